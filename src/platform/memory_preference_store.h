@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/preference_store.h"
+
+namespace homeward {
+
+// A store that lives as long as the run: the headless default and the fallback when the
+// database file cannot be opened.
+class MemoryPreferenceStore final : public PreferenceStore {
+ public:
+  [[nodiscard]] bool HasKey(std::string_view key) const override;
+  [[nodiscard]] int GetInt(std::string_view key) const override;
+  [[nodiscard]] std::string GetString(std::string_view key) const override;
+  void SetInt(std::string_view key, int value) override;
+  void SetString(std::string_view key, std::string_view value) override;
+  void DeleteKey(std::string_view key) override;
+  void BeginGroup() override {}
+  void CommitGroup() override {}
+  [[nodiscard]] std::vector<Entry> All() const override;
+
+ private:
+  std::map<std::string, Value, std::less<>> values_;
+};
+
+}  // namespace homeward

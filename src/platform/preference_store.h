@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace homeward {
+
+// The key-value store that keeps settings and the saved match across runs. Values are integers
+// or strings; reading an integer under a missing key gives 0, a string under a missing key "".
+// A group of writes between BeginGroup and CommitGroup lands all together or not at all, so a
+// record spread over several keys can never be read half-written after a crash.
+class PreferenceStore {
+ public:
+  using Value = std::variant<int, std::string>;
+  struct Entry {
+    std::string key;
+    Value value;
+  };
+
+  PreferenceStore() = default;
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+  virtual ~PreferenceStore() = default;
+
+  [[nodiscard]] virtual bool HasKey(std::string_view key) const = 0;
+  // A missing key, or one holding a string, reads as 0.
+  [[nodiscard]] virtual int GetInt(std::string_view key) const = 0;
+  // A missing key, or one holding an integer, reads as "".
+  [[nodiscard]] virtual std::string GetString(std::string_view key) const = 0;
+  virtual void SetInt(std::string_view key, int value) = 0;
+  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  virtual void DeleteKey(std::string_view key) = 0;
+
+  // Groups do not nest: a BeginGroup while one is open is ignored, and the outermost CommitGroup
+  // commits everything written since.
+  virtual void BeginGroup() = 0;
+  virtual void CommitGroup() = 0;
+
+  // Every entry, sorted by key; used by state dumps and tests.
+  [[nodiscard]] virtual std::vector<Entry> All() const = 0;
+};
+
+// Commits on scope exit, so an early return cannot leave a group open.
+class PreferenceWriteGroup {
+ public:
+  explicit PreferenceWriteGroup(PreferenceStore& store) : store_(store) { store_.BeginGroup(); }
+  PreferenceWriteGroup(const PreferenceWriteGroup&) = delete;
+  PreferenceWriteGroup& operator=(const PreferenceWriteGroup&) = delete;
+  ~PreferenceWriteGroup() { store_.CommitGroup(); }
+
+ private:
+  PreferenceStore& store_;
+};
+
+}  // namespace homeward

@@ -1,0 +1,49 @@
+#include "platform/resources.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace homeward {
+
+namespace {
+
+bool StaysInside(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {}
+
+std::optional<std::filesystem::path> Resources::Find(std::string_view name) const {
+  if (!StaysInside(name)) return std::nullopt;
+  std::error_code ec;
+  std::filesystem::path exact = root_ / std::filesystem::path(std::string(name));
+  if (std::filesystem::is_regular_file(exact, ec)) return exact;
+  std::filesystem::path withXml = exact;
+  withXml += ".xml";
+  if (std::filesystem::is_regular_file(withXml, ec)) return withXml;
+  return std::nullopt;
+}
+
+std::optional<std::string> Resources::Load(std::string_view name) const {
+  std::optional<std::filesystem::path> path = Find(name);
+  if (!path) return std::nullopt;
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
+}
+
+}  // namespace homeward

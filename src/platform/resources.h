@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace homeward {
+
+// Read-only access to the content folder. Names are relative to it, with '/' separators; a
+// name without extension also finds the file with ".xml" appended, as text resources are named
+// by the game without their extension ("localized_texts/LStrings").
+class Resources {
+ public:
+  explicit Resources(std::filesystem::path root);
+
+  [[nodiscard]] const std::filesystem::path& Root() const { return root_; }
+  // The bytes of the resource, or nothing when it is missing or the name would leave the
+  // content folder.
+  [[nodiscard]] std::optional<std::string> Load(std::string_view name) const;
+  // Where the resource lives, or nothing under the same conditions as Load.
+  [[nodiscard]] std::optional<std::filesystem::path> Find(std::string_view name) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace homeward
