@@ -1,0 +1,168 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/object_ref.h"
+#include "platform/sequence.h"
+#include "platform/vector2.h"
+
+namespace homeward {
+
+class Behaviour;
+class Engine;
+class GameObject;
+
+// Sprite and clip names as the layout gives them; the loader checks that each one exists.
+struct SpriteName {
+  std::string name;
+};
+struct ClipName {
+  std::string name;
+};
+
+// The argument a layout passes to a button handler ("Game.ThrowDice" with argument 1).
+class HandlerArg {
+ public:
+  HandlerArg() = default;
+  explicit HandlerArg(std::string text) : text_(std::move(text)) {}
+  [[nodiscard]] int Int() const;
+  [[nodiscard]] bool Bool() const;
+  [[nodiscard]] const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+using Handler = std::function<void(const HandlerArg&)>;
+
+// A weak reference to another behaviour of the screen, typed; it reads as empty once that
+// behaviour's object is destroyed.
+template <class T>
+class BehaviourRef {
+ public:
+  BehaviourRef() = default;
+  BehaviourRef(ObjectRef object, T* behaviour) : object_(object), behaviour_(behaviour) {}
+  [[nodiscard]] T* Get() const { return object_.Alive() ? behaviour_ : nullptr; }
+  T* operator->() const { return Get(); }
+  [[nodiscard]] explicit operator bool() const { return Get() != nullptr; }
+
+ private:
+  ObjectRef object_;
+  T* behaviour_ = nullptr;
+};
+
+// One place per behaviour names every field the layout fills, every handler its buttons call
+// and every flag an animation may switch. The layout loader, the animation flags and the test
+// driver's selectors all walk that one list with their own visitor.
+class FieldVisitor {
+ public:
+  FieldVisitor() = default;
+  FieldVisitor(const FieldVisitor&) = delete;
+  FieldVisitor& operator=(const FieldVisitor&) = delete;
+  virtual ~FieldVisitor() = default;
+
+  virtual void Object(std::string_view name, ObjectRef& ref) = 0;
+  virtual void Objects(std::string_view name, std::vector<ObjectRef>& refs) = 0;
+  virtual void Number(std::string_view name, float& value) = 0;
+  virtual void Integer(std::string_view name, int& value) = 0;
+  virtual void Position(std::string_view name, Vector2& value) = 0;
+  virtual void Positions(std::string_view name, std::vector<Vector2>& values) = 0;
+  virtual void Sprite(std::string_view name, SpriteName& sprite) = 0;
+  virtual void Sprites(std::string_view name, std::vector<SpriteName>& sprites) = 0;
+  virtual void Clip(std::string_view name, ClipName& clip) = 0;
+  virtual void Colour(std::string_view name, Color& colour) = 0;
+  // A reference to a behaviour of type `type` on another object.
+  virtual void Reference(std::string_view name, std::string_view type, ObjectRef& object,
+                         Behaviour*& behaviour) = 0;
+  // A boolean that animations may switch; the layout may also give its first value.
+  virtual void Flag(std::string_view name, bool& value) = 0;
+  virtual void Bind(std::string_view handlerName, Handler handler) = 0;
+
+  template <class T>
+  void Reference(std::string_view name, std::string_view type, BehaviourRef<T>& ref) {
+    ObjectRef object;
+    Behaviour* behaviour = nullptr;
+    Reference(name, type, object, behaviour);
+    ref = BehaviourRef<T>(object, dynamic_cast<T*>(behaviour));
+  }
+};
+
+// A visitor that ignores every kind of field; finders override the one kind they look for.
+class IgnoringFieldVisitor : public FieldVisitor {
+ public:
+  void Object(std::string_view, ObjectRef&) override {}
+  void Objects(std::string_view, std::vector<ObjectRef>&) override {}
+  void Number(std::string_view, float&) override {}
+  void Integer(std::string_view, int&) override {}
+  void Position(std::string_view, Vector2&) override {}
+  void Positions(std::string_view, std::vector<Vector2>&) override {}
+  void Sprite(std::string_view, SpriteName&) override {}
+  void Sprites(std::string_view, std::vector<SpriteName>&) override {}
+  void Clip(std::string_view, ClipName&) override {}
+  void Colour(std::string_view, Color&) override {}
+  void Reference(std::string_view, std::string_view, ObjectRef&, Behaviour*&) override {}
+  void Flag(std::string_view, bool&) override {}
+  void Bind(std::string_view, Handler) override {}
+};
+
+// The base of every controller and component that the engine calls (Game, MainMenu,
+// TokenButton, ...). Behaviours belong to their object and die with it; the sequences they
+// start are cancelled with them.
+class Behaviour {
+ public:
+  Behaviour() = default;
+  Behaviour(const Behaviour&) = delete;
+  Behaviour& operator=(const Behaviour&) = delete;
+  virtual ~Behaviour() = default;
+
+  [[nodiscard]] virtual std::string_view TypeName() const = 0;
+  virtual void Fields(FieldVisitor& /*visitor*/) {}
+
+  // When the screen's objects have been created.
+  virtual void Awake() {}
+  // When the object goes from hidden to shown (and after Awake for objects shown at load).
+  virtual void OnEnable() {}
+  // Just before the first frame.
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+
+  // The name under which the test driver can dump this behaviour's state, if it offers one.
+  [[nodiscard]] virtual std::string_view DumpName() const { return {}; }
+  virtual void Dump(nlohmann::json& /*out*/) const {}
+
+  [[nodiscard]] GameObject& gameObject() const { return *gameObject_; }
+  [[nodiscard]] Engine& engine() const { return *engine_; }
+
+ protected:
+  void StartSequence(Sequence sequence);
+
+ private:
+  friend class GameObject;
+  GameObject* gameObject_ = nullptr;
+  Engine* engine_ = nullptr;
+};
+
+// Maps the type names used in layouts to constructors.
+class BehaviourRegistry {
+ public:
+  using Factory = std::function<std::unique_ptr<Behaviour>()>;
+
+  void Register(std::string type, Factory factory);
+  template <class T>
+  void Register(std::string type) {
+    Register(std::move(type), [] { return std::make_unique<T>(); });
+  }
+  [[nodiscard]] std::unique_ptr<Behaviour> Create(std::string_view type) const;
+  [[nodiscard]] bool Knows(std::string_view type) const;
+
+ private:
+  std::vector<std::pair<std::string, Factory>> factories_;
+};
+
+}  // namespace homeward

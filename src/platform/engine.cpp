@@ -1,0 +1,342 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <pugixml.hpp>
+
+#include "platform/layout_loader.h"
+#include "platform/xml_errors.h"
+
+namespace homeward {
+
+// Section index: construction and screens; the frame; objects; input; services and trace.
+
+namespace {
+
+nlohmann::json ValueJson(const PreferenceStore::Value& value) {
+  if (const int* number = std::get_if<int>(&value)) return *number;
+  return std::get<std::string>(value);
+}
+
+}  // namespace
+
+Engine::Engine(EngineSetup setup)
+    : resources_(setup.resources),
+      prefs_(setup.prefs,
+             [this](std::string_view kind, std::string_view key,
+                    const PreferenceStore::Value* value) {
+               if (!Tracing()) return;
+               nlohmann::json fields{{"key", key}};
+               if (value != nullptr) fields["value"] = ValueJson(*value);
+               Trace(kind, std::move(fields));
+             }),
+      language_(setup.language),
+      audio_(setup.audio),
+      trace_(setup.trace),
+      log_(std::move(setup.log)),
+      random_(setup.seed),
+      services_{resources_, prefs_, random_, language_, [this](std::string_view line) { Log(line); }},
+      servicesScope_(services_),
+      animations_(resources_) {
+  behaviours_.reserve(256);
+  ReadScreenTable();
+}
+
+Engine::~Engine() {
+  unloading_ = true;
+  scheduler_.CancelAll();
+  screenRoots_.clear();
+  survivors_.clear();
+}
+
+void Engine::ReadScreenTable() {
+  const std::string file = "layouts/screens.xml";
+  std::optional<std::string> bytes = resources_.Load(file);
+  if (!bytes) throw LayoutError(file + ": missing screen table");
+  pugi::xml_document document;
+  pugi::xml_parse_result parsed = document.load_buffer(bytes->data(), bytes->size());
+  if (!parsed) {
+    throw LayoutError(file + ":" + std::to_string(LineOfOffset(*bytes, parsed.offset)) + ": " +
+                      parsed.description());
+  }
+  for (pugi::xml_node screen : document.child("screens").children("screen")) {
+    int index = screen.attribute("index").as_int(-1);
+    std::string layout = screen.attribute("layout").as_string();
+    if (index != static_cast<int>(screenLayouts_.size()) || layout.empty()) {
+      throw LayoutError(file + ":" + std::to_string(LineOf(*bytes, screen)) +
+                        ": <screen>: screens must be listed by index from 0, each with a layout");
+    }
+    screenLayouts_.push_back("layouts/" + layout);
+  }
+  if (screenLayouts_.empty()) throw LayoutError(file + ": no screens listed");
+}
+
+void Engine::LoadScreen(int index) {
+  if (index < 0 || index >= ScreenCount()) {
+    Log("screen " + std::to_string(index) + " does not exist; staying on this screen");
+    return;
+  }
+  pendingScreen_ = index;
+}
+
+void Engine::UnloadScreen() {
+  scheduler_.CancelAll();
+  unloading_ = true;
+  screenRoots_.clear();
+  unloading_ = false;
+}
+
+void Engine::LoadScreenNow(int index) {
+  if (index < 0 || index >= ScreenCount()) {
+    throw LayoutError("screen " + std::to_string(index) + " does not exist");
+  }
+  std::vector<std::unique_ptr<GameObject>> roots =
+      LoadLayout(*this, screenLayouts_[static_cast<size_t>(index)]);
+  UnloadScreen();
+  currentScreen_ = index;
+  if (Tracing()) Trace("screen", {{"index", index}, {"layout", screenLayouts_[static_cast<size_t>(index)]}});
+  screenRoots_ = std::move(roots);
+  // Awake for the whole screen first, in tree order, then OnEnable for what is shown: a
+  // behaviour may look up any other object of the screen in its Awake.
+  std::vector<Behaviour*> created = awaitingStart_;
+  for (Behaviour* behaviour : created) behaviour->Awake();
+  for (const auto& root : screenRoots_) {
+    if (root->ActiveSelf()) root->CallOnEnable();
+  }
+  auto playOnAwake = [](auto& self, GameObject& object) -> void {
+    if (!object.ActiveSelf()) return;
+    if (object.audio() != nullptr && object.audio()->PlayOnAwake()) object.audio()->Play();
+    for (const auto& child : object.Children()) self(self, *child);
+  };
+  for (const auto& root : screenRoots_) playOnAwake(playOnAwake, *root);
+}
+
+template <class Hook>
+void Engine::ForEachBehaviour(Hook&& hook) {
+  // Destruction waits for the end of the frame, so the list cannot shrink under this loop;
+  // behaviours are only created by screen loads, which wait as well.
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* behaviour = behaviours_[i];
+    if (behaviour->gameObject().ActiveInHierarchy()) hook(*behaviour);
+  }
+}
+
+void Engine::RunStarts() {
+  if (awaitingStart_.empty()) return;
+  std::vector<Behaviour*> starting;
+  starting.swap(awaitingStart_);
+  for (Behaviour* behaviour : starting) behaviour->Start();
+}
+
+void Engine::Frame(double seconds) {
+  clock_.BeginFrame(seconds);
+  scheduler_.BeginFrame(clock_.FrameCount());
+  RunStarts();
+  ProcessInput();
+  while (clock_.TakeFixedStep()) {
+    ForEachBehaviour([](Behaviour& behaviour) { behaviour.FixedUpdate(); });
+  }
+  ForEachBehaviour([](Behaviour& behaviour) { behaviour.Update(); });
+  float delta = clock_.DeltaTime();
+  for (const auto& root : screenRoots_) UpdateAnimators(*root, delta);
+  for (const auto& root : survivors_) UpdateAnimators(*root, delta);
+  scheduler_.ResumeDue(clock_.Time());
+  FlushDestroyed();
+  backDown_ = false;
+  if (pendingScreen_ >= 0) {
+    int index = pendingScreen_;
+    pendingScreen_ = -1;
+    LoadScreenNow(index);
+  }
+}
+
+void Engine::UpdateAnimators(GameObject& object, float deltaTime) {
+  if (!object.ActiveSelf()) return;
+  if (Animator* animator = object.animator()) animator->Update(deltaTime);
+  for (const auto& child : object.Children()) UpdateAnimators(*child, deltaTime);
+}
+
+ObjectRef Engine::Find(std::string_view name) const {
+  auto search = [name](auto& self, const GameObject& object) -> const GameObject* {
+    if (object.Name() == name) return &object;
+    for (const auto& child : object.Children()) {
+      if (const GameObject* found = self(self, *child)) return found;
+    }
+    return nullptr;
+  };
+  for (const auto* roots : {&screenRoots_, &survivors_}) {
+    for (const auto& root : *roots) {
+      if (const GameObject* found = search(search, *root)) return found->Ref();
+    }
+  }
+  return {};
+}
+
+Behaviour* Engine::FindBehaviour(std::string_view type) const {
+  for (Behaviour* behaviour : behaviours_) {
+    if (behaviour->TypeName() == type) return behaviour;
+  }
+  return nullptr;
+}
+
+Behaviour* Engine::FindDumpable(std::string_view dumpName) const {
+  for (Behaviour* behaviour : behaviours_) {
+    if (behaviour->DumpName() == dumpName) return behaviour;
+  }
+  return nullptr;
+}
+
+GameObject* Engine::FindPath(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  GameObject* object = nullptr;
+  for (const auto* roots : {&screenRoots_, &survivors_}) {
+    for (const auto& root : *roots) {
+      if (object == nullptr && root->Name() == first) object = root.get();
+    }
+  }
+  while (object != nullptr && slash != std::string_view::npos) {
+    size_t next = path.find('/', slash + 1);
+    object = object->FindChild(path.substr(slash + 1, next - slash - 1));
+    slash = next;
+  }
+  return object;
+}
+
+ObjectRef Engine::Instantiate(const GameObject& original, GameObject& parent) {
+  GameObject& copy = parent.AddChild(original.CloneTree());
+  if (Tracing()) Trace("clone", {{"object", copy.Path()}, {"from", original.Path()}});
+  return copy.Ref();
+}
+
+void Engine::Destroy(const ObjectRef& object) {
+  if (!object.Alive()) return;
+  if (std::find(destroyQueue_.begin(), destroyQueue_.end(), object) == destroyQueue_.end()) {
+    destroyQueue_.push_back(object);
+  }
+}
+
+void Engine::FlushDestroyed() {
+  if (destroyQueue_.empty()) return;
+  std::vector<ObjectRef> doomed;
+  doomed.swap(destroyQueue_);
+  for (const ObjectRef& ref : doomed) {
+    GameObject* object = ref.Get();
+    if (object == nullptr) continue;
+    if (Tracing()) Trace("destroy", {{"object", object->Path()}});
+    if (GameObject* parent = object->Parent()) {
+      std::unique_ptr<GameObject> owned = parent->DetachChild(*object);
+      continue;
+    }
+    for (auto* roots : {&screenRoots_, &survivors_}) {
+      auto found = std::find_if(roots->begin(), roots->end(),
+                                [object](const auto& root) { return root.get() == object; });
+      if (found != roots->end()) {
+        std::unique_ptr<GameObject> owned = std::move(*found);
+        roots->erase(found);
+        break;
+      }
+    }
+  }
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+  for (const auto& survivor : survivors_) {
+    if (survivor.get() == &object) return;
+  }
+  std::unique_ptr<GameObject> owned;
+  if (GameObject* parent = object.Parent()) {
+    owned = parent->DetachChild(object);
+  } else {
+    auto found = std::find_if(screenRoots_.begin(), screenRoots_.end(),
+                              [&object](const auto& root) { return root.get() == &object; });
+    if (found == screenRoots_.end()) return;
+    owned = std::move(*found);
+    screenRoots_.erase(found);
+  }
+  survivors_.push_back(std::move(owned));
+}
+
+void Engine::SetTimeScale(float scale) {
+  if (clock_.TimeScale() == scale) return;
+  clock_.SetTimeScale(scale);
+  if (Tracing()) Trace("timeScale", {{"scale", scale}});
+}
+
+void Engine::StartSequence(Sequence sequence, Behaviour* owner) {
+  scheduler_.Start(std::move(sequence), owner, clock_.Time());
+}
+
+void Engine::QueueTap(const ObjectRef& target) { tapQueue_.push_back({target}); }
+
+void Engine::QueueText(const ObjectRef& field, std::string text) {
+  textQueue_.push_back({field, std::move(text)});
+}
+
+void Engine::ProcessInput() {
+  if (backQueued_) {
+    backQueued_ = false;
+    backDown_ = true;
+  }
+  if (!focusQueue_.empty()) {
+    std::vector<bool> changes;
+    changes.swap(focusQueue_);
+    for (bool hasFocus : changes) {
+      if (Tracing()) Trace("focus", {{"focus", hasFocus}});
+      ForEachBehaviour([hasFocus](Behaviour& behaviour) { behaviour.OnApplicationFocus(hasFocus); });
+    }
+  }
+  if (!textQueue_.empty()) {
+    std::vector<PendingText> texts;
+    texts.swap(textQueue_);
+    for (const PendingText& text : texts) {
+      GameObject* field = text.field.Get();
+      if (field != nullptr && field->input() != nullptr) field->input()->SetText(text.text);
+    }
+  }
+  if (tapQueue_.empty()) return;
+  std::vector<PendingTap> taps;
+  taps.swap(tapQueue_);
+  for (const PendingTap& tap : taps) {
+    GameObject* target = tap.target.Get();
+    bool tappable = target != nullptr && target->ActiveInHierarchy() &&
+                    target->button() != nullptr && target->button()->Interactable();
+    if (!tappable) {
+      if (Tracing()) Trace("tapIgnored", {{"object", target != nullptr ? target->Path() : "?"}});
+      continue;
+    }
+    if (Tracing()) Trace("tap", {{"object", target->Path()}});
+    target->button()->Click();
+  }
+}
+
+void Engine::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  if (Tracing()) Trace("quit", nlohmann::json::object());
+}
+
+void Engine::Trace(std::string_view kind, nlohmann::json fields) {
+  trace_.Record(kind, std::move(fields), clock_.Time(), clock_.FrameCount());
+}
+
+void Engine::Log(std::string_view line) {
+  if (Tracing()) Trace("log", {{"line", line}});
+  if (log_) log_(line);
+}
+
+void Engine::Adopt(Behaviour& behaviour) {
+  behaviours_.push_back(&behaviour);
+  awaitingStart_.push_back(&behaviour);
+}
+
+void Engine::Forget(GameObject& object) {
+  for (const auto& behaviour : object.Behaviours()) {
+    Behaviour* gone = behaviour.get();
+    std::erase(behaviours_, gone);
+    std::erase(awaitingStart_, gone);
+    if (!unloading_) scheduler_.CancelOwnedBy(gone);
+  }
+  if (object.audio() != nullptr) audio_.Release(object.audio()->Id());
+}
+
+}  // namespace homeward

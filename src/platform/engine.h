@@ -1,0 +1,167 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/animation_clip.h"
+#include "platform/audio_output.h"
+#include "platform/behaviour.h"
+#include "platform/game_clock.h"
+#include "platform/game_object.h"
+#include "platform/object_ref.h"
+#include "platform/preference_store.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/sequence.h"
+#include "platform/services.h"
+#include "platform/system_language.h"
+#include "platform/trace.h"
+#include "platform/tracing_preference_store.h"
+
+namespace homeward {
+
+// What a backend hands the engine: the services it provides for the run.
+struct EngineSetup {
+  Resources& resources;
+  PreferenceStore& prefs;
+  SystemLanguageSource& language;
+  AudioOutput& audio;
+  TraceSink& trace;
+  std::function<void(std::string_view)> log;
+  std::uint64_t seed = 1;
+};
+
+// The engine core shared by both backends: the loaded screen and the objects that survive
+// screen loads, the game clock and its sequences, input of the current frame, and the services.
+// The backend owns the loop and calls Frame once per frame; everything else happens inside.
+//
+// Frame order: behaviours' Start for a new screen, input, fixed steps due, every-frame hooks
+// and animators, due sequences, end-of-frame destruction and screen load.
+class Engine {
+ public:
+  explicit Engine(EngineSetup setup);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  [[nodiscard]] BehaviourRegistry& Registry() { return registry_; }
+  [[nodiscard]] ObjectRegistry& Objects() { return objects_; }
+
+  // Screens by index, as assets/layouts/screens.xml lists them.
+  [[nodiscard]] int ScreenCount() const { return static_cast<int>(screenLayouts_.size()); }
+  // Loads at the end of the current frame, as engines do.
+  void LoadScreen(int index);
+  // Loads at once; the backends use it for the first screen. Throws LayoutError.
+  void LoadScreenNow(int index);
+  [[nodiscard]] int CurrentScreen() const { return currentScreen_; }
+  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& ScreenRoots() const {
+    return screenRoots_;
+  }
+  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Survivors() const {
+    return survivors_;
+  }
+
+  void Frame(double seconds);
+
+  // Depth first through the screen, then through the survivors.
+  [[nodiscard]] ObjectRef Find(std::string_view name) const;
+  // The first behaviour of that type on the screen or among the survivors.
+  [[nodiscard]] Behaviour* FindBehaviour(std::string_view type) const;
+  [[nodiscard]] Behaviour* FindDumpable(std::string_view dumpName) const;
+  // Resolves "Canvas/Board/Dice/P1" from the screen roots (or the survivors).
+  [[nodiscard]] GameObject* FindPath(std::string_view path) const;
+  [[nodiscard]] ObjectRef Instantiate(const GameObject& original, GameObject& parent);
+  // Takes effect at the end of the frame.
+  void Destroy(const ObjectRef& object);
+  void DontDestroyOnLoad(GameObject& object);
+
+  [[nodiscard]] GameClock& Clock() { return clock_; }
+  [[nodiscard]] const GameClock& Clock() const { return clock_; }
+  void SetTimeScale(float scale);
+  [[nodiscard]] Scheduler& Sequences() { return scheduler_; }
+  void StartSequence(Sequence sequence, Behaviour* owner);
+
+  void QueueTap(const ObjectRef& target);
+  void QueueBack() { backQueued_ = true; }
+  void QueueFocus(bool hasFocus) { focusQueue_.push_back(hasFocus); }
+  void QueueText(const ObjectRef& field, std::string text);
+  // True in the frame in which the back key went down.
+  [[nodiscard]] bool BackKeyDown() const { return backDown_; }
+
+  [[nodiscard]] PreferenceStore& Prefs() { return prefs_; }
+  [[nodiscard]] Random& Rand() { return random_; }
+  [[nodiscard]] const Resources& Assets() const { return resources_; }
+  [[nodiscard]] AudioOutput& Audio() { return audio_; }
+  [[nodiscard]] AnimationLibrary& Animations() { return animations_; }
+  [[nodiscard]] SystemLanguageSource& Language() { return language_; }
+  [[nodiscard]] std::uint32_t NextAudioId() { return ++lastAudioId_; }
+
+  void Quit();
+  [[nodiscard]] bool QuitRequested() const { return quit_; }
+
+  [[nodiscard]] bool Tracing() const { return trace_.Enabled(); }
+  void Trace(std::string_view kind, nlohmann::json fields);
+  void Log(std::string_view line);
+
+  // Behaviours call these as they are created and destroyed with their objects.
+  void Adopt(Behaviour& behaviour);
+  void Forget(GameObject& object);
+
+ private:
+  struct PendingTap {
+    ObjectRef target;
+  };
+  struct PendingText {
+    ObjectRef field;
+    std::string text;
+  };
+
+  void ReadScreenTable();
+  void UnloadScreen();
+  void RunStarts();
+  void ProcessInput();
+  void UpdateAnimators(GameObject& object, float deltaTime);
+  void FlushDestroyed();
+  template <class Hook>
+  void ForEachBehaviour(Hook&& hook);
+
+  Resources& resources_;
+  TracingPreferenceStore prefs_;
+  SystemLanguageSource& language_;
+  AudioOutput& audio_;
+  TraceSink& trace_;
+  std::function<void(std::string_view)> log_;
+  Random random_;
+  Services services_;
+  ServicesScope servicesScope_;
+
+  BehaviourRegistry registry_;
+  ObjectRegistry objects_;
+  AnimationLibrary animations_;
+  GameClock clock_;
+  Scheduler scheduler_;
+
+  std::vector<std::string> screenLayouts_;
+  std::vector<std::unique_ptr<GameObject>> screenRoots_;
+  std::vector<std::unique_ptr<GameObject>> survivors_;
+  std::vector<Behaviour*> behaviours_;
+  std::vector<Behaviour*> awaitingStart_;
+  std::vector<ObjectRef> destroyQueue_;
+  std::vector<PendingTap> tapQueue_;
+  std::vector<PendingText> textQueue_;
+  std::vector<bool> focusQueue_;
+  int currentScreen_ = -1;
+  int pendingScreen_ = -1;
+  bool backQueued_ = false;
+  bool backDown_ = false;
+  bool quit_ = false;
+  bool unloading_ = false;
+  std::uint32_t lastAudioId_ = 0;
+};
+
+}  // namespace homeward

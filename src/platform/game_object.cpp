@@ -1,0 +1,172 @@
+#include "platform/game_object.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+
+namespace homeward {
+
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), ref_(engine.Objects().Add(this)) {}
+
+GameObject::~GameObject() {
+  children_.clear();
+  engine_->Forget(*this);
+  engine_->Objects().Remove(ref_);
+}
+
+GameObject* GameObject::Child(int index) const {
+  if (index < 0 || index >= ChildCount()) return nullptr;
+  return children_[static_cast<size_t>(index)].get();
+}
+
+GameObject* GameObject::FindChild(std::string_view name) const {
+  for (const auto& child : children_) {
+    if (child->name_ == name) return child.get();
+  }
+  return nullptr;
+}
+
+GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child) {
+  child->parent_ = this;
+  children_.push_back(std::move(child));
+  return *children_.back();
+}
+
+std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
+  auto found = std::find_if(children_.begin(), children_.end(),
+                            [&child](const auto& owned) { return owned.get() == &child; });
+  if (found == children_.end()) return nullptr;
+  std::unique_ptr<GameObject> detached = std::move(*found);
+  children_.erase(found);
+  detached->parent_ = nullptr;
+  return detached;
+}
+
+std::string GameObject::Path() const {
+  if (parent_ == nullptr) return name_;
+  return parent_->Path() + "/" + name_;
+}
+
+bool GameObject::ActiveInHierarchy() const {
+  for (const GameObject* object = this; object != nullptr; object = object->parent_) {
+    if (!object->active_) return false;
+  }
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  if (engine_->Tracing()) engine_->Trace(active ? "show" : "hide", {{"object", Path()}});
+  if (active && ActiveInHierarchy()) CallOnEnable();
+}
+
+void GameObject::CallOnEnable() {
+  for (const auto& behaviour : behaviours_) behaviour->OnEnable();
+  for (const auto& child : children_) {
+    if (child->active_) child->CallOnEnable();
+  }
+}
+
+void GameObject::SetPosition(Vector2 position) {
+  position_ = position;
+  if (engine_->Tracing()) {
+    engine_->Trace("position", {{"object", Path()}, {"x", position.x}, {"y", position.y}});
+  }
+}
+
+Image& GameObject::AddImage() {
+  image_ = std::make_unique<Image>(*this);
+  return *image_;
+}
+
+TextLabel& GameObject::AddText() {
+  text_ = std::make_unique<TextLabel>(*this);
+  return *text_;
+}
+
+Button& GameObject::AddButton() {
+  button_ = std::make_unique<Button>(*this);
+  return *button_;
+}
+
+TextInput& GameObject::AddInput() {
+  input_ = std::make_unique<TextInput>(*this);
+  return *input_;
+}
+
+Canvas& GameObject::AddCanvas() {
+  canvas_ = std::make_unique<Canvas>(*this);
+  return *canvas_;
+}
+
+Animator& GameObject::AddAnimator(const AnimatorController& controller) {
+  animator_ = std::make_unique<Animator>(*this, controller);
+  return *animator_;
+}
+
+AudioSource& GameObject::AddAudio() {
+  audio_ = std::make_unique<AudioSource>(*this, engine_->NextAudioId());
+  return *audio_;
+}
+
+Behaviour& GameObject::AddBehaviour(std::unique_ptr<Behaviour> behaviour) {
+  behaviour->gameObject_ = this;
+  behaviour->engine_ = engine_;
+  behaviours_.push_back(std::move(behaviour));
+  engine_->Adopt(*behaviours_.back());
+  return *behaviours_.back();
+}
+
+Behaviour* GameObject::FindBehaviour(std::string_view type) const {
+  for (const auto& behaviour : behaviours_) {
+    if (behaviour->TypeName() == type) return behaviour.get();
+  }
+  return nullptr;
+}
+
+std::unique_ptr<GameObject> GameObject::CloneTree() const {
+  auto copy = std::make_unique<GameObject>(*engine_, name_);
+  copy->active_ = active_;
+  copy->position_ = position_;
+  copy->size_ = size_;
+  if (image_) {
+    Image& image = copy->AddImage();
+    image.sprite_ = image_->sprite_;
+    image.enabled_ = image_->enabled_;
+    image.preserveAspect_ = image_->preserveAspect_;
+    image.color_ = image_->color_;
+  }
+  if (text_) {
+    TextLabel& text = copy->AddText();
+    text.text_ = text_->text_;
+    text.color_ = text_->color_;
+    text.fontSize_ = text_->fontSize_;
+    text.align_ = text_->align_;
+    text.bold_ = text_->bold_;
+  }
+  if (button_) {
+    Button& button = copy->AddButton();
+    button.interactable_ = button_->interactable_;
+    button.onClick_ = button_->onClick_;
+  }
+  if (input_) {
+    TextInput& input = copy->AddInput();
+    input.text_ = input_->text_;
+    input.characterLimit_ = input_->characterLimit_;
+    input.interactable_ = input_->interactable_;
+  }
+  if (canvas_) copy->AddCanvas().sortingOrder_ = canvas_->sortingOrder_;
+  if (animator_) copy->AddAnimator(animator_->Controller());
+  if (audio_) {
+    AudioSource& audio = copy->AddAudio();
+    audio.clip_ = audio_->clip_;
+    audio.loop_ = audio_->loop_;
+    audio.muted_ = audio_->muted_;
+  }
+  for (const auto& child : children_) copy->AddChild(child->CloneTree());
+  return copy;
+}
+
+}  // namespace homeward

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/animator.h"
+#include "platform/behaviour.h"
+#include "platform/components.h"
+#include "platform/object_ref.h"
+#include "platform/vector2.h"
+
+namespace homeward {
+
+class Engine;
+
+// A node of a screen: a name, children in order, shown or hidden, an anchored position
+// relative to its parent's centre and a size, with optional parts. The screen (or the engine,
+// for objects that survive screen loads) owns the tree; everyone else holds an ObjectRef.
+class GameObject {
+ public:
+  GameObject(Engine& engine, std::string name);
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  [[nodiscard]] const std::string& Name() const { return name_; }
+  [[nodiscard]] ObjectRef Ref() const { return ref_; }
+  [[nodiscard]] Engine& engine() const { return *engine_; }
+
+  [[nodiscard]] GameObject* Parent() const { return parent_; }
+  [[nodiscard]] int ChildCount() const { return static_cast<int>(children_.size()); }
+  [[nodiscard]] GameObject* Child(int index) const;
+  [[nodiscard]] GameObject* FindChild(std::string_view name) const;
+  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Children() const {
+    return children_;
+  }
+  GameObject& AddChild(std::unique_ptr<GameObject> child);
+  [[nodiscard]] std::unique_ptr<GameObject> DetachChild(GameObject& child);
+  // "Board/Dice/P1" from the root of its tree.
+  [[nodiscard]] std::string Path() const;
+
+  [[nodiscard]] bool ActiveSelf() const { return active_; }
+  [[nodiscard]] bool ActiveInHierarchy() const;
+  // Showing a shown object does nothing; a change calls OnEnable of the behaviours that become
+  // shown with it.
+  void SetActive(bool active);
+
+  [[nodiscard]] Vector2 Position() const { return position_; }
+  void SetPosition(Vector2 position);
+  // Moves without a trace record: the glides of tokens move every fixed step.
+  void MoveTo(Vector2 position) { position_ = position; }
+  [[nodiscard]] Vector2 Size() const { return size_; }
+  void SetSize(Vector2 size) { size_ = size; }
+
+  [[nodiscard]] Image* image() const { return image_.get(); }
+  [[nodiscard]] TextLabel* text() const { return text_.get(); }
+  [[nodiscard]] Button* button() const { return button_.get(); }
+  [[nodiscard]] TextInput* input() const { return input_.get(); }
+  [[nodiscard]] Canvas* canvas() const { return canvas_.get(); }
+  [[nodiscard]] Animator* animator() const { return animator_.get(); }
+  [[nodiscard]] AudioSource* audio() const { return audio_.get(); }
+
+  Image& AddImage();
+  TextLabel& AddText();
+  Button& AddButton();
+  TextInput& AddInput();
+  Canvas& AddCanvas();
+  Animator& AddAnimator(const AnimatorController& controller);
+  AudioSource& AddAudio();
+  Behaviour& AddBehaviour(std::unique_ptr<Behaviour> behaviour);
+
+  [[nodiscard]] const std::vector<std::unique_ptr<Behaviour>>& Behaviours() const {
+    return behaviours_;
+  }
+  [[nodiscard]] Behaviour* FindBehaviour(std::string_view type) const;
+  template <class T>
+  [[nodiscard]] T* GetBehaviour() const {
+    for (const auto& behaviour : behaviours_) {
+      if (auto* typed = dynamic_cast<T*>(behaviour.get())) return typed;
+    }
+    return nullptr;
+  }
+
+  // A deep copy of this object's tree with its parts but without behaviours, which belong to
+  // the layout's own objects only.
+  [[nodiscard]] std::unique_ptr<GameObject> CloneTree() const;
+
+ private:
+  friend class LayoutLoader;
+  friend class Engine;
+  void CallOnEnable();
+
+  Engine* engine_;
+  std::string name_;
+  ObjectRef ref_;
+  GameObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  bool active_ = true;
+  Vector2 position_;
+  Vector2 size_{100.0F, 100.0F};
+  std::unique_ptr<Image> image_;
+  std::unique_ptr<TextLabel> text_;
+  std::unique_ptr<Button> button_;
+  std::unique_ptr<TextInput> input_;
+  std::unique_ptr<Canvas> canvas_;
+  std::unique_ptr<Animator> animator_;
+  std::unique_ptr<AudioSource> audio_;
+  std::vector<std::unique_ptr<Behaviour>> behaviours_;
+};
+
+}  // namespace homeward

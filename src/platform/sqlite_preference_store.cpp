@@ -1,0 +1,427 @@
+#include "platform/sqlite_preference_store.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <string>
+#include <utility>
+
+#include "platform/services.h"
+
+// Sections: handles and statement use · recognising our file · opening · reads · writes and groups
+
+namespace homeward {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DatabaseCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// One run of a kept statement. It is reset on every way out, because a read left unreset holds
+// its read transaction and keeps the WAL from being checkpointed. Text is bound without a copy,
+// which is safe because the bindings are cleared before the caller's strings go away.
+class StatementUse {
+ public:
+  explicit StatementUse(const Statement& statement) : statement_(statement.get()) {}
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+  ~StatementUse() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+
+  [[nodiscard]] bool BindText(int index, std::string_view text) {
+    // A null pointer would bind SQL NULL, and an empty view may well have one.
+    const char* data = text.data() != nullptr ? text.data() : "";
+    return sqlite3_bind_text64(statement_, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
+           SQLITE_OK;
+  }
+  [[nodiscard]] bool BindInt(int index, int value) {
+    return sqlite3_bind_int(statement_, index, value) == SQLITE_OK;
+  }
+  [[nodiscard]] int Step() { return sqlite3_step(statement_); }
+  [[nodiscard]] sqlite3_stmt* get() const { return statement_; }
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+[[nodiscard]] std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  const int bytes = sqlite3_column_bytes(statement, column);
+  return text != nullptr ? std::string(reinterpret_cast<const char*>(text), bytes) : std::string{};
+}
+
+// Reads the value held in the columns int_value and text_value starting at `first`.
+[[nodiscard]] std::optional<PreferenceStore::Value> ColumnValue(sqlite3_stmt* statement,
+                                                                int first) {
+  if (sqlite3_column_type(statement, first) == SQLITE_INTEGER) {
+    return sqlite3_column_int(statement, first);
+  }
+  if (sqlite3_column_type(statement, first + 1) == SQLITE_TEXT) {
+    return ColumnText(statement, first + 1);
+  }
+  return std::nullopt;
+}
+
+[[nodiscard]] std::string Quoted(std::string_view action, std::string_view key) {
+  std::string text(action);
+  text += " \"";
+  text += key;
+  text += '"';
+  return text;
+}
+
+// Every file we create carries this application id ('Hmwd') and schema version, so a database
+// that another program left at our path is never mistaken for ours.
+constexpr int kApplicationId = 0x486d7764;
+constexpr int kSchemaVersion = 1;
+// PRAGMA takes no bound parameters, so the two numbers above are repeated here as literals.
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT,"
+    " CHECK ((int_value IS NULL) <> (text_value IS NULL))) WITHOUT ROWID;"
+    "PRAGMA application_id = 1215133540;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+static_assert(kApplicationId == 1215133540 && kSchemaVersion == 1);
+
+struct Stamp {
+  int applicationId = 0;
+  int schemaVersion = 0;
+  int objectCount = 0;
+};
+
+// Runs a query of one row; a query that yields no row leaves `row` uncalled.
+template <typename RowReader>
+[[nodiscard]] bool QueryRow(sqlite3* db, const char* sql, RowReader row) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return false;
+  const Statement statement(raw);
+  const int result = sqlite3_step(raw);
+  if (result == SQLITE_ROW) row(raw);
+  return result == SQLITE_ROW || result == SQLITE_DONE;
+}
+
+[[nodiscard]] bool ReadStamp(sqlite3* db, Stamp& stamp) {
+  return QueryRow(db,
+                  "SELECT (SELECT application_id FROM pragma_application_id),"
+                  " (SELECT user_version FROM pragma_user_version),"
+                  " (SELECT count(*) FROM sqlite_schema)",
+                  [&stamp](sqlite3_stmt* row) {
+                    stamp.applicationId = sqlite3_column_int(row, 0);
+                    stamp.schemaVersion = sqlite3_column_int(row, 1);
+                    stamp.objectCount = sqlite3_column_int(row, 2);
+                  });
+}
+
+[[nodiscard]] bool QueryText(sqlite3* db, const char* sql, std::string& text) {
+  return QueryRow(db, sql, [&text](sqlite3_stmt* row) { text = ColumnText(row, 0); });
+}
+
+[[nodiscard]] Statement Prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* raw = nullptr;
+  sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+  return Statement(raw);
+}
+
+[[nodiscard]] bool Exists(const fs::path& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error));
+}
+
+[[nodiscard]] fs::path WithSuffix(fs::path path, std::string_view suffix) {
+  path += suffix;
+  return path;
+}
+
+[[nodiscard]] fs::path AsideName(const fs::path& file) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const fs::path base = WithSuffix(file, std::string(".broken-") + stamp);
+  fs::path candidate = base;
+  for (int counter = 2; Exists(candidate); ++counter) {
+    candidate = WithSuffix(base, "-" + std::to_string(counter));
+  }
+  return candidate;
+}
+
+// A journal left beside the file belongs to it: the aside copy is only whole with it.
+[[nodiscard]] bool MoveAside(const fs::path& file, const fs::path& aside, std::error_code& error) {
+  fs::rename(file, aside, error);
+  for (const char* journal : {"-wal", "-journal"}) {
+    const fs::path from = WithSuffix(file, journal);
+    if (!error && Exists(from)) fs::rename(from, WithSuffix(aside, journal), error);
+  }
+  return !error;
+}
+
+enum class Verdict { kReady, kForeign, kUnusable };
+
+}  // namespace
+
+struct SqlitePreferenceStore::Connection {
+  Database db;
+  Statement hasKey;
+  Statement get;
+  Statement put;
+  Statement remove;
+  Statement all;
+  Statement begin;
+  Statement commit;
+  Statement rollback;
+};
+
+namespace {
+
+struct Attempt {
+  Verdict verdict = Verdict::kUnusable;
+  std::string problem;
+  std::unique_ptr<SqlitePreferenceStore::Connection> connection;
+};
+
+// A file SQLite cannot read as a database, or finds damaged, is foreign; any other failure
+// (locked, no space, no permission) says nothing about the file, which is then left alone.
+[[nodiscard]] Attempt Failed(sqlite3* db, std::string_view doing) {
+  const int code = sqlite3_errcode(db);
+  const bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+  return {damaged ? Verdict::kForeign : Verdict::kUnusable,
+          std::string(doing) + ": " + sqlite3_errmsg(db), nullptr};
+}
+
+[[nodiscard]] bool PrepareAll(SqlitePreferenceStore::Connection& c) {
+  sqlite3* db = c.db.get();
+  return (c.hasKey = Prepare(db, "SELECT 1 FROM prefs WHERE key = ?1")) &&
+         (c.get = Prepare(db, "SELECT int_value, text_value FROM prefs WHERE key = ?1")) &&
+         (c.put = Prepare(db,
+                          "INSERT OR REPLACE INTO prefs(key, int_value, text_value)"
+                          " VALUES (?1, ?2, ?3)")) &&
+         (c.remove = Prepare(db, "DELETE FROM prefs WHERE key = ?1")) &&
+         (c.all = Prepare(db, "SELECT key, int_value, text_value FROM prefs ORDER BY key")) &&
+         (c.begin = Prepare(db, "BEGIN IMMEDIATE")) && (c.commit = Prepare(db, "COMMIT")) &&
+         (c.rollback = Prepare(db, "ROLLBACK"));
+}
+
+[[nodiscard]] Attempt TryOpen(const fs::path& file) {
+  auto connection = std::make_unique<SqlitePreferenceStore::Connection>();
+  sqlite3* raw = nullptr;
+  const int opened =
+      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  connection->db.reset(raw);
+  if (opened != SQLITE_OK) return Failed(raw, "opening");
+  // Closing would otherwise checkpoint a foreign file's WAL into it.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (sqlite3_db_readonly(raw, "main") == 1)
+    return {Verdict::kUnusable, "it is read-only", nullptr};
+
+  // Nothing is written until the file is known to be ours, so a file moved aside keeps the
+  // bytes it had.
+  Stamp stamp;
+  if (!ReadStamp(raw, stamp)) return Failed(raw, "reading");
+  const bool fresh = stamp.applicationId == 0 && stamp.schemaVersion == 0 && stamp.objectCount == 0;
+  if (!fresh) {
+    if (stamp.applicationId != kApplicationId || stamp.schemaVersion != kSchemaVersion) {
+      return {Verdict::kForeign, "it holds some other data", nullptr};
+    }
+    if (!PrepareAll(*connection)) {
+      Attempt failure = Failed(raw, "preparing");
+      if (sqlite3_errcode(raw) == SQLITE_ERROR) failure.verdict = Verdict::kForeign;
+      return failure;
+    }
+    std::string check;
+    if (!QueryText(raw, "PRAGMA quick_check", check)) return Failed(raw, "checking");
+    if (check != "ok") return {Verdict::kForeign, "it is damaged: " + check, nullptr};
+  }
+
+  // Durability: in WAL mode, synchronous=NORMAL makes a commit durable the moment it returns as
+  // far as a killed or crashed process goes; only a power cut can lose the last few commits,
+  // and even then never part of one. FULL would add a sync to every move the game saves.
+  std::string journalMode;
+  if (!QueryText(raw, "PRAGMA journal_mode = WAL", journalMode)) return Failed(raw, "configuring");
+  if (journalMode != "wal") return {Verdict::kUnusable, "it cannot use a write-ahead log", nullptr};
+  if (sqlite3_exec(raw, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return Failed(raw, "configuring");
+  }
+
+  if (fresh) {
+    if (sqlite3_exec(raw, kCreateSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      Attempt failure = Failed(raw, "creating the table");
+      sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+      return failure;
+    }
+    if (!PrepareAll(*connection)) return Failed(raw, "preparing");
+  }
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return {Verdict::kReady, {}, std::move(connection)};
+}
+
+}  // namespace
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::path& file,
+                                                                   const LogFunction& log) {
+  LogFunction sink = log ? log : LogFunction(Log);
+  const std::string name = file.string();
+  const std::string fallback = "; keeping preferences in memory";
+
+  std::error_code error;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), error);
+  if (error) {
+    sink("preferences: cannot create the folder of " + name + " (" + error.message() + ")" +
+         fallback);
+    return nullptr;
+  }
+  if (Exists(file) && !fs::is_regular_file(file, error)) {
+    sink("preferences: " + name + " is not a regular file" + fallback);
+    return nullptr;
+  }
+
+  Attempt attempt = TryOpen(file);
+  if (attempt.verdict == Verdict::kForeign) {
+    const fs::path aside = AsideName(file);
+    const std::string unreadable =
+        "preferences: " + name + " is not a preference store we can use (" + attempt.problem + ")";
+    if (!MoveAside(file, aside, error)) {
+      sink(unreadable + " and could not be moved to " + aside.string() + " (" + error.message() +
+           ")" + fallback);
+      return nullptr;
+    }
+    sink(unreadable + "; moved it to " + aside.string() + " and started a fresh one");
+    attempt = TryOpen(file);
+  }
+  if (attempt.verdict != Verdict::kReady) {
+    sink("preferences: cannot keep preferences in " + name + " (" + attempt.problem + ")" +
+         fallback);
+    return nullptr;
+  }
+  return std::unique_ptr<SqlitePreferenceStore>(
+      new SqlitePreferenceStore(std::move(attempt.connection), std::move(sink)));
+}
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<Connection> connection,
+                                             LogFunction log)
+    : connection_(std::move(connection)), log_(std::move(log)) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() { CommitGroup(); }
+
+void SqlitePreferenceStore::Report(std::string_view what, std::string_view consequence) const {
+  std::string line = "preferences: ";
+  line += what;
+  line += " failed (";
+  line += sqlite3_errmsg(connection_->db.get());
+  line += ")";
+  line += consequence;
+  log_(line);
+}
+
+bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+  StatementUse query(connection_->hasKey);
+  const int result = query.BindText(1, key) ? query.Step() : SQLITE_ERROR;
+  if (result != SQLITE_ROW && result != SQLITE_DONE) Report(Quoted("looking up", key), "");
+  return result == SQLITE_ROW;
+}
+
+std::optional<PreferenceStore::Value> SqlitePreferenceStore::Find(std::string_view key) const {
+  StatementUse query(connection_->get);
+  const int result = query.BindText(1, key) ? query.Step() : SQLITE_ERROR;
+  if (result == SQLITE_ROW) return ColumnValue(query.get(), 0);
+  if (result != SQLITE_DONE) Report(Quoted("reading", key), "");
+  return std::nullopt;
+}
+
+int SqlitePreferenceStore::GetInt(std::string_view key) const {
+  const std::optional<Value> value = Find(key);
+  const int* number = value ? std::get_if<int>(&*value) : nullptr;
+  return number != nullptr ? *number : 0;
+}
+
+std::string SqlitePreferenceStore::GetString(std::string_view key) const {
+  std::optional<Value> value = Find(key);
+  std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
+  return text != nullptr ? std::move(*text) : std::string{};
+}
+
+std::vector<PreferenceStore::Entry> SqlitePreferenceStore::All() const {
+  std::vector<Entry> entries;
+  StatementUse query(connection_->all);
+  int result = SQLITE_ROW;
+  while ((result = query.Step()) == SQLITE_ROW) {
+    std::optional<Value> value = ColumnValue(query.get(), 1);
+    if (value) entries.push_back({ColumnText(query.get(), 0), std::move(*value)});
+  }
+  if (result != SQLITE_DONE) Report("listing the entries", "");
+  return entries;
+}
+
+void SqlitePreferenceStore::RollBack() {
+  if (sqlite3_get_autocommit(connection_->db.get()) != 0) return;
+  StatementUse rollback(connection_->rollback);
+  if (rollback.Step() != SQLITE_DONE) Report("rolling back a group of writes", "");
+}
+
+void SqlitePreferenceStore::WriteFailed(std::string_view what) {
+  if (group_ != GroupState::kOpen) {
+    Report(what, "; the value is not kept");
+    return;
+  }
+  Report(what, "; the whole group of writes is dropped");
+  RollBack();
+  group_ = GroupState::kFailed;
+}
+
+void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
+  if (group_ == GroupState::kFailed) return;
+  StatementUse put(connection_->put);
+  if (!put.BindText(1, key) || !put.BindInt(2, value) || put.Step() != SQLITE_DONE) {
+    WriteFailed(Quoted("writing", key));
+  }
+}
+
+void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
+  if (group_ == GroupState::kFailed) return;
+  StatementUse put(connection_->put);
+  if (!put.BindText(1, key) || !put.BindText(3, value) || put.Step() != SQLITE_DONE) {
+    WriteFailed(Quoted("writing", key));
+  }
+}
+
+void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+  if (group_ == GroupState::kFailed) return;
+  StatementUse remove(connection_->remove);
+  if (!remove.BindText(1, key) || remove.Step() != SQLITE_DONE) {
+    WriteFailed(Quoted("deleting", key));
+  }
+}
+
+void SqlitePreferenceStore::BeginGroup() {
+  if (group_ != GroupState::kNone) return;
+  StatementUse begin(connection_->begin);
+  if (begin.Step() == SQLITE_DONE) {
+    group_ = GroupState::kOpen;
+    return;
+  }
+  Report("starting a group of writes", "; its writes are dropped");
+  group_ = GroupState::kFailed;
+}
+
+void SqlitePreferenceStore::CommitGroup() {
+  if (group_ == GroupState::kNone) return;
+  if (group_ == GroupState::kOpen) {
+    StatementUse commit(connection_->commit);
+    if (commit.Step() != SQLITE_DONE) Report("committing a group of writes", "; it is dropped");
+  }
+  RollBack();
+  group_ = GroupState::kNone;
+}
+
+}  // namespace homeward
