@@ -72,7 +72,10 @@ void Scheduler::Resume(Sequence::Handle handle) {
 }
 
 void Scheduler::ResumeDue(double now) {
-  while (!waiting_.empty() && waiting_.front().deadline <= now) {
+  // Frame times summed in floating point land a hair short of round deadlines (ten frames of
+  // 0.01 s make 0.0999...); a deadline that close counts as reached.
+  const double reached = now + 1e-9;
+  while (!waiting_.empty() && waiting_.front().deadline <= reached) {
     std::pop_heap(waiting_.begin(), waiting_.end(), Later);
     Parked due = waiting_.back();
     waiting_.pop_back();

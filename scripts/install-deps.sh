@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Homeward needs to build, test and run, when they are missing.
+# Usage: scripts/install-deps.sh [game|test]   (test adds what the tests and benchmarks need)
+set -euo pipefail
+
+purpose=${1:-game}
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libpugixml-dev libsqlite3-dev nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core
+)
+if [[ $purpose == test ]]; then
+  packages+=(
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb xauth xdotool imagemagick sox libsox-fmt-all python3
+  )
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+  sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
+  # A fresh machine has no package lists yet: fetch them once and try again.
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,86 @@
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "app/behaviour_types.h"
+#include "platform/headless/headless_session.h"
+#include "platform/headless/script_runner.h"
+#include "platform/layout_loader.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: homeward-headless [--assets DIR] [--prefs FILE] [--seed N] [--frame-time S] SCRIPT\n"
+    "       SCRIPT is a file of JSON lines, or - for standard input\n";
+
+int Usage(std::string_view problem) {
+  std::cerr << "homeward-headless: " << problem << '\n' << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  homeward::HeadlessOptions options;
+  options.assets = HOMEWARD_DEFAULT_ASSETS;
+  options.traceOut = &std::cout;
+  options.registerBehaviours = homeward::RegisterGameBehaviours;
+  std::string scriptPath;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++i]);
+    };
+    if (arg == "--assets" || arg == "--prefs" || arg == "--seed" || arg == "--frame-time") {
+      std::optional<std::string_view> given = value();
+      if (!given) return Usage(std::string(arg) + " needs a value");
+      if (arg == "--assets") {
+        options.assets = std::string(*given);
+      } else if (arg == "--prefs") {
+        options.prefsFile = std::string(*given);
+      } else if (arg == "--seed") {
+        auto [end, error] = std::from_chars(given->data(), given->data() + given->size(), options.seed);
+        if (error != std::errc() || end != given->data() + given->size()) return Usage("bad --seed");
+      } else {
+        double seconds = 0.0;
+        auto [end, error] = std::from_chars(given->data(), given->data() + given->size(), seconds);
+        if (error != std::errc() || end != given->data() + given->size() || !(seconds > 0.0)) {
+          return Usage("bad --frame-time");
+        }
+        options.frameTime = seconds;
+      }
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (scriptPath.empty()) {
+      scriptPath = std::string(arg);
+    } else {
+      return Usage("unexpected argument '" + std::string(arg) + "'");
+    }
+  }
+  if (scriptPath.empty()) return Usage("no script given");
+
+  std::ifstream file;
+  if (scriptPath != "-") {
+    file.open(scriptPath);
+    if (!file) return Usage("cannot read " + scriptPath);
+  }
+  std::istream& in = scriptPath == "-" ? std::cin : file;
+  try {
+    std::vector<homeward::ScriptLine> script = homeward::ParseScript(in);
+    homeward::HeadlessSession session(options);
+    homeward::RunScript(session, script);
+  } catch (const homeward::ScriptError& error) {
+    std::cout.flush();
+    std::cerr << "homeward-headless: " << scriptPath << ": " << error.what() << '\n';
+    return 2;
+  } catch (const homeward::LayoutError& error) {
+    std::cout.flush();
+    std::cerr << "homeward-headless: " << error.what() << '\n';
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,174 @@
+#include "platform/headless/script_runner.h"
+
+#include <charconv>
+
+#include "platform/system_language.h"
+
+namespace homeward {
+
+namespace {
+
+const char* const kActions[] = {"prefs", "deletePref", "screen", "queue",   "run",
+                                "frames", "tap",       "back",   "focus",   "type",
+                                "dump",  "systemLanguage"};
+
+std::string ActionOf(const ScriptLine& line) {
+  if (!line.action.is_object() || line.action.size() != 1) {
+    throw ScriptError(line.number, "each line must be an object with exactly one action");
+  }
+  std::string name = line.action.begin().key();
+  for (const char* known : kActions) {
+    if (name == known) return name;
+  }
+  throw ScriptError(line.number, "unknown action '" + name + "'");
+}
+
+bool IsSetup(const std::string& action) {
+  return action == "prefs" || action == "deletePref" || action == "queue" ||
+         action == "systemLanguage";
+}
+
+std::string SelectorOf(const ScriptLine& line, const nlohmann::json& value) {
+  if (!value.is_string()) throw ScriptError(line.number, "a selector must be a string");
+  return value.get<std::string>();
+}
+
+void ApplyPrefs(HeadlessSession& session, const ScriptLine& line, const nlohmann::json& prefs) {
+  if (!prefs.is_object()) throw ScriptError(line.number, "prefs takes an object");
+  for (const auto& [key, value] : prefs.items()) {
+    if (value.is_number_integer()) {
+      auto number = value.get<long long>();
+      if (number < INT32_MIN || number > INT32_MAX) {
+        throw ScriptError(line.number, "prefs value of '" + key + "' is out of range");
+      }
+      session.Prefs().SetInt(key, static_cast<int>(number));
+    } else if (value.is_string()) {
+      session.Prefs().SetString(key, value.get<std::string>());
+    } else {
+      throw ScriptError(line.number, "prefs values are integers or strings ('" + key + "')");
+    }
+  }
+}
+
+void ApplyQueue(HeadlessSession& session, const ScriptLine& line, const nlohmann::json& queue) {
+  if (!queue.is_object()) throw ScriptError(line.number, "queue takes an object");
+  for (const auto& [range, values] : queue.items()) {
+    int low = 0;
+    int high = 0;
+    size_t comma = range.find(',');
+    bool parsed = comma != std::string::npos;
+    if (parsed) {
+      auto first = std::from_chars(range.data(), range.data() + comma, low);
+      auto second = std::from_chars(range.data() + comma + 1, range.data() + range.size(), high);
+      parsed = first.ec == std::errc() && first.ptr == range.data() + comma &&
+               second.ec == std::errc() && second.ptr == range.data() + range.size();
+    }
+    if (!parsed) throw ScriptError(line.number, "a queue range is \"low,high\", not '" + range + "'");
+    if (!values.is_array()) throw ScriptError(line.number, "queued values come as a list");
+    for (const auto& value : values) {
+      if (!value.is_number_integer()) throw ScriptError(line.number, "queued values are integers");
+      session.engine().Rand().Queue(low, high, value.get<int>());
+    }
+  }
+}
+
+void ApplySystemLanguage(HeadlessSession& session, const ScriptLine& line,
+                         const nlohmann::json& value) {
+  if (!value.is_object()) throw ScriptError(line.number, "systemLanguage takes an object");
+  std::optional<std::string> locale;
+  if (value.contains("locale") && value["locale"].is_string()) locale = value["locale"];
+  SystemLanguage platform = SystemLanguage::English;
+  if (value.contains("platform")) {
+    std::optional<SystemLanguage> parsed =
+        value["platform"].is_string() ? ParseSystemLanguage(value["platform"].get<std::string>())
+                                      : std::nullopt;
+    if (!parsed) throw ScriptError(line.number, "unknown platform language");
+    platform = *parsed;
+  }
+  session.Language().Set(locale, platform);
+}
+
+void RunAction(HeadlessSession& session, const ScriptLine& line, const std::string& action) {
+  const nlohmann::json& value = line.action.begin().value();
+  if (action == "prefs") {
+    ApplyPrefs(session, line, value);
+  } else if (action == "deletePref") {
+    if (!value.is_string()) throw ScriptError(line.number, "deletePref takes a key");
+    session.Prefs().DeleteKey(value.get<std::string>());
+  } else if (action == "queue") {
+    ApplyQueue(session, line, value);
+  } else if (action == "systemLanguage") {
+    ApplySystemLanguage(session, line, value);
+  } else if (action == "screen") {
+    if (!value.is_number_integer()) throw ScriptError(line.number, "screen takes an index");
+    int index = value.get<int>();
+    if (index < 0 || index >= session.engine().ScreenCount()) {
+      throw ScriptError(line.number, "there is no screen " + std::to_string(index));
+    }
+    session.LoadScreen(index);
+  } else if (action == "run") {
+    if (!value.is_number() || value.get<double>() < 0.0) {
+      throw ScriptError(line.number, "run takes seconds");
+    }
+    session.RunSeconds(value.get<double>());
+  } else if (action == "frames") {
+    if (!value.is_number_integer() || value.get<long long>() < 0) {
+      throw ScriptError(line.number, "frames takes a count");
+    }
+    session.RunFrames(value.get<long long>());
+  } else if (action == "tap") {
+    std::string selector = SelectorOf(line, value);
+    if (!session.Tap(selector)) throw ScriptError(line.number, "no object '" + selector + "'");
+  } else if (action == "back") {
+    session.engine().QueueBack();
+  } else if (action == "focus") {
+    if (!value.is_boolean()) throw ScriptError(line.number, "focus takes true or false");
+    session.engine().QueueFocus(value.get<bool>());
+  } else if (action == "type") {
+    if (!value.is_object() || !value.contains("field") || !value.contains("text") ||
+        !value["text"].is_string()) {
+      throw ScriptError(line.number, "type takes {\"field\": SELECTOR, \"text\": TEXT}");
+    }
+    std::string selector = SelectorOf(line, value["field"]);
+    if (!session.Type(selector, value["text"].get<std::string>())) {
+      throw ScriptError(line.number, "no text field '" + selector + "'");
+    }
+  } else if (action == "dump") {
+    if (!value.is_string()) throw ScriptError(line.number, "dump takes a name");
+    std::optional<nlohmann::json> dump = session.Dump(value.get<std::string>());
+    if (!dump) throw ScriptError(line.number, "nothing offers the dump '" + value.get<std::string>() + "'");
+    session.RecordDump(value.get<std::string>(), std::move(*dump));
+  }
+}
+
+}  // namespace
+
+std::vector<ScriptLine> ParseScript(std::istream& in) {
+  std::vector<ScriptLine> script;
+  std::string text;
+  int number = 0;
+  while (std::getline(in, text)) {
+    ++number;
+    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+    nlohmann::json action = nlohmann::json::parse(text, nullptr, false);
+    if (action.is_discarded()) throw ScriptError(number, "not JSON");
+    ScriptLine line{number, std::move(action)};
+    ActionOf(line);
+    script.push_back(std::move(line));
+  }
+  return script;
+}
+
+void RunScript(HeadlessSession& session, const std::vector<ScriptLine>& script) {
+  size_t next = 0;
+  while (next < script.size() && IsSetup(ActionOf(script[next]))) {
+    RunAction(session, script[next], ActionOf(script[next]));
+    ++next;
+  }
+  if (next >= script.size() || ActionOf(script[next]) != "screen") session.LoadScreen(0);
+  for (; next < script.size() && !session.engine().QuitRequested(); ++next) {
+    RunAction(session, script[next], ActionOf(script[next]));
+  }
+}
+
+}  // namespace homeward

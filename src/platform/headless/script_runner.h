@@ -1,0 +1,40 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/headless/headless_session.h"
+
+namespace homeward {
+
+// A script line that cannot be run: not JSON, an unknown action, bad arguments, or a selector
+// that names no object. The driver stops with exit status 2.
+class ScriptError : public std::runtime_error {
+ public:
+  ScriptError(int line, const std::string& message)
+      : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line) {}
+  [[nodiscard]] int Line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+struct ScriptLine {
+  int number;
+  nlohmann::json action;
+};
+
+// Splits a script into its actions (JSON lines; blank lines skipped). Throws ScriptError.
+[[nodiscard]] std::vector<ScriptLine> ParseScript(std::istream& in);
+
+// Runs a parsed script on a session. Settings lines before the first screen apply before any
+// screen loads; the first screen is that of a leading "screen" line, or screen 0. Throws
+// ScriptError, and LayoutError for a broken layout.
+void RunScript(HeadlessSession& session, const std::vector<ScriptLine>& script);
+
+}  // namespace homeward

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/behaviour.h"
+
+namespace homeward {
+
+// A stand-in first screen that walks every service of the platform layer (taps, text, sprites,
+// sounds, animators, sequences, clones, preferences, screen loads, quit) until the real
+// screens exist.
+class SmokeScreen final : public Behaviour {
+ public:
+  [[nodiscard]] std::string_view TypeName() const override { return "SmokeScreen"; }
+  void Fields(FieldVisitor& visitor) override;
+  void Awake() override;
+  void Update() override;
+  [[nodiscard]] std::string_view DumpName() const override { return "smoke"; }
+  void Dump(nlohmann::json& out) const override;
+
+  void Press();
+  void Reload();
+
+ private:
+  Sequence ShowCounterForAWhile();
+  Sequence QuitAfter(double seconds);
+
+  ObjectRef title;
+  ObjectRef token;
+  ObjectRef counterTemplate;
+  ObjectRef counterParent;
+  ClipName clickClip;
+  SpriteName pressedSprite;
+  ObjectRef sound;
+  int presses = 0;
+  bool quitting = false;
+};
+
+}  // namespace homeward
