@@ -156,14 +156,20 @@ void Engine::UpdateAnimators(GameObject& object, float deltaTime) {
 }
 
 ObjectRef Engine::Find(std::string_view name) const {
-  auto search = [name](auto& self, const GameObject& object) -> const GameObject* {
+  auto doomed = [this](const GameObject& object) {
+    return std::find(destroyQueue_.begin(), destroyQueue_.end(), object.Ref()) !=
+           destroyQueue_.end();
+  };
+  auto search = [name, &doomed](auto& self, const GameObject& object) -> const GameObject* {
+    if (doomed(object)) return nullptr;
     if (object.Name() == name) return &object;
     for (const auto& child : object.Children()) {
       if (const GameObject* found = self(self, *child)) return found;
     }
     return nullptr;
   };
-  for (const auto* roots : {&screenRoots_, &survivors_}) {
+  // Survivors first: a screen's own copy of a surviving player is about to destroy itself.
+  for (const auto* roots : {&survivors_, &screenRoots_}) {
     for (const auto& root : *roots) {
       if (const GameObject* found = search(search, *root)) return found->Ref();
     }

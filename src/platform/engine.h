@@ -68,7 +68,8 @@ class Engine {
 
   void Frame(double seconds);
 
-  // Depth first through the screen, then through the survivors.
+  // Depth first through the objects that survive screen loads, then through the screen,
+  // passing over objects that are to be destroyed at the end of this frame.
   [[nodiscard]] ObjectRef Find(std::string_view name) const;
   // The first behaviour of that type on the screen or among the survivors.
   [[nodiscard]] Behaviour* FindBehaviour(std::string_view type) const;

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/layout_loader.h"
+#include "support/test_session.h"
+
+namespace homeward {
+namespace {
+
+struct BrokenLayout {
+  const char* what;
+  const char* xml;
+  const char* message;
+};
+
+// Each broken layout must fail with the file, the line and what is missing.
+const BrokenLayout kBroken[] = {
+    {"not XML", "<layout><object name='a'>", "broken.xml:1:"},
+    {"wrong root", "<screen/>", "the root element must be <layout>"},
+    {"object without name", "<layout>\n<object/></layout>", "broken.xml:2: <object>: missing attribute name"},
+    {"missing sprite", "<layout><object name='a'>\n<image sprite='no_such_sprite'/></object></layout>",
+     "broken.xml:2: <image>: missing sprite 'no_such_sprite'"},
+    {"missing clip", "<layout><object name='a'><audio clip='no_such_clip'/></object></layout>",
+     "missing clip 'no_such_clip'"},
+    {"missing animation", "<layout><object name='a'><animator controller='nope'/></object></layout>",
+     "missing animation controller 'nope'"},
+    {"unknown behaviour type",
+     "<layout><object name='a'><behaviour type='NoSuchThing'/></object></layout>",
+     "missing behaviour type 'NoSuchThing'"},
+    {"missing field",
+     "<layout><object name='a'><behaviour type='SmokeScreen'/></object></layout>",
+     "missing field 'title'"},
+    {"missing object",
+     "<layout><object name='a'><behaviour type='SmokeScreen'>"
+     "<field name='title' ref='a/Nowhere'/></behaviour></object></layout>",
+     "missing object 'a/Nowhere'"},
+    {"missing handler",
+     "<layout><object name='a'><button onClick='SmokeScreen.Explode'/></object>"
+     "<object name='b'><behaviour type='SmokeScreen'>"
+     "<field name='title' ref='b'/><field name='token' ref='b'/>"
+     "<field name='counterTemplate' ref='b'/><field name='counterParent' ref='b'/>"
+     "<field name='clickClip' clip='menu_click'/><field name='pressedSprite' sprite='board'/>"
+     "</behaviour></object></layout>",
+     "missing handler 'SmokeScreen.Explode'"},
+    {"handler of an absent behaviour",
+     "<layout><object name='a'><button onClick='Game.ThrowDice' arg='1'/></object></layout>",
+     "missing behaviour 'Game' for onClick"},
+    {"unknown field",
+     "<layout><object name='b'><behaviour type='SmokeScreen'>"
+     "<field name='title' ref='b'/><field name='token' ref='b'/>"
+     "<field name='counterTemplate' ref='b'/><field name='counterParent' ref='b'/>"
+     "<field name='clickClip' clip='menu_click'/><field name='pressedSprite' sprite='board'/>"
+     "<field name='titel' ref='b'/></behaviour></object></layout>",
+     "unknown field 'titel'"},
+    {"bad number", "<layout><object name='a' x='left'/></layout>", "attribute x is not a number"},
+    {"bad colour", "<layout><object name='a'><image sprite='board' color='red'/></object></layout>",
+     "attribute color is not a colour"},
+};
+
+class LayoutErrorTest : public ::testing::TestWithParam<BrokenLayout> {};
+
+TEST_P(LayoutErrorTest, NamesTheFileTheElementAndWhatIsMissing) {
+  auto session = testing::MakeSession();
+  const BrokenLayout& broken = GetParam();
+  try {
+    auto roots = ParseLayout(session->engine(), broken.xml, "broken.xml");
+    FAIL() << broken.what << ": loaded";
+  } catch (const LayoutError& error) {
+    std::string message = error.what();
+    EXPECT_NE(message.find("broken.xml"), std::string::npos) << message;
+    EXPECT_NE(message.find(broken.message), std::string::npos) << broken.what << ": " << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Broken, LayoutErrorTest, ::testing::ValuesIn(kBroken));
+
+TEST(LayoutError, ABrokenScreenLeavesTheScreenBeforeItInPlace) {
+  auto session = testing::MakeSession();
+  session->LoadScreen(0);
+  ObjectRef title = session->engine().Find("Title");
+  EXPECT_THROW(session->LoadScreen(5), LayoutError);
+  EXPECT_TRUE(title.Alive());
+}
+
+}  // namespace
+}  // namespace homeward

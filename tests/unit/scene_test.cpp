@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "platform/layout_loader.h"
+#include "support/test_session.h"
+
+namespace homeward {
+namespace {
+
+using testing::LinesOf;
+using testing::MakeSession;
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session = MakeSession();
+    session->LoadScreen(0);
+  }
+  Engine& engine() { return session->engine(); }
+  std::unique_ptr<HeadlessSession> session;
+};
+
+TEST_F(SceneTest, AHandleReadsGoneOnlyAfterTheFrameThatDestroysIt) {
+  ObjectRef title = engine().Find("Title");
+  ASSERT_TRUE(title.Alive());
+  engine().Destroy(title);
+  EXPECT_TRUE(title.Alive()) << "destruction waits for the end of the frame";
+  session->RunFrames(1);
+  EXPECT_FALSE(title.Alive());
+  EXPECT_EQ(title.Get(), nullptr);
+  EXPECT_FALSE(engine().Find("Title").Alive());
+}
+
+TEST_F(SceneTest, ACloneIsADeepCopyWithItsOwnHandle) {
+  GameObject* original = engine().FindPath("Canvas/CounterTemplate");
+  GameObject* parent = engine().FindPath("Canvas/Counters");
+  ObjectRef first = engine().Instantiate(*original, *parent);
+  ObjectRef second = engine().Instantiate(*original, *parent);
+  ASSERT_TRUE(first.Alive());
+  EXPECT_FALSE(first == second);
+  EXPECT_FALSE(first->ActiveSelf()) << "a clone starts hidden like its template";
+  first->text()->SetText("7");
+  EXPECT_EQ(second->text()->Text(), "");
+  EXPECT_EQ(parent->ChildCount(), 2);
+  engine().Destroy(first);
+  session->RunFrames(1);
+  EXPECT_FALSE(first.Alive());
+  EXPECT_TRUE(second.Alive());
+  EXPECT_EQ(parent->ChildCount(), 1);
+}
+
+TEST_F(SceneTest, AReusedSlotDoesNotReviveAnOldHandle) {
+  GameObject* original = engine().FindPath("Canvas/CounterTemplate");
+  GameObject* parent = engine().FindPath("Canvas/Counters");
+  ObjectRef old = engine().Instantiate(*original, *parent);
+  engine().Destroy(old);
+  session->RunFrames(1);
+  ObjectRef reused = engine().Instantiate(*original, *parent);
+  EXPECT_TRUE(reused.Alive());
+  EXPECT_FALSE(old.Alive());
+}
+
+TEST_F(SceneTest, LoadingAScreenDestroysItsSequencesAndObjects) {
+  ASSERT_TRUE(session->Tap("Canvas/Press"));
+  session->RunFrames(1);
+  EXPECT_EQ(engine().Sequences().Waiting(), 1U);
+  ObjectRef title = engine().Find("Title");
+  engine().LoadScreen(0);
+  session->RunFrames(1);
+  EXPECT_EQ(engine().Sequences().Waiting(), 0U);
+  EXPECT_FALSE(title.Alive());
+  EXPECT_TRUE(engine().Find("Title").Alive()) << "the new screen has its own title";
+}
+
+TEST_F(SceneTest, FindLooksThroughTheSurvivorsToo) {
+  GameObject* sound = engine().FindPath("Sound");
+  ASSERT_NE(sound, nullptr);
+  engine().DontDestroyOnLoad(*sound);
+  engine().LoadScreen(0);
+  session->RunFrames(1);
+  EXPECT_TRUE(sound->Ref().Alive());
+  EXPECT_EQ(engine().Find("Sound").Get(), sound) << "the survivor is found before the copy";
+  engine().Destroy(engine().FindPath("Canvas")->Ref());
+  EXPECT_FALSE(engine().Find("Title").Alive()) << "an object about to go is not found";
+}
+
+TEST_F(SceneTest, ATapOnAnUntappableOrHiddenButtonIsIgnored) {
+  ASSERT_TRUE(session->Tap("Canvas/Locked"));
+  engine().FindPath("Canvas/Press")->SetActive(false);
+  ASSERT_TRUE(session->Tap("Canvas/Press"));
+  session->RunFrames(1);
+  EXPECT_EQ(LinesOf(*session, "tapIgnored").size(), 2U);
+  EXPECT_EQ(engine().Prefs().GetInt("smokePresses"), 0);
+}
+
+TEST_F(SceneTest, ShowingAShownObjectRecordsNothing) {
+  GameObject* title = engine().FindPath("Canvas/Title");
+  title->SetActive(true);
+  title->SetActive(false);
+  title->SetActive(false);
+  EXPECT_EQ(LinesOf(*session, "show").size(), 0U);
+  EXPECT_EQ(LinesOf(*session, "hide").size(), 1U);
+}
+
+TEST(Random, QueuedValuesAnswerTheirRangeFirstThenTheSeededGenerator) {
+  Random random(7);
+  Random same(7);
+  random.Queue(1, 7, 6);
+  random.Queue(1, 7, 6);
+  random.Queue(7, 11, 10);
+  EXPECT_EQ(random.Range(0, 2), same.Range(0, 2)) << "other ranges are not disturbed";
+  EXPECT_EQ(random.Range(1, 7), 6);
+  EXPECT_EQ(random.Range(7, 11), 10);
+  EXPECT_EQ(random.Range(1, 7), 6);
+  for (int i = 0; i < 200; ++i) {
+    int value = random.Range(1, 7);
+    EXPECT_GE(value, 1);
+    EXPECT_LT(value, 7);
+  }
+}
+
+}  // namespace
+}  // namespace homeward
