@@ -1,0 +1,89 @@
+#include "localization/localization_manager.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "localization/xml_localized_string.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+
+namespace homeward {
+
+namespace {
+
+constexpr std::string_view kTextResource = "localized_texts/LStrings";
+
+std::optional<XMLLocalizedStringContainer> ReadTextResource(const Resources& resources,
+                                                            std::string& error) {
+  std::optional<std::filesystem::path> path = resources.Find(kTextResource);
+  std::optional<std::string> bytes = path ? resources.Load(kTextResource) : std::nullopt;
+  if (!bytes) {
+    std::filesystem::path expected = resources.Root() / kTextResource;
+    expected += ".xml";
+    error = "missing text resource " + expected.string();
+    return std::nullopt;
+  }
+  return ReadXMLLocalizedStrings(*bytes, path->string(), error);
+}
+
+const std::optional<std::string>* TextInLanguage(const XMLLocalizedStringNode& node,
+                                                 std::string_view code) {
+  auto found =
+      std::find_if(kXMLLanguageElements.begin(), kXMLLanguageElements.end(),
+                   [&](const XMLLanguageElement& element) { return element.name == code; });
+  return found != kXMLLanguageElements.end() ? &(node.*found->field) : nullptr;
+}
+
+}  // namespace
+
+LocalizationManager& LocalizationManager::i() {
+  static LocalizationManager instance;
+  return instance;
+}
+
+void LocalizationManager::init(std::string_view currentLanguage) {
+  localizedContent.clear();
+  initStrings();
+  auto code = languageCodesByName.find(currentLanguage);
+  _currentLanguage = code != languageCodesByName.end() ? code->second : "en";
+}
+
+void LocalizationManager::initStrings() {
+  std::string error;
+  std::optional<XMLLocalizedStringContainer> container =
+      ReadTextResource(CurrentServices().resources, error);
+  if (!container) {
+    Log("localization: no texts, " + error);
+    return;
+  }
+  for (const std::string& code : languages) {
+    TextsById texts;
+    for (const XMLLocalizedStringNode& node : container->xmlLocalizedStringNodes) {
+      const std::optional<std::string>* text = TextInLanguage(node, code);
+      texts.emplace(*node.id, text != nullptr ? text->value_or("") : "");
+    }
+    localizedContent.insert_or_assign(code, std::move(texts));
+  }
+}
+
+std::string LocalizationManager::GetText(std::string_view id) const {
+  auto language = localizedContent.find(_currentLanguage);
+  if (language == localizedContent.end()) return {};
+  auto text = language->second.find(id);
+  return text != language->second.end() ? text->second : std::string{};
+}
+
+SystemLanguage LocalizationManager::GetApplicationSystemLanguage() {
+  const SystemLanguageSource& source = CurrentServices().language;
+  std::optional<std::string> name = source.LocaleDisplayLanguage();
+  if (!name) return source.PlatformLanguage();
+  return ParseSystemLanguage(*name).value_or(SystemLanguage::Unknown);
+}
+
+std::optional<std::string> LocalizationManager::CheckTextResource(const Resources& resources) {
+  std::string error;
+  if (ReadTextResource(resources, error)) return std::nullopt;
+  return error;
+}
+
+}  // namespace homeward

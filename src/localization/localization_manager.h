@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/system_language.h"
+
+namespace homeward {
+
+class Resources;
+
+// The text table every label reads from: for each language code, the text of each text ID. One
+// instance serves the whole run; every screen initialises it with the stored language when it
+// opens, so the language chosen last stays in force until the next screen or language change. The
+// resource is read again on every init, which keeps a language change a complete rebuild with
+// nothing left over from the previous language.
+class LocalizationManager {
+ public:
+  using TextsById = std::map<std::string, std::string, std::less<>>;
+
+  std::map<std::string, TextsById, std::less<>> localizedContent;
+  std::vector<std::string> languages{"en", "de", "fr", "es", "pt", "it", "ru"};
+  std::map<std::string, std::string, std::less<>> languageCodesByName{
+      {"English", "en"},    {"German", "de"},  {"French", "fr"},  {"Spanish", "es"},
+      {"Portuguese", "pt"}, {"Italian", "it"}, {"Russian", "ru"}, {"Slovak", "en"},
+  };
+  std::string _currentLanguage = "en";
+
+  LocalizationManager(const LocalizationManager&) = delete;
+  LocalizationManager& operator=(const LocalizationManager&) = delete;
+
+  [[nodiscard]] static LocalizationManager& i();
+
+  // Takes a name of the language list; a name it does not know selects English.
+  void init(std::string_view currentLanguage);
+  // Rebuilds the table from the resource. A resource that cannot be read leaves the table empty and
+  // logs why; the game has refused to start with such a resource already.
+  void initStrings();
+  // The text in the current language, or "" when the table has none.
+  [[nodiscard]] std::string GetText(std::string_view id) const;
+
+  // The device language: the operating system's locale answer first, the platform's own setting
+  // when that call is unavailable.
+  [[nodiscard]] static SystemLanguage GetApplicationSystemLanguage();
+
+  // Why the text resource cannot become a table (missing, malformed, an entry without text ID, a
+  // text ID given twice), naming the file and line; nothing when it is sound.
+  [[nodiscard]] static std::optional<std::string> CheckTextResource(const Resources& resources);
+
+ private:
+  LocalizationManager() = default;
+};
+
+}  // namespace homeward

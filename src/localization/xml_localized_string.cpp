@@ -1,0 +1,76 @@
+#include "localization/xml_localized_string.h"
+
+#include <map>
+#include <pugixml.hpp>
+#include <string_view>
+
+#include "platform/xml_errors.h"
+
+namespace homeward {
+
+namespace {
+
+constexpr std::string_view kRootElement = "stringresources";
+constexpr std::string_view kListElement = "strings";
+constexpr std::string_view kEntryElement = "string";
+
+XMLLocalizedStringNode ReadEntry(const pugi::xml_node& entry) {
+  XMLLocalizedStringNode node;
+  node.id = entry.attribute("id").value();
+  for (const XMLLanguageElement& language : kXMLLanguageElements) {
+    pugi::xml_node text = entry.child(language.name.data());
+    if (text) node.*language.field = text.text().get();
+  }
+  return node;
+}
+
+}  // namespace
+
+std::optional<XMLLocalizedStringContainer> ReadXMLLocalizedStrings(const std::string& bytes,
+                                                                   const std::string& fileName,
+                                                                   std::string& error) {
+  auto fail = [&](int line, const std::string& what) {
+    error = fileName + ":" + std::to_string(line) + ": " + what;
+    return std::nullopt;
+  };
+
+  pugi::xml_document document;
+  pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
+  if (!parsed) {
+    return fail(LineOfOffset(bytes, parsed.offset),
+                std::string("malformed XML (") + parsed.description() + ")");
+  }
+  pugi::xml_node root = document.document_element();
+  if (root.name() != kRootElement) {
+    return fail(LineOf(bytes, root), "the root element is <" + std::string(root.name()) +
+                                         ">, expected <" + std::string(kRootElement) + ">");
+  }
+  pugi::xml_node list = root.child(kListElement.data());
+  if (!list) {
+    return fail(LineOf(bytes, root), "<" + std::string(kRootElement) + "> has no <" +
+                                         std::string(kListElement) + "> element");
+  }
+
+  XMLLocalizedStringContainer container;
+  std::map<std::string, int, std::less<>> firstLineOfId;
+  for (pugi::xml_node entry : list.children(kEntryElement.data())) {
+    const int line = LineOf(bytes, entry);
+    if (!entry.attribute("id")) {
+      std::string where =
+          container.xmlLocalizedStringNodes.empty()
+              ? "the first entry"
+              : "the entry after text ID \"" + *container.xmlLocalizedStringNodes.back().id + "\"";
+      return fail(line, "<string> without an id attribute (" + where + ")");
+    }
+    XMLLocalizedStringNode node = ReadEntry(entry);
+    auto [first, added] = firstLineOfId.try_emplace(*node.id, line);
+    if (!added) {
+      return fail(line, "text ID \"" + *node.id + "\" occurs twice (first on line " +
+                            std::to_string(first->second) + ")");
+    }
+    container.xmlLocalizedStringNodes.push_back(std::move(node));
+  }
+  return container;
+}
+
+}  // namespace homeward

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace homeward {
+
+class PreferenceStore;
+
+// The settings and the seat roster as the preference store keeps them. Each reader carries the
+// meaning a missing key has for its screen, so that no screen spells a key or decides a default of
+// its own. Only the values listed here are ever written.
+
+inline constexpr std::string_view kLanguageKey = "language";
+inline constexpr std::string_view kMusicKey = "music";
+inline constexpr std::string_view kSoundKey = "sound";
+inline constexpr int kSeatCount = 4;
+
+using PlayerTypes = std::array<int, kSeatCount>;
+
+// "P1_Type" to "P4_Type" and "P1_Name" to "P4_Name" for seats 0 to 3.
+[[nodiscard]] std::string PlayerTypeKey(int seat);
+[[nodiscard]] std::string PlayerNameKey(int seat);
+
+// The index into the language list; a missing key, or a value outside the list, is English.
+[[nodiscard]] int StoredLanguageIndex(const PreferenceStore& prefs);
+// The language list's name at the stored index, ready for the text table's init.
+[[nodiscard]] std::string_view StoredLanguageName(const PreferenceStore& prefs);
+void StoreLanguageIndex(PreferenceStore& prefs, int index);
+
+// Music or sound ("music", "sound") as a screen finds it when it opens: on unless stored 0.
+[[nodiscard]] bool SwitchOnAtOpen(const PreferenceStore& prefs, std::string_view switchKey);
+// Whether a tap on the switch finds it on: missing or stored 1.
+[[nodiscard]] bool SwitchIsOn(const PreferenceStore& prefs, std::string_view switchKey);
+// Turns the switch over and stores the new state as 1 or 0; returns whether it is now on.
+bool ToggleSwitch(PreferenceStore& prefs, std::string_view switchKey);
+// Whether the switch shows its on image; nothing when the key is missing, so that the layout's own
+// image stays.
+[[nodiscard]] std::optional<bool> SwitchImageOn(const PreferenceStore& prefs,
+                                                std::string_view switchKey);
+// The game-start sound follows the music setting and stays off until music was switched once.
+[[nodiscard]] bool GameStartSoundOn(const PreferenceStore& prefs);
+
+// Seat kinds for the main menu: the stored four when "P1_Type" exists, else pc, ai, ai, ai.
+[[nodiscard]] PlayerTypes MenuPlayerTypes(const PreferenceStore& prefs);
+// Seat kinds for the match screen: each missing key is pc.
+[[nodiscard]] PlayerTypes MatchPlayerTypes(const PreferenceStore& prefs);
+void StorePlayerType(PreferenceStore& prefs, int seat, int type);
+
+// "Player" in the current language with the seat number; computed each time so that it follows the
+// language, never stored.
+[[nodiscard]] std::string DefaultPlayerName(int seat);
+// The stored name when there is one (the empty text included), else the default name.
+[[nodiscard]] std::string PlayerName(const PreferenceStore& prefs, int seat);
+// Keeps a typed name only when it differs from the default. A name set back to the default is not
+// written, so a name stored before stays in force.
+void StorePlayerNameUnlessDefault(PreferenceStore& prefs, int seat, std::string_view name);
+
+}  // namespace homeward
