@@ -84,7 +84,8 @@ class StatementUse {
 // that another program left at our path is never mistaken for ours.
 constexpr int kApplicationId = 0x486d7764;
 constexpr int kSchemaVersion = 1;
-// PRAGMA takes no bound parameters, so the two numbers above are repeated here as literals.
+// PRAGMA takes no bound parameters, so the two numbers above are repeated here as literals; the
+// static_assert stops the constants from changing alone.
 constexpr const char* kCreateSchema =
     "BEGIN IMMEDIATE;"
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT,"
@@ -222,8 +223,9 @@ struct Attempt {
   if (opened != SQLITE_OK) return Failed(raw, "opening");
   // Closing would otherwise checkpoint a foreign file's WAL into it.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  if (sqlite3_db_readonly(raw, "main") == 1)
+  if (sqlite3_db_readonly(raw, "main") == 1) {
     return {Verdict::kUnusable, "it is read-only", nullptr};
+  }
 
   // Nothing is written until the file is known to be ours, so a file moved aside keeps the
   // bytes it had.
