@@ -28,12 +28,12 @@ bool IsSetup(const std::string& action) {
          action == "systemLanguage";
 }
 
-std::string SelectorOf(const ScriptLine& line, const nlohmann::json& value) {
+std::string SelectorOf(const ScriptLine& line, const nlohmann::ordered_json& value) {
   if (!value.is_string()) throw ScriptError(line.number, "a selector must be a string");
   return value.get<std::string>();
 }
 
-void ApplyPrefs(HeadlessSession& session, const ScriptLine& line, const nlohmann::json& prefs) {
+void ApplyPrefs(HeadlessSession& session, const ScriptLine& line, const nlohmann::ordered_json& prefs) {
   if (!prefs.is_object()) throw ScriptError(line.number, "prefs takes an object");
   for (const auto& [key, value] : prefs.items()) {
     if (value.is_number_integer()) {
@@ -50,7 +50,7 @@ void ApplyPrefs(HeadlessSession& session, const ScriptLine& line, const nlohmann
   }
 }
 
-void ApplyQueue(HeadlessSession& session, const ScriptLine& line, const nlohmann::json& queue) {
+void ApplyQueue(HeadlessSession& session, const ScriptLine& line, const nlohmann::ordered_json& queue) {
   if (!queue.is_object()) throw ScriptError(line.number, "queue takes an object");
   for (const auto& [range, values] : queue.items()) {
     int low = 0;
@@ -73,7 +73,7 @@ void ApplyQueue(HeadlessSession& session, const ScriptLine& line, const nlohmann
 }
 
 void ApplySystemLanguage(HeadlessSession& session, const ScriptLine& line,
-                         const nlohmann::json& value) {
+                         const nlohmann::ordered_json& value) {
   if (!value.is_object()) throw ScriptError(line.number, "systemLanguage takes an object");
   std::optional<std::string> locale;
   if (value.contains("locale") && value["locale"].is_string()) locale = value["locale"];
@@ -89,7 +89,7 @@ void ApplySystemLanguage(HeadlessSession& session, const ScriptLine& line,
 }
 
 void RunAction(HeadlessSession& session, const ScriptLine& line, const std::string& action) {
-  const nlohmann::json& value = line.action.begin().value();
+  const nlohmann::ordered_json& value = line.action.begin().value();
   if (action == "prefs") {
     ApplyPrefs(session, line, value);
   } else if (action == "deletePref") {
@@ -150,7 +150,7 @@ std::vector<ScriptLine> ParseScript(std::istream& in) {
   while (std::getline(in, text)) {
     ++number;
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    nlohmann::json action = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::ordered_json action = nlohmann::ordered_json::parse(text, nullptr, false);
     if (action.is_discarded()) throw ScriptError(number, "not JSON");
     ScriptLine line{number, std::move(action)};
     ActionOf(line);

@@ -26,7 +26,7 @@ class ScriptError : public std::runtime_error {
 
 struct ScriptLine {
   int number;
-  nlohmann::json action;
+  nlohmann::ordered_json action;
 };
 
 // Splits a script into its actions (JSON lines; blank lines skipped). Throws ScriptError.
