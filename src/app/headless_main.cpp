@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/behaviour_types.h"
+#include "localization/localization_manager.h"
 #include "platform/headless/headless_session.h"
 #include "platform/headless/script_runner.h"
 #include "platform/layout_loader.h"
@@ -69,6 +70,13 @@ int main(int argc, char** argv) {
     if (!file) return Usage("cannot read " + scriptPath);
   }
   std::istream& in = scriptPath == "-" ? std::cin : file;
+  // The game cannot show a single label without its texts: refuse to start rather than run
+  // with an empty table.
+  if (std::optional<std::string> problem =
+          homeward::LocalizationManager::CheckTextResource(homeward::Resources(options.assets))) {
+    std::cerr << "homeward-headless: " << *problem << '\n';
+    return 1;
+  }
   try {
     std::vector<homeward::ScriptLine> script = homeward::ParseScript(in);
     homeward::HeadlessSession session(options);
