@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+namespace homeward::bench {
+
+// Heap allocations made by this process so far (operator new and its variants).
+[[nodiscard]] std::uint64_t Allocations();
+
+}  // namespace homeward::bench
