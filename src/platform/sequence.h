@@ -50,6 +50,7 @@ class Sequence {
 // Awaited inside a sequence: resumes it on the first frame whose scaled game time has reached
 // the deadline, and never in the frame that started the wait.
 struct Wait {
+  explicit Wait(double waitSeconds) : seconds(waitSeconds) {}
   double seconds;
 
   [[nodiscard]] bool await_ready() const noexcept { return false; }
