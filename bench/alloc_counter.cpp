@@ -9,7 +9,9 @@ std::atomic<std::uint64_t> gAllocations{0};
 }
 
 namespace homeward::bench {
-std::uint64_t Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+std::uint64_t Allocations() {
+  return gAllocations.load(std::memory_order_relaxed);
+}
 }  // namespace homeward::bench
 
 void* operator new(std::size_t size) {
@@ -18,8 +20,18 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+  std::free(memory);
+}

@@ -41,8 +41,10 @@ void BM_FrameOfAHundredAnimatedObjects(benchmark::State& state) {
   HeadlessSession session(options);
   session.LoadScreen(0);
   for (int i = 0; i < 100; ++i) {
-    session.engine().FindPath("Canvas/T" + std::to_string(i))->animator()->SetBool("isBlinking",
-                                                                                   true);
+    session.engine()
+        .FindPath("Canvas/T" + std::to_string(i))
+        ->animator()
+        ->SetBool("isBlinking", true);
   }
   session.RunFrames(10);
   std::uint64_t before = bench::Allocations();

@@ -43,8 +43,10 @@ int main(int argc, char** argv) {
       } else if (arg == "--prefs") {
         options.prefsFile = std::string(*given);
       } else if (arg == "--seed") {
-        auto [end, error] = std::from_chars(given->data(), given->data() + given->size(), options.seed);
-        if (error != std::errc() || end != given->data() + given->size()) return Usage("bad --seed");
+        auto [end, error] =
+            std::from_chars(given->data(), given->data() + given->size(), options.seed);
+        if (error != std::errc() || end != given->data() + given->size())
+          return Usage("bad --seed");
       } else {
         double seconds = 0.0;
         auto [end, error] = std::from_chars(given->data(), given->data() + given->size(), seconds);

@@ -16,10 +16,14 @@ class Core {
 
   [[nodiscard]] static constexpr std::string_view PlayerTypeName(int type) {
     switch (type) {
-      case pc: return "pc";
-      case ai: return "ai";
-      case none: return "none";
-      default: return "unknown";
+      case pc:
+        return "pc";
+      case ai:
+        return "ai";
+      case none:
+        return "none";
+      default:
+        return "unknown";
     }
   }
 };

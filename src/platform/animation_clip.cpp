@@ -38,12 +38,18 @@ struct Parser {
 
   bool Track(const pugi::xml_node& node, AnimationTrack& track) {
     std::string property = node.attribute("property").as_string();
-    if (property == "scale") track.property = AnimatedProperty::Scale;
-    else if (property == "alpha") track.property = AnimatedProperty::Alpha;
-    else if (property == "offsetX") track.property = AnimatedProperty::OffsetX;
-    else if (property == "offsetY") track.property = AnimatedProperty::OffsetY;
-    else if (property == "flag") track.property = AnimatedProperty::Flag;
-    else return Fail(node, "unknown property '" + property + "'");
+    if (property == "scale")
+      track.property = AnimatedProperty::Scale;
+    else if (property == "alpha")
+      track.property = AnimatedProperty::Alpha;
+    else if (property == "offsetX")
+      track.property = AnimatedProperty::OffsetX;
+    else if (property == "offsetY")
+      track.property = AnimatedProperty::OffsetY;
+    else if (property == "flag")
+      track.property = AnimatedProperty::Flag;
+    else
+      return Fail(node, "unknown property '" + property + "'");
     if (track.property == AnimatedProperty::Flag) {
       std::string field = node.attribute("field").as_string();
       size_t dot = field.find('.');

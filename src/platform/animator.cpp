@@ -141,11 +141,20 @@ void Animator::Apply() {
     for (const AnimationTrack& track : playing.clip->tracks) {
       float value = track.Evaluate(time);
       switch (track.property) {
-        case AnimatedProperty::Scale: scale_ *= value; break;
-        case AnimatedProperty::Alpha: alpha_ *= value; break;
-        case AnimatedProperty::OffsetX: offset_.x += value; break;
-        case AnimatedProperty::OffsetY: offset_.y += value; break;
-        case AnimatedProperty::Flag: break;
+        case AnimatedProperty::Scale:
+          scale_ *= value;
+          break;
+        case AnimatedProperty::Alpha:
+          alpha_ *= value;
+          break;
+        case AnimatedProperty::OffsetX:
+          offset_.x += value;
+          break;
+        case AnimatedProperty::OffsetY:
+          offset_.y += value;
+          break;
+        case AnimatedProperty::Flag:
+          break;
       }
     }
   }

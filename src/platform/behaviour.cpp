@@ -12,9 +12,13 @@ int HandlerArg::Int() const {
   return value;
 }
 
-bool HandlerArg::Bool() const { return text_ == "true" || text_ == "1"; }
+bool HandlerArg::Bool() const {
+  return text_ == "true" || text_ == "1";
+}
 
-void Behaviour::StartSequence(Sequence sequence) { engine_->StartSequence(std::move(sequence), this); }
+void Behaviour::StartSequence(Sequence sequence) {
+  engine_->StartSequence(std::move(sequence), this);
+}
 
 void BehaviourRegistry::Register(std::string type, Factory factory) {
   factories_.emplace_back(std::move(type), std::move(factory));

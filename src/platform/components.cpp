@@ -96,7 +96,9 @@ void AudioSource::Stop() {
   Report(*owner_, "audioStop", {});
 }
 
-bool AudioSource::IsPlaying() const { return owner_->engine().Audio().IsPlaying(id_); }
+bool AudioSource::IsPlaying() const {
+  return owner_->engine().Audio().IsPlaying(id_);
+}
 
 void AudioSource::SetMuted(bool muted) {
   if (muted_ == muted) return;

@@ -21,20 +21,21 @@ nlohmann::json ValueJson(const PreferenceStore::Value& value) {
 
 Engine::Engine(EngineSetup setup)
     : resources_(setup.resources),
-      prefs_(setup.prefs,
-             [this](std::string_view kind, std::string_view key,
-                    const PreferenceStore::Value* value) {
-               if (!Tracing()) return;
-               nlohmann::json fields{{"key", key}};
-               if (value != nullptr) fields["value"] = ValueJson(*value);
-               Trace(kind, std::move(fields));
-             }),
+      prefs_(
+          setup.prefs,
+          [this](std::string_view kind, std::string_view key, const PreferenceStore::Value* value) {
+            if (!Tracing()) return;
+            nlohmann::json fields{{"key", key}};
+            if (value != nullptr) fields["value"] = ValueJson(*value);
+            Trace(kind, std::move(fields));
+          }),
       language_(setup.language),
       audio_(setup.audio),
       trace_(setup.trace),
       log_(std::move(setup.log)),
       random_(setup.seed),
-      services_{resources_, prefs_, random_, language_, [this](std::string_view line) { Log(line); }},
+      services_{resources_, prefs_, random_, language_,
+                [this](std::string_view line) { Log(line); }},
       servicesScope_(services_),
       animations_(resources_) {
   behaviours_.reserve(256);
@@ -93,7 +94,8 @@ void Engine::LoadScreenNow(int index) {
       LoadLayout(*this, screenLayouts_[static_cast<size_t>(index)]);
   UnloadScreen();
   currentScreen_ = index;
-  if (Tracing()) Trace("screen", {{"index", index}, {"layout", screenLayouts_[static_cast<size_t>(index)]}});
+  if (Tracing())
+    Trace("screen", {{"index", index}, {"layout", screenLayouts_[static_cast<size_t>(index)]}});
   screenRoots_ = std::move(roots);
   // Awake for the whole screen first, in tree order, then OnEnable for what is shown: a
   // behaviour may look up any other object of the screen in its Awake.
@@ -272,7 +274,9 @@ void Engine::StartSequence(Sequence sequence, Behaviour* owner) {
   scheduler_.Start(std::move(sequence), owner, clock_.Time());
 }
 
-void Engine::QueueTap(const ObjectRef& target) { tapQueue_.push_back({target}); }
+void Engine::QueueTap(const ObjectRef& target) {
+  tapQueue_.push_back({target});
+}
 
 void Engine::QueueText(const ObjectRef& field, std::string text) {
   textQueue_.push_back({field, std::move(text)});
@@ -288,7 +292,8 @@ void Engine::ProcessInput() {
     changes.swap(focusQueue_);
     for (bool hasFocus : changes) {
       if (Tracing()) Trace("focus", {{"focus", hasFocus}});
-      ForEachBehaviour([hasFocus](Behaviour& behaviour) { behaviour.OnApplicationFocus(hasFocus); });
+      ForEachBehaviour(
+          [hasFocus](Behaviour& behaviour) { behaviour.OnApplicationFocus(hasFocus); });
     }
   }
   if (!textQueue_.empty()) {

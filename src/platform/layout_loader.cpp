@@ -146,10 +146,14 @@ void LayoutLoader::BuildPart(GameObject& object, const pugi::xml_node& node) {
     text.fontSize_ = FloatAttribute(node, "size", text.fontSize_);
     text.bold_ = node.attribute("bold").as_bool();
     std::string align = node.attribute("align").as_string("center");
-    if (align == "left") text.align_ = TextAlign::Left;
-    else if (align == "right") text.align_ = TextAlign::Right;
-    else if (align == "center") text.align_ = TextAlign::Center;
-    else Fail(node, "align must be left, center or right");
+    if (align == "left")
+      text.align_ = TextAlign::Left;
+    else if (align == "right")
+      text.align_ = TextAlign::Right;
+    else if (align == "center")
+      text.align_ = TextAlign::Center;
+    else
+      Fail(node, "align must be left, center or right");
   } else if (element == "button") {
     Button& button = object.AddButton();
     if (node.attribute("interactable")) {
@@ -285,7 +289,8 @@ class LayoutFieldBinder final : public FieldVisitor {
   }
   void Flag(std::string_view name, bool& value) override {
     seen_.insert(std::string(name));
-    pugi::xml_node field = node_.find_child_by_attribute("field", "name", std::string(name).c_str());
+    pugi::xml_node field =
+        node_.find_child_by_attribute("field", "name", std::string(name).c_str());
     if (field) value = field.attribute("value").as_bool();
   }
   void Bind(std::string_view, Handler) override {}

@@ -2,7 +2,9 @@
 
 namespace homeward {
 
-bool MemoryPreferenceStore::HasKey(std::string_view key) const { return values_.contains(key); }
+bool MemoryPreferenceStore::HasKey(std::string_view key) const {
+  return values_.contains(key);
+}
 
 int MemoryPreferenceStore::GetInt(std::string_view key) const {
   auto found = values_.find(key);

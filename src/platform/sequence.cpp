@@ -36,7 +36,9 @@ Scheduler::Scheduler() {
   deferred_.reserve(64);
 }
 
-Scheduler::~Scheduler() { CancelAll(); }
+Scheduler::~Scheduler() {
+  CancelAll();
+}
 
 bool Scheduler::Later(const Parked& a, const Parked& b) {
   if (a.deadline != b.deadline) return a.deadline > b.deadline;

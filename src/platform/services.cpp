@@ -17,11 +17,17 @@ Services& CurrentServices() {
   return *gCurrent;
 }
 
-bool HasCurrentServices() { return gCurrent != nullptr; }
+bool HasCurrentServices() {
+  return gCurrent != nullptr;
+}
 
-ServicesScope::ServicesScope(Services& services) : previous_(gCurrent) { gCurrent = &services; }
+ServicesScope::ServicesScope(Services& services) : previous_(gCurrent) {
+  gCurrent = &services;
+}
 
-ServicesScope::~ServicesScope() { gCurrent = previous_; }
+ServicesScope::~ServicesScope() {
+  gCurrent = previous_;
+}
 
 void Log(std::string_view line) {
   if (gCurrent != nullptr && gCurrent->log) {

@@ -10,8 +10,8 @@ namespace homeward {
 // shows exactly what the game saved and when.
 class TracingPreferenceStore final : public PreferenceStore {
  public:
-  using Reporter = std::function<void(std::string_view kind, std::string_view key,
-                                      const Value* value)>;
+  using Reporter =
+      std::function<void(std::string_view kind, std::string_view key, const Value* value)>;
 
   TracingPreferenceStore(PreferenceStore& inner, Reporter reporter)
       : inner_(inner), reporter_(std::move(reporter)) {}

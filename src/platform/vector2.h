@@ -22,7 +22,9 @@ struct Vector2 {
 [[nodiscard]] constexpr bool SamePlace(Vector2 a, Vector2 b) {
   return (a - b).SqrMagnitude() < 1e-10F;
 }
-[[nodiscard]] constexpr bool IsZeroVector(Vector2 v) { return v.SqrMagnitude() < 1e-10F; }
+[[nodiscard]] constexpr bool IsZeroVector(Vector2 v) {
+  return v.SqrMagnitude() < 1e-10F;
+}
 
 // Straight-alpha RGBA colour, each channel 0 to 1.
 struct Color {

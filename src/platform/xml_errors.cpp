@@ -6,7 +6,8 @@ namespace homeward {
 
 int LineOfOffset(const std::string& bytes, std::ptrdiff_t offset) {
   if (offset < 0) return 1;
-  auto end = bytes.begin() + std::min<std::ptrdiff_t>(offset, static_cast<std::ptrdiff_t>(bytes.size()));
+  auto end =
+      bytes.begin() + std::min<std::ptrdiff_t>(offset, static_cast<std::ptrdiff_t>(bytes.size()));
   return 1 + static_cast<int>(std::count(bytes.begin(), end, '\n'));
 }
 

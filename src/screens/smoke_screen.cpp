@@ -34,7 +34,9 @@ void SmokeScreen::Press() {
   StartSequence(ShowCounterForAWhile());
 }
 
-void SmokeScreen::Reload() { engine().LoadScreen(engine().CurrentScreen()); }
+void SmokeScreen::Reload() {
+  engine().LoadScreen(engine().CurrentScreen());
+}
 
 Sequence SmokeScreen::ShowCounterForAWhile() {
   ObjectRef counter = engine().Instantiate(*counterTemplate.Get(), *counterParent.Get());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +26,8 @@ DriverRun RunDriver(const std::string& script, const std::string& options = "") 
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "script.jsonl") << script;
   std::string command = std::string(HOMEWARD_HEADLESS_BIN) + " " + options + " " +
-                        (dir / "script.jsonl").string() + " > " + (dir / "out").string() +
-                        " 2> " + (dir / "err").string();
+                        (dir / "script.jsonl").string() + " > " + (dir / "out").string() + " 2> " +
+                        (dir / "err").string();
   DriverRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -139,7 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"missing field", "{\"tap\": \"SmokeScreen.nothing[2]\"}\n",
                   "line 1: no object 'SmokeScreen.nothing[2]'"},
         BadScript{"bad screen", "{\"screen\": 7}\n", "line 1: there is no screen 7"},
-        BadScript{"bad queue", "{\"queue\": {\"1-7\": [6]}}\n", "line 1: a queue range"}));
+        BadScript{"bad queue", "{\"queue\": {\"1-7\": [6]}}\n", "line 1: a queue range"}),
+    [](const ::testing::TestParamInfo<BadScript>& info) {
+      std::string name = info.param.what;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
 
 TEST(Driver, AStoreFileKeepsWhatTheGameWroteAcrossRuns) {
   auto file = std::filesystem::temp_directory_path() /

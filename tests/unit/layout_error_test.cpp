@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/layout_loader.h"
@@ -18,18 +19,20 @@ struct BrokenLayout {
 const BrokenLayout kBroken[] = {
     {"not XML", "<layout><object name='a'>", "broken.xml:1:"},
     {"wrong root", "<screen/>", "the root element must be <layout>"},
-    {"object without name", "<layout>\n<object/></layout>", "broken.xml:2: <object>: missing attribute name"},
-    {"missing sprite", "<layout><object name='a'>\n<image sprite='no_such_sprite'/></object></layout>",
+    {"object without name", "<layout>\n<object/></layout>",
+     "broken.xml:2: <object>: missing attribute name"},
+    {"missing sprite",
+     "<layout><object name='a'>\n<image sprite='no_such_sprite'/></object></layout>",
      "broken.xml:2: <image>: missing sprite 'no_such_sprite'"},
     {"missing clip", "<layout><object name='a'><audio clip='no_such_clip'/></object></layout>",
      "missing clip 'no_such_clip'"},
-    {"missing animation", "<layout><object name='a'><animator controller='nope'/></object></layout>",
+    {"missing animation",
+     "<layout><object name='a'><animator controller='nope'/></object></layout>",
      "missing animation controller 'nope'"},
     {"unknown behaviour type",
      "<layout><object name='a'><behaviour type='NoSuchThing'/></object></layout>",
      "missing behaviour type 'NoSuchThing'"},
-    {"missing field",
-     "<layout><object name='a'><behaviour type='SmokeScreen'/></object></layout>",
+    {"missing field", "<layout><object name='a'><behaviour type='SmokeScreen'/></object></layout>",
      "missing field 'title'"},
     {"missing object",
      "<layout><object name='a'><behaviour type='SmokeScreen'>"
@@ -73,7 +76,12 @@ TEST_P(LayoutErrorTest, NamesTheFileTheElementAndWhatIsMissing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Broken, LayoutErrorTest, ::testing::ValuesIn(kBroken));
+INSTANTIATE_TEST_SUITE_P(Broken, LayoutErrorTest, ::testing::ValuesIn(kBroken),
+                         [](const ::testing::TestParamInfo<BrokenLayout>& info) {
+                           std::string name = info.param.what;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 TEST(LayoutError, ABrokenScreenLeavesTheScreenBeforeItInPlace) {
   auto session = testing::MakeSession();

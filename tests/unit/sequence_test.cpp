@@ -1,10 +1,11 @@
+#include "platform/sequence.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/game_clock.h"
-#include "platform/sequence.h"
 
 namespace homeward {
 namespace {

@@ -6,7 +6,9 @@ void HeadlessAudio::Play(std::uint32_t source, const std::string& clip, bool, bo
   playing_[source] = !clip.empty();
 }
 
-void HeadlessAudio::Stop(std::uint32_t source) { playing_[source] = false; }
+void HeadlessAudio::Stop(std::uint32_t source) {
+  playing_[source] = false;
+}
 
 void HeadlessAudio::SetMuted(std::uint32_t, bool) {}
 
@@ -15,6 +17,8 @@ bool HeadlessAudio::IsPlaying(std::uint32_t source) const {
   return found != playing_.end() && found->second;
 }
 
-void HeadlessAudio::Release(std::uint32_t source) { playing_.erase(source); }
+void HeadlessAudio::Release(std::uint32_t source) {
+  playing_.erase(source);
+}
 
 }  // namespace homeward

@@ -13,9 +13,7 @@ namespace {
 
 std::unique_ptr<PreferenceStore> OpenStore(const HeadlessOptions& options) {
   if (options.prefsFile) {
-    auto log = [](std::string_view line) {
-      std::cerr << "homeward-headless: " << line << '\n';
-    };
+    auto log = [](std::string_view line) { std::cerr << "homeward-headless: " << line << '\n'; };
     if (auto store = SqlitePreferenceStore::Open(*options.prefsFile, log)) return store;
   }
   return std::make_unique<MemoryPreferenceStore>();
@@ -35,8 +33,7 @@ class FieldObjects final : public IgnoringFieldVisitor {
   void Objects(std::string_view name, std::vector<ObjectRef>& refs) override {
     if (name == wanted_) Take(refs, true);
   }
-  void Reference(std::string_view name, std::string_view, ObjectRef& object,
-                 Behaviour*&) override {
+  void Reference(std::string_view name, std::string_view, ObjectRef& object, Behaviour*&) override {
     if (name == wanted_) Take({object}, false);
   }
 
@@ -73,7 +70,9 @@ GameObject* WalkChildren(GameObject* object, std::string_view rest) {
   return object;
 }
 
-nlohmann::json ColourJson(Color c) { return {c.r, c.g, c.b, c.a}; }
+nlohmann::json ColourJson(Color c) {
+  return {c.r, c.g, c.b, c.a};
+}
 
 }  // namespace
 
@@ -82,15 +81,17 @@ HeadlessSession::HeadlessSession(HeadlessOptions options)
       prefs_(OpenStore(options_)),
       resources_(options_.assets),
       trace_(options_.traceOut, options_.keepTrace) {
-  engine_ = std::make_unique<Engine>(EngineSetup{
-      resources_, *prefs_, language_, audio_, trace_,
-      [](std::string_view line) { std::cerr << line << '\n'; }, options_.seed});
+  engine_ = std::make_unique<Engine>(
+      EngineSetup{resources_, *prefs_, language_, audio_, trace_,
+                  [](std::string_view line) { std::cerr << line << '\n'; }, options_.seed});
   if (options_.registerBehaviours) options_.registerBehaviours(engine_->Registry());
 }
 
 HeadlessSession::~HeadlessSession() = default;
 
-void HeadlessSession::LoadScreen(int index) { engine_->LoadScreenNow(index); }
+void HeadlessSession::LoadScreen(int index) {
+  engine_->LoadScreenNow(index);
+}
 
 void HeadlessSession::RunFrames(long long frames) {
   for (long long i = 0; i < frames && !engine_->QuitRequested(); ++i) {
@@ -171,8 +172,8 @@ nlohmann::json DumpObject(const GameObject& object) {
   }
   if (const Canvas* canvas = object.canvas()) out["sortingOrder"] = canvas->SortingOrder();
   if (const AudioSource* audio = object.audio()) {
-    out["audio"] = {{"clip", audio->Clip()}, {"playing", audio->IsPlaying()},
-                    {"muted", audio->Muted()}};
+    out["audio"] = {
+        {"clip", audio->Clip()}, {"playing", audio->IsPlaying()}, {"muted", audio->Muted()}};
   }
   if (object.ChildCount() > 0) {
     nlohmann::json children = nlohmann::json::array();

@@ -4,10 +4,11 @@
 
 namespace homeward {
 
-double RoundTraceTime(double time) { return std::round(time * 1e6) / 1e6; }
+double RoundTraceTime(double time) {
+  return std::round(time * 1e6) / 1e6;
+}
 
-void JsonTrace::Record(std::string_view kind, nlohmann::json fields, double time,
-                       long long frame) {
+void JsonTrace::Record(std::string_view kind, nlohmann::json fields, double time, long long frame) {
   nlohmann::json line{{"t", RoundTraceTime(time)}, {"frame", frame}, {"kind", kind}};
   if (fields.is_object()) {
     for (auto& [key, value] : fields.items()) line[key] = std::move(value);
@@ -17,11 +18,13 @@ void JsonTrace::Record(std::string_view kind, nlohmann::json fields, double time
 
 void JsonTrace::RecordDump(std::string_view name, nlohmann::json value, double time,
                            long long frame) {
-  Emit({{"t", RoundTraceTime(time)}, {"frame", frame}, {"dump", name}, {"value", std::move(value)}});
+  Emit(
+      {{"t", RoundTraceTime(time)}, {"frame", frame}, {"dump", name}, {"value", std::move(value)}});
 }
 
 void JsonTrace::Emit(nlohmann::json line) {
-  if (out_ != nullptr) *out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  if (out_ != nullptr)
+    *out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   if (keep_) lines_.push_back(std::move(line));
 }
 

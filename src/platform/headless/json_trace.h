@@ -16,8 +16,7 @@ class JsonTrace final : public TraceSink {
   explicit JsonTrace(std::ostream* out = nullptr, bool keep = false) : out_(out), keep_(keep) {}
 
   [[nodiscard]] bool Enabled() const override { return out_ != nullptr || keep_; }
-  void Record(std::string_view kind, nlohmann::json fields, double time,
-              long long frame) override;
+  void Record(std::string_view kind, nlohmann::json fields, double time, long long frame) override;
   // Dumps are lines of their own kind: {"t", "frame", "dump", "value"}.
   void RecordDump(std::string_view name, nlohmann::json value, double time, long long frame);
 

@@ -8,9 +8,8 @@ namespace homeward {
 
 namespace {
 
-const char* const kActions[] = {"prefs", "deletePref", "screen", "queue",   "run",
-                                "frames", "tap",       "back",   "focus",   "type",
-                                "dump",  "systemLanguage"};
+const char* const kActions[] = {"prefs", "deletePref", "screen", "queue", "run",  "frames",
+                                "tap",   "back",       "focus",  "type",  "dump", "systemLanguage"};
 
 std::string ActionOf(const ScriptLine& line) {
   if (!line.action.is_object() || line.action.size() != 1) {
@@ -33,7 +32,8 @@ std::string SelectorOf(const ScriptLine& line, const nlohmann::ordered_json& val
   return value.get<std::string>();
 }
 
-void ApplyPrefs(HeadlessSession& session, const ScriptLine& line, const nlohmann::ordered_json& prefs) {
+void ApplyPrefs(HeadlessSession& session, const ScriptLine& line,
+                const nlohmann::ordered_json& prefs) {
   if (!prefs.is_object()) throw ScriptError(line.number, "prefs takes an object");
   for (const auto& [key, value] : prefs.items()) {
     if (value.is_number_integer()) {
@@ -50,7 +50,8 @@ void ApplyPrefs(HeadlessSession& session, const ScriptLine& line, const nlohmann
   }
 }
 
-void ApplyQueue(HeadlessSession& session, const ScriptLine& line, const nlohmann::ordered_json& queue) {
+void ApplyQueue(HeadlessSession& session, const ScriptLine& line,
+                const nlohmann::ordered_json& queue) {
   if (!queue.is_object()) throw ScriptError(line.number, "queue takes an object");
   for (const auto& [range, values] : queue.items()) {
     int low = 0;
@@ -63,7 +64,8 @@ void ApplyQueue(HeadlessSession& session, const ScriptLine& line, const nlohmann
       parsed = first.ec == std::errc() && first.ptr == range.data() + comma &&
                second.ec == std::errc() && second.ptr == range.data() + range.size();
     }
-    if (!parsed) throw ScriptError(line.number, "a queue range is \"low,high\", not '" + range + "'");
+    if (!parsed)
+      throw ScriptError(line.number, "a queue range is \"low,high\", not '" + range + "'");
     if (!values.is_array()) throw ScriptError(line.number, "queued values come as a list");
     for (const auto& value : values) {
       if (!value.is_number_integer()) throw ScriptError(line.number, "queued values are integers");
@@ -136,7 +138,8 @@ void RunAction(HeadlessSession& session, const ScriptLine& line, const std::stri
   } else if (action == "dump") {
     if (!value.is_string()) throw ScriptError(line.number, "dump takes a name");
     std::optional<nlohmann::json> dump = session.Dump(value.get<std::string>());
-    if (!dump) throw ScriptError(line.number, "nothing offers the dump '" + value.get<std::string>() + "'");
+    if (!dump)
+      throw ScriptError(line.number, "nothing offers the dump '" + value.get<std::string>() + "'");
     session.RecordDump(value.get<std::string>(), std::move(*dump));
   }
 }
