@@ -1,0 +1,18 @@
+#include "persistence/saved_match_keys.h"
+
+#include "platform/preference_store.h"
+
+namespace homeward {
+
+bool HasSavedMatch(const PreferenceStore& prefs) {
+  return prefs.HasKey(kDiceSaveKey);
+}
+
+void DeleteGameSaveKeys(PreferenceStore& prefs) {
+  PreferenceWriteGroup group(prefs);
+  for (std::string_view key : kSavedMatchKeys) {
+    if (key != kFinishedTokensKey) prefs.DeleteKey(key);
+  }
+}
+
+}  // namespace homeward
