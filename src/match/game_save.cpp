@@ -1,0 +1,7 @@
+#include "match/game.h"
+
+namespace homeward {
+
+void Game::_Save(int) {}
+
+}  // namespace homeward

@@ -1,0 +1,136 @@
+#include "core/core.h"
+#include "match/game.h"
+#include "platform/engine.h"
+
+namespace homeward {
+
+namespace {
+
+int SeatAfter(int seat) {
+  return seat == Game::numberOfPlayers - 1 ? 0 : seat + 1;
+}
+
+}  // namespace
+
+void Game::TurnOnPlayer(int playerId) {
+  if (playerTypes[playerId] == Core::ai) {
+    StartSequence(TurnOnAIPlayer(playerId, 0.7));
+    return;
+  }
+  diceAnimators[playerId]->animator()->SetBool("isBlinking", true);
+  diceButtons[playerId]->button()->SetInteractable(true);
+}
+
+void Game::TurnOffPlayer(int playerId) {
+  diceAnimators[playerId]->animator()->SetBool("isBlinking", false);
+  SetTokensBlinking(playerId, false);
+  SetTokensInteractable(playerId, false);
+  diceButtons[playerId]->button()->SetInteractable(false);
+}
+
+void Game::SwitchPlayer(int currentPlayerId, int nextPlayerId) {
+  TurnOffPlayer(currentPlayerId);
+  currentPlayer = nextPlayerId;
+  TurnOnPlayer(nextPlayerId);
+}
+
+Sequence Game::TurnOnAIPlayer(int playerId, double seconds) {
+  co_await Wait(seconds);
+  ThrowDice(playerId);
+}
+
+Sequence Game::AITokenClick(int playerId, int tokenId, double seconds) {
+  co_await Wait(seconds);
+  TokenButtonClick(playerId, tokenId);
+}
+
+Sequence Game::WaitAndGoAgain(double seconds) {
+  StackingIndication(static_cast<float>(diceNumber) * 0.375F + 0.52F);
+  _Save(currentPlayer);
+  co_await Wait(seconds);
+  TurnOffPlayer(currentPlayer);
+  TurnOnPlayer(currentPlayer);
+}
+
+Sequence Game::WaitAndSwitchPlayer(double seconds) {
+  StackingIndication(static_cast<float>(diceNumber) * 0.375F + 0.52F);
+  _Save(GetNextPlayer(currentPlayer));
+  co_await Wait(seconds);
+  SwitchPlayer(currentPlayer, GetNextPlayer(currentPlayer));
+}
+
+// Both searches try each seat once, so a roster read from the store that lacks the seat kind
+// they look for cannot keep them going round.
+int Game::GetNextPlayer(int playerId) const {
+  int seat = playerId;
+  for (int tried = 0; tried < numberOfPlayers; ++tried) {
+    seat = SeatAfter(seat);
+    if (playerTypes[seat] != Core::none) return seat;
+  }
+  return playerId;
+}
+
+int Game::GetStartPlayer(int playerId) const {
+  int seat = playerId;
+  for (int tried = 0; tried < numberOfPlayers; ++tried) {
+    seat = SeatAfter(seat);
+    if (playerTypes[seat] == Core::pc) return seat;
+  }
+  // Without a person's seat the computers play alone, beginning with the lowest seat in play.
+  return GetNextPlayer(numberOfPlayers - 1);
+}
+
+void Game::SetTokensBlinking(int playerId, bool animating) {
+  for (int t = 0; t < tokensPerPlayer; ++t) SetTokenAnimatingBlinking(playerId, t, animating);
+}
+
+void Game::SetTokenAnimatingBlinking(int playerId, int tokenId, bool animating) {
+  GetTokenAnimator(playerId, tokenId)->SetBool("isBlinking", animating);
+}
+
+void Game::SetTokensInteractable(int playerId, bool interactable) {
+  GameObject* parent = tokenParents[playerId].Get();
+  for (int t = 0; t < parent->ChildCount(); ++t) {
+    parent->Child(t)->button()->SetInteractable(interactable);
+  }
+}
+
+void Game::SetTokenInteractable(int playerId, int tokenId, bool interactable) {
+  tokenParents[playerId]->Child(tokenId)->button()->SetInteractable(interactable);
+}
+
+Animator* Game::GetTokenAnimator(int playerId, int tokenId) const {
+  switch (playerId) {
+    case 0:
+      return p1TokenAnimators[tokenId]->animator();
+    case 1:
+      return p2TokenAnimators[tokenId]->animator();
+    case 2:
+      return p3TokenAnimators[tokenId]->animator();
+    case 3:
+      return p4TokenAnimators[tokenId]->animator();
+    default:
+      return nullptr;
+  }
+}
+
+Canvas* Game::GetTokenCanvas(int playerId, int tokenId) const {
+  switch (playerId) {
+    case 0:
+      return p1TokenCanvases[tokenId]->canvas();
+    case 1:
+      return p2TokenCanvases[tokenId]->canvas();
+    case 2:
+      return p3TokenCanvases[tokenId]->canvas();
+    case 3:
+      return p4TokenCanvases[tokenId]->canvas();
+    default:
+      return nullptr;
+  }
+}
+
+void Game::TriggerOnBoardAnimation(int playerID, int tokenID) {
+  GetTokenAnimator(playerID, tokenID)->SetTrigger("moveToBoard");
+}
+
+}  // namespace homeward

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "match/game.h"
+#include "persistence/settings_keys.h"
+#include "support/test_session.h"
+
+namespace homeward::testing {
+
+inline constexpr int kMatchScreen = 2;
+// A frame time that does not divide the game's waits, so that a time off by one frame shows.
+inline constexpr double kFrame = 1.0 / 60.0;
+
+using Roster = std::array<int, Game::numberOfPlayers>;
+
+// The match screen on the headless backend with a chosen roster and scripted dice.
+class MatchSession {
+ public:
+  // `openingDice` are the four faces a new match draws for `diceSave`.
+  explicit MatchSession(const Roster* roster = nullptr,
+                        std::array<int, 4> openingDice = {1, 1, 1, 1})
+      : session_(MakeSession(kFrame)) {
+    if (roster != nullptr) {
+      for (int seat = 0; seat < Game::numberOfPlayers; ++seat) {
+        session_->Prefs().SetInt(PlayerTypeKey(seat), (*roster)[seat]);
+      }
+    }
+    for (int face : openingDice) QueueDice(face);
+  }
+
+  // Loads the screen and runs its first frame, in which the match starts.
+  void Open() {
+    session_->LoadScreen(kMatchScreen);
+    session_->RunFrames(1);
+    startTime_ = Now();
+  }
+
+  [[nodiscard]] HeadlessSession& session() { return *session_; }
+  [[nodiscard]] Game& game() {
+    return *dynamic_cast<Game*>(session_->engine().FindBehaviour("Game"));
+  }
+  [[nodiscard]] double Now() const { return session_->engine().Clock().Time(); }
+  [[nodiscard]] double StartTime() const { return startTime_; }
+
+  void QueueDice(int face) { session_->engine().Rand().Queue(1, 7, face); }
+  void QueueThreshold(int threshold) { session_->engine().Rand().Queue(7, 11, threshold); }
+
+  // Taps seat's dice and runs the frame that takes the tap; returns the time of that frame.
+  double TapDice(int seat) {
+    EXPECT_TRUE(session_->Tap("Game.diceButtons[" + std::to_string(seat) + "]"));
+    session_->RunFrames(1);
+    return Now();
+  }
+
+  void Run(double seconds) { session_->RunSeconds(seconds); }
+  // Runs frame by frame until `done` holds or `limit` seconds have passed.
+  bool RunUntil(const std::function<bool()>& done, double limit) {
+    const double end = Now() + limit;
+    while (!done()) {
+      if (Now() > end) return false;
+      session_->RunFrames(1);
+    }
+    return true;
+  }
+
+  [[nodiscard]] nlohmann::json Dump() const { return *session_->Dump("game"); }
+
+  [[nodiscard]] GameObject& Dice(int seat) const {
+    return *session_->Select("Game.diceButtons[" + std::to_string(seat) + "]");
+  }
+  [[nodiscard]] GameObject& Token(int seat, int token) const {
+    return *session_->Select("Game.tokenParents[" + std::to_string(seat) + "]/" +
+                             std::to_string(token));
+  }
+  [[nodiscard]] bool DiceBlinking(int seat) const {
+    return Dice(seat).animator()->GetBool("isBlinking");
+  }
+  [[nodiscard]] bool DiceTappable(int seat) const { return Dice(seat).button()->Interactable(); }
+  [[nodiscard]] bool TokenBlinking(int seat, int token) const {
+    return Token(seat, token).animator()->GetBool("isBlinking");
+  }
+  [[nodiscard]] bool TokenTappable(int seat, int token) const {
+    return Token(seat, token).button()->Interactable();
+  }
+
+  // Trace lines of one kind about one object, from `since` on.
+  [[nodiscard]] std::vector<nlohmann::json> Lines(std::string_view kind, const GameObject& object,
+                                                  double since = 0.0) const {
+    std::vector<nlohmann::json> found;
+    for (const nlohmann::json& line : LinesOf(*session_, kind, object.Path())) {
+      if (line["t"].get<double>() >= since - 1e-6) found.push_back(line);
+    }
+    return found;
+  }
+  // The times at which the object's animator boolean "isBlinking" turned to `value`.
+  [[nodiscard]] std::vector<double> BlinkTimes(const GameObject& object, bool value,
+                                               double since = 0.0) const {
+    std::vector<double> times;
+    for (const nlohmann::json& line : Lines("animBool", object, since)) {
+      if (line["parameter"] == "isBlinking" && line["value"] == value) {
+        times.push_back(line["t"].get<double>());
+      }
+    }
+    return times;
+  }
+  // The sprites an image showed from `since` on, with their times.
+  [[nodiscard]] std::vector<std::pair<double, std::string>> Sprites(const GameObject& object,
+                                                                    double since = 0.0) const {
+    std::vector<std::pair<double, std::string>> shown;
+    for (const nlohmann::json& line : Lines("sprite", object, since)) {
+      shown.emplace_back(line["t"].get<double>(), line["sprite"].get<std::string>());
+    }
+    return shown;
+  }
+
+  // Arranging a position: the token's record and the occupancy tables together.
+  void PutOnTrack(int seat, int token, int field, bool passedFirst6) {
+    TokenProperties& record = game().tokens[seat][token];
+    record.SetIsOnBoard(true);
+    record.SetStepIndex(field);
+    record.SetStepCount(passedFirst6 ? 40 : 2);
+    record.SetDidPassFirst6(passedFirst6);
+    game().tokensOnFieldPosition[field][seat].push_back(token);
+    game().playerOnThisFieldPosition[field] = seat;
+  }
+  void PutInHome(int seat, int token, int slot) {
+    TokenProperties& record = game().tokens[seat][token];
+    record.SetIsOnBoard(true);
+    record.SetIsHome(true);
+    record.SetStepIndex(-1);
+    record.SetHomeIndex(slot);
+    record.SetDidPassFirst6(true);
+    record.SetStepCount(50);
+    if (slot == Game::homeSlotCount - 1) {
+      record.SetIsInFinish(true);
+      ++game().finishedTokenCount[seat];
+    }
+    game().tokensOnHomePosition[seat][slot].push_back(token);
+  }
+
+ private:
+  std::unique_ptr<HeadlessSession> session_;
+  double startTime_ = 0.0;
+};
+
+// A wait ends in the first frame that reaches its deadline: never before it, less than one frame
+// after it.
+inline void ExpectAt(double actual, double expected, const std::string& what) {
+  EXPECT_GE(actual, expected - 1e-6) << what;
+  EXPECT_LT(actual, expected + kFrame) << what;
+}
+
+}  // namespace homeward::testing

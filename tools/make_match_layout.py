@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""Writes assets/layouts/match.xml, the match screen, from board_geometry.
+
+Every position on the board (track field markers in travel order, home slots, yard places and
+the tokens standing on them) comes from board_geometry, so the drawn board, the layout and the
+rules agree on one grid. The rest of the screen (seat panels, dice, pause button) is laid out
+here. All board objects are children of one board object and share its frame: origin at the
+board centre, y up, one cell 44 units.
+"""
+
+import os
+import sys
+
+import board_geometry as geo
+
+OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "layouts",
+                      "match.xml")
+
+SCREEN_W, SCREEN_H = 720, 1280
+BOARD = "Canvas/Board"
+SEATS = range(geo.SEAT_COUNT)
+TOKENS = range(4)
+INK = "#2e3347ff"
+
+# Seats 1 and 2 sit above the board, 0 and 3 below it, each on the side of its yard.
+PANEL_X = [-190, -190, 190, 190]
+PANEL_Y = [-400, 400, 400, -400]
+BADGE_Y = [-515, 515, 515, -515]
+# The name field of a panel lies right of its seat badge.
+NAME_OFFSET = (33, 3)
+PAUSE_Y = 560
+FRAGMENT_OFFSETS = [(-18, 12), (0, 20), (18, 12), (-18, -12), (0, -20), (18, -12)]
+
+
+def fmt(value):
+    text = f"{value:.3f}".rstrip("0").rstrip(".")
+    return "0" if text in ("-0", "") else text
+
+
+class Writer:
+    def __init__(self):
+        self.lines = []
+        self.depth = 0
+
+    def line(self, text):
+        self.lines.append("  " * self.depth + text)
+
+    def open(self, text):
+        self.line(text)
+        self.depth += 1
+
+    def close(self, tag):
+        self.depth -= 1
+        self.line(f"</{tag}>")
+
+    def object(self, name, x=0, y=0, w=None, h=None, active=None, parts=(), children=None):
+        attributes = f'name="{name}"'
+        if x or y:
+            attributes += f' x="{fmt(x)}" y="{fmt(y)}"'
+        if w is not None:
+            attributes += f' w="{fmt(w)}" h="{fmt(h)}"'
+        if active is not None:
+            attributes += f' active="{"true" if active else "false"}"'
+        if not parts and children is None:
+            self.line(f"<object {attributes}/>")
+            return
+        self.open(f"<object {attributes}>")
+        for part in parts:
+            self.line(part)
+        if children is not None:
+            children()
+        self.close("object")
+
+
+def field_path(i):
+    return f"{BOARD}/Fields/F{i}"
+
+
+def home_parent_path(seat):
+    return f"{BOARD}/Homes/P{seat + 1}"
+
+
+def token_parent_path(seat):
+    return f"{BOARD}/Tokens/P{seat + 1}"
+
+
+def token_path(seat, token):
+    return f"{token_parent_path(seat)}/T{token}"
+
+
+def dice_path(seat):
+    return f"Canvas/Seats/P{seat + 1}/Badge/Dice"
+
+
+def write_board(out, positions):
+    def fields():
+        for i, (x, y) in enumerate(positions["fields"]):
+            out.object(f"F{i}", x, y, geo.CELL, geo.CELL)
+
+    def homes():
+        for seat in SEATS:
+            def slots(seat=seat):
+                for k, (x, y) in enumerate(positions["homes"][seat]):
+                    out.object(f"H{k}", x, y, geo.CELL, geo.CELL)
+            out.object(f"P{seat + 1}", children=slots)
+
+    def tokens():
+        for seat in SEATS:
+            def seat_tokens(seat=seat):
+                for t in TOKENS:
+                    x, y = positions["yards"][seat][t]
+                    out.object(f"T{t}", x, y, geo.CELL, geo.CELL, parts=[
+                        f'<image sprite="token_{seat}"/>',
+                        f'<button onClick="TokenButton.DoButton" target="{token_path(seat, t)}" '
+                        'interactable="false"/>',
+                        '<canvas order="1"/>',
+                        '<animator controller="token"/>',
+                        '<behaviour type="TokenButton">',
+                        '  <field name="gameScript" ref="Game"/>',
+                        f'  <field name="playerId" value="{seat}"/>',
+                        f'  <field name="tokenId" value="{t}"/>',
+                        '</behaviour>',
+                    ])
+            out.object(f"P{seat + 1}", children=seat_tokens)
+
+    def pieces():
+        for k, (x, y) in enumerate(FRAGMENT_OFFSETS):
+            out.object(f"Fragment{k}", x, y, 24, 24, parts=[f'<image sprite="fragment_yellow_{k}"/>'])
+
+    def board():
+        out.object("Fields", children=fields)
+        out.object("Homes", children=homes)
+        out.object("Tokens", children=tokens)
+        # Counters stand above every token, lifted ones included.
+        out.object("TrackCounters", parts=['<canvas order="3"/>'])
+        out.object("HomeCounters", parts=['<canvas order="3"/>'])
+        out.object("TokenNumberPrefab", w=36, h=30, active=False, parts=[
+            '<image sprite="counter"/>',
+            '<text value="" size="16" color="#ffffffff" bold="true"/>',
+        ])
+        out.object("Pieces", w=120, h=120, active=False, parts=['<canvas order="4"/>'],
+                   children=pieces)
+
+    out.object("Board", 0, 0, geo.BOARD_SIZE, geo.BOARD_SIZE, parts=['<image sprite="board"/>'],
+               children=board)
+
+
+def write_seats(out):
+    def seat(seat):
+        out.object("Name", NAME_OFFSET[0], NAME_OFFSET[1], 190, 44, parts=[
+            f'<text value="" size="26" color="{INK}" bold="true"/>'])
+
+        def dice():
+            out.object("Dice", 0, 0, 64, 64, parts=[
+                '<image sprite="dice_1"/>',
+                f'<button onClick="Game.ThrowDice" arg="{seat}" interactable="false"/>',
+                '<animator controller="dice"/>',
+            ])
+
+        out.object("Badge", 0, BADGE_Y[seat] - PANEL_Y[seat], 96, 96,
+                   parts=[f'<image sprite="dice_badge_{seat}"/>'], children=dice)
+
+    def seats():
+        for s in SEATS:
+            out.object(f"P{s + 1}", PANEL_X[s], PANEL_Y[s], 300, 84,
+                       parts=[f'<image sprite="panel_{s}"/>'], children=lambda s=s: seat(s))
+
+    out.object("Seats", children=seats)
+
+
+def refs(name, paths):
+    return [f'<field name="{name}">'] + [f'  <ref path="{p}"/>' for p in paths] + ["</field>"]
+
+
+def vecs(name, points):
+    return ([f'<field name="{name}">'] +
+            [f'  <vec x="{fmt(x)}" y="{fmt(y)}"/>' for x, y in points] + ["</field>"])
+
+
+def sprites(name, names):
+    return [f'<field name="{name}">'] + [f'  <sprite name="{n}"/>' for n in names] + ["</field>"]
+
+
+def game_fields(positions):
+    fields = refs("fieldPositionsTFs", [field_path(i) for i in range(len(positions["fields"]))])
+    for seat in SEATS:
+        fields.append(f'<field name="homes{seat + 1}Parent" ref="{home_parent_path(seat)}"/>')
+    for seat in SEATS:
+        fields += vecs(f"homes{seat + 1}", positions["homes"][seat])
+    for seat in SEATS:
+        fields += vecs(f"spawnP{seat + 1}", positions["yards"][seat])
+    fields += refs("tokenParents", [token_parent_path(s) for s in SEATS])
+    for seat in SEATS:
+        fields += refs(f"p{seat + 1}TokenAnimators", [token_path(seat, t) for t in TOKENS])
+    for seat in SEATS:
+        fields += refs(f"p{seat + 1}TokenCanvases", [token_path(seat, t) for t in TOKENS])
+    for name in ("diceButtons", "diceImage", "diceAnimators"):
+        fields += refs(name, [dice_path(s) for s in SEATS])
+    fields += sprites("diceNumberSprites", [f"dice_{v}" for v in range(1, 7)])
+    fields += sprites("diceBetweenFrameSprites", [f"dice_roll_{k}" for k in range(1, 5)])
+    for name, clip in (("diceRollClip", "dice_roll"), ("chipMoveClip", "chip_move"),
+                       ("getHomeClip", "get_home"), ("playerWinsClip", "player_wins"),
+                       ("kickClip", "kick")):
+        fields.append(f'<field name="{name}" clip="{clip}"/>')
+    for name, path in (("tokenNumberPrefab", f"{BOARD}/TokenNumberPrefab"),
+                       ("tokenCountParent", f"{BOARD}/TrackCounters"),
+                       ("tokenHomeCountParent", f"{BOARD}/HomeCounters"),
+                       ("pieces", f"{BOARD}/Pieces"),
+                       ("pauseButton", "Canvas/PauseButton")):
+        fields.append(f'<field name="{name}" ref="{path}"/>')
+    return ['<behaviour type="Game">'] + ["  " + f for f in fields] + ["</behaviour>"]
+
+
+def layout():
+    positions = geo.layout_positions()
+    out = Writer()
+    out.line('<?xml version="1.0" encoding="UTF-8"?>')
+    out.line("<!-- The match screen. Generated by tools/make_match_layout.py from the board "
+             "geometry; edit the script, not this file. -->")
+    out.open("<layout>")
+
+    def canvas():
+        write_board(out, positions)
+        write_seats(out)
+        out.object("PauseButton", 0, PAUSE_Y, 100, 100,
+                   parts=['<image sprite="button_pause"/>', "<button/>"])
+
+    out.object("Canvas", w=SCREEN_W, h=SCREEN_H, parts=['<image sprite="background_match"/>'],
+               children=canvas)
+    out.object("Game", parts=game_fields(positions))
+    out.object("Sound", parts=["<audio/>"])
+    out.close("layout")
+    return "\n".join(out.lines) + "\n"
+
+
+def main(argv):
+    failures = geo.check()
+    if failures:
+        for failure in failures:
+            print("board geometry:", failure, file=sys.stderr)
+        return 1
+    text = layout()
+    if argv == ["--stdout"]:
+        sys.stdout.write(text)
+        return 0
+    with open(OUTPUT, "w", encoding="utf-8") as f:
+        f.write(text)
+    print("wrote", os.path.relpath(OUTPUT))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
