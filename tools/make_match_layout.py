@@ -26,7 +26,7 @@ INK = "#2e3347ff"
 PANEL_X = [-190, -190, 190, 190]
 PANEL_Y = [-400, 400, 400, -400]
 BADGE_Y = [-515, 515, 515, -515]
-# The name field of a panel lies right of its seat badge.
+# The panel sprite keeps its name field right of the seat emblem.
 NAME_OFFSET = (33, 3)
 PAUSE_Y = 560
 FRAGMENT_OFFSETS = [(-18, 12), (0, 20), (18, 12), (-18, -12), (0, -20), (18, -12)]
