@@ -1,9 +1,14 @@
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf SDL2_mixer fontconfig)
 file(GLOB HOMEWARD_SDL_SOURCES CONFIGURE_DEPENDS src/platform/sdl/*.cpp)
-if(HOMEWARD_SDL_SOURCES)
-  add_library(homeward_sdl STATIC ${HOMEWARD_SDL_SOURCES})
-  target_link_libraries(homeward_sdl PUBLIC homeward_game PkgConfig::SDL2)
-  add_executable(homeward src/app/game_main.cpp)
-  target_link_libraries(homeward PRIVATE homeward_sdl)
-  target_compile_definitions(homeward PRIVATE HOMEWARD_DEFAULT_ASSETS="${HOMEWARD_ASSETS_DIR}")
-endif()
+add_library(homeward_sdl STATIC ${HOMEWARD_SDL_SOURCES})
+target_link_libraries(homeward_sdl PUBLIC homeward_game PkgConfig::SDL2)
+
+add_executable(homeward src/app/game_main.cpp)
+target_link_libraries(homeward PRIVATE homeward_sdl homeward_types)
+target_compile_definitions(homeward PRIVATE HOMEWARD_DEFAULT_ASSETS="${HOMEWARD_ASSETS_DIR}")
+
+# The binary looks for its content in ../share/homeward/assets, so these folders are fixed.
+install(TARGETS homeward RUNTIME DESTINATION bin)
+install(DIRECTORY assets/ DESTINATION share/homeward/assets)
+install(FILES dist/homeward.desktop DESTINATION share/applications)
+install(FILES dist/homeward.svg DESTINATION share/icons/hicolor/scalable/apps)

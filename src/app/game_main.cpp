@@ -1,0 +1,94 @@
+#include <SDL.h>
+
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/behaviour_types.h"
+#include "platform/layout_loader.h"
+#include "platform/sdl/sdl_game.h"
+#include "platform/sdl/sdl_log.h"
+#include "platform/sdl/startup_error.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: homeward\n"
+    "developer options:\n"
+    "  --frames N         quit after N frames\n"
+    "  --screenshot FILE  write the last frame to FILE as PNG\n";
+
+int Usage(std::string_view problem) {
+  std::cerr << "homeward: " << problem << '\n' << kUsage;
+  return 2;
+}
+
+// The content next to the binary (a build or an unpacked copy), then in the install prefix's
+// share folder, then where the sources were when it was built.
+std::vector<std::filesystem::path> AssetCandidates() {
+  std::vector<std::filesystem::path> candidates;
+  if (char* base = SDL_GetBasePath()) {
+    const std::filesystem::path folder(base);
+    SDL_free(base);
+    candidates.push_back(folder / "assets");
+    candidates.push_back((folder / ".." / "share" / "homeward" / "assets").lexically_normal());
+  }
+  candidates.emplace_back(HOMEWARD_DEFAULT_ASSETS);
+  return candidates;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  homeward::GameOptions options;
+  options.registerBehaviours = homeward::RegisterGameBehaviours;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (arg != "--frames" && arg != "--screenshot") {
+      return Usage("unexpected argument '" + std::string(arg) + "'");
+    }
+    if (i + 1 >= argc) return Usage(std::string(arg) + " needs a value");
+    const std::string_view value = argv[++i];
+    if (arg == "--screenshot") {
+      options.screenshot = std::filesystem::path(value);
+      continue;
+    }
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.frames);
+    if (error != std::errc() || end != value.data() + value.size() || options.frames <= 0) {
+      return Usage("--frames needs a positive number of frames");
+    }
+  }
+
+  std::error_code ec;
+  for (const std::filesystem::path& candidate : AssetCandidates()) {
+    if (std::filesystem::is_directory(candidate, ec)) {
+      options.assets = candidate;
+      break;
+    }
+  }
+  if (options.assets.empty()) {
+    std::string tried;
+    for (const std::filesystem::path& candidate : AssetCandidates()) {
+      tried += (tried.empty() ? "" : ", ") + candidate.string();
+    }
+    homeward::WriteLogLine("assets folder missing; looked in " + tried);
+    return 1;
+  }
+
+  try {
+    homeward::SdlGame game(options);
+    return game.Run();
+  } catch (const homeward::StartupError& error) {
+    homeward::WriteLogLine(error.what());
+  } catch (const homeward::LayoutError& error) {
+    homeward::WriteLogLine(options.assets.string() + ": " + error.what());
+  }
+  return 1;
+}

@@ -1,0 +1,53 @@
+#include "platform/sdl/fonts.h"
+
+#include <string>
+
+#include "platform/sdl/startup_error.h"
+
+namespace homeward {
+
+namespace {
+
+// Faces open at some size; Face() sets the one each text needs.
+constexpr int kOpeningSize = 32;
+
+}  // namespace
+
+TTF_Font* Fonts::Open(const std::filesystem::path& file) {
+  TTF_Font* font = TTF_OpenFont(file.c_str(), kOpeningSize);
+  if (font == nullptr) {
+    throw StartupError("cannot open the font " + file.string() + ": " + TTF_GetError());
+  }
+  return font;
+}
+
+Fonts::Fonts(const FontFiles& files) {
+  if (TTF_Init() != 0) throw StartupError(std::string("SDL_ttf cannot start: ") + TTF_GetError());
+  try {
+    regular_ = {Open(files.regular), kOpeningSize};
+    if (files.bold) {
+      bold_ = {Open(*files.bold), kOpeningSize};
+    } else {
+      bold_ = {Open(files.regular), kOpeningSize};
+      TTF_SetFontStyle(bold_.font, TTF_STYLE_BOLD);
+    }
+  } catch (...) {
+    if (regular_.font != nullptr) TTF_CloseFont(regular_.font);
+    TTF_Quit();
+    throw;
+  }
+}
+
+Fonts::~Fonts() {
+  TTF_CloseFont(bold_.font);
+  TTF_CloseFont(regular_.font);
+  TTF_Quit();
+}
+
+TTF_Font* Fonts::Face(bool bold, int pixelSize) {
+  SizedFace& face = bold ? bold_ : regular_;
+  if (face.size != pixelSize && TTF_SetFontSize(face.font, pixelSize) == 0) face.size = pixelSize;
+  return face.font;
+}
+
+}  // namespace homeward

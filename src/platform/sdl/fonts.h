@@ -1,0 +1,34 @@
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include "platform/sdl/font_lookup.h"
+
+namespace homeward {
+
+// The open faces of the game's typeface, one per weight, each resized on demand. Opened before
+// the window, so that a missing or broken font file stops the game with its name. Owned by the
+// game for the run; it keeps SDL_ttf initialised while it lives.
+class Fonts {
+ public:
+  // Throws StartupError naming the file that SDL_ttf cannot open.
+  explicit Fonts(const FontFiles& files);
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+  ~Fonts();
+
+  // The face at `pixelSize` pixels per em, ready to render.
+  [[nodiscard]] TTF_Font* Face(bool bold, int pixelSize);
+
+ private:
+  struct SizedFace {
+    TTF_Font* font = nullptr;
+    int size = 0;
+  };
+  static TTF_Font* Open(const std::filesystem::path& file);
+
+  SizedFace regular_;
+  SizedFace bold_;
+};
+
+}  // namespace homeward

@@ -1,0 +1,117 @@
+#include "platform/sdl/game_window.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/sdl/startup_error.h"
+
+namespace homeward {
+
+namespace {
+
+// The window opens at this share of the usable display height, never larger than the canvas.
+constexpr float kShareOfDisplay = 0.85F;
+constexpr int kMinimumHeight = 320;
+
+SDL_Point InitialSize() {
+  SDL_Rect usable{0, 0, 0, 0};
+  int height = static_cast<int>(kCanvasHeight) * 3 / 4;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
+    height = static_cast<int>(static_cast<float>(usable.h) * kShareOfDisplay);
+    const int widest = static_cast<int>(static_cast<float>(usable.w) * kShareOfDisplay);
+    height =
+        std::min({height, static_cast<int>(kCanvasHeight),
+                  static_cast<int>(static_cast<float>(widest) * kCanvasHeight / kCanvasWidth)});
+  }
+  height = std::max(height, kMinimumHeight);
+  return {static_cast<int>(std::lround(static_cast<float>(height) * kCanvasWidth / kCanvasHeight)),
+          height};
+}
+
+}  // namespace
+
+GameWindow::GameWindow() {
+  // Sprites are drawn at their own pixel size; only animator scales resample them, and those
+  // should be smooth.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+  const SDL_Point size = InitialSize();
+  window_.reset(SDL_CreateWindow("Homeward", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                 size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window_) throw StartupError(std::string("cannot open the game window: ") + SDL_GetError());
+  SDL_SetWindowMinimumSize(window_.get(), kMinimumHeight * 9 / 16, kMinimumHeight);
+
+  renderer_.reset(
+      SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  if (!renderer_) throw StartupError(std::string("cannot draw into the window: ") + SDL_GetError());
+}
+
+int GameWindow::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 30 &&
+      mode.refresh_rate <= 360) {
+    return mode.refresh_rate;
+  }
+  return 60;
+}
+
+bool GameWindow::SaveDrawnFrame(const std::filesystem::path& file, std::string& error) const {
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
+  if (!frame || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB888,
+                                     frame->pixels, frame->pitch) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  if (IMG_SavePNG(frame.get(), file.c_str()) != 0) {
+    error = IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+CanvasView GameWindow::View() const {
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+  return FitCanvas(width, height);
+}
+
+SDL_FPoint GameWindow::PointsToPixels(float x, float y) const {
+  int pointsWide = 0;
+  int pointsHigh = 0;
+  int pixelsWide = 0;
+  int pixelsHigh = 0;
+  SDL_GetWindowSize(window_.get(), &pointsWide, &pointsHigh);
+  SDL_GetRendererOutputSize(renderer_.get(), &pixelsWide, &pixelsHigh);
+  if (pointsWide <= 0 || pointsHigh <= 0) return {x, y};
+  return {x * static_cast<float>(pixelsWide) / static_cast<float>(pointsWide),
+          y * static_cast<float>(pixelsHigh) / static_cast<float>(pointsHigh)};
+}
+
+SDL_Rect GameWindow::PixelsToPoints(const SDL_FRect& pixels) const {
+  int pointsWide = 0;
+  int pointsHigh = 0;
+  int pixelsWide = 0;
+  int pixelsHigh = 0;
+  SDL_GetWindowSize(window_.get(), &pointsWide, &pointsHigh);
+  SDL_GetRendererOutputSize(renderer_.get(), &pixelsWide, &pixelsHigh);
+  const float sx =
+      pixelsWide > 0 ? static_cast<float>(pointsWide) / static_cast<float>(pixelsWide) : 1;
+  const float sy =
+      pixelsHigh > 0 ? static_cast<float>(pointsHigh) / static_cast<float>(pixelsHigh) : 1;
+  return {static_cast<int>(pixels.x * sx), static_cast<int>(pixels.y * sy),
+          static_cast<int>(std::ceil(pixels.w * sx)), static_cast<int>(std::ceil(pixels.h * sy))};
+}
+
+}  // namespace homeward

@@ -1,0 +1,124 @@
+#include "platform/sdl/mixer_audio.h"
+
+#include <SDL.h>
+
+namespace homeward {
+
+namespace {
+
+// Channels are added in steps, as the first sources of a screen start one after another.
+constexpr int kChannelStep = 8;
+// A little under 25 ms of latency at 44.1 kHz: taps and dice sound at once.
+constexpr int kBufferFrames = 1024;
+
+}  // namespace
+
+MixerAudio::MixerAudio(const Resources& resources, std::function<void(std::string_view)> log)
+    : resources_(resources), log_(std::move(log)) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log_(std::string("audio: no audio device (") + SDL_GetError() + "); the game runs silent");
+    return;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+    log_(std::string("audio: no audio device (") + Mix_GetError() + "); the game runs silent");
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  open_ = true;
+  channelCount_ = Mix_AllocateChannels(-1);
+  for (int channel = channelCount_ - 1; channel >= 0; --channel) freeChannels_.push_back(channel);
+}
+
+MixerAudio::~MixerAudio() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  clips_.clear();
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+MixerAudio::Voice& MixerAudio::VoiceOf(std::uint32_t source) {
+  Voice& voice = voices_[source];
+  if (voice.channel >= 0 || !open_) return voice;
+  if (freeChannels_.empty()) {
+    const int grown = Mix_AllocateChannels(channelCount_ + kChannelStep);
+    for (int channel = grown - 1; channel >= channelCount_; --channel) {
+      freeChannels_.push_back(channel);
+    }
+    channelCount_ = grown;
+  }
+  voice.channel = freeChannels_.back();
+  freeChannels_.pop_back();
+  return voice;
+}
+
+Mix_Chunk* MixerAudio::Clip(const std::string& clip) {
+  if (auto found = clips_.find(clip); found != clips_.end()) return found->second.get();
+  std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk;
+  if (std::optional<std::filesystem::path> file = resources_.Find("audio/" + clip + ".ogg")) {
+    chunk.reset(Mix_LoadWAV(file->c_str()));
+    if (!chunk) log_("audio: cannot load " + file->string() + ": " + Mix_GetError());
+  } else {
+    log_("audio: no clip " + clip + " in " + (resources_.Root() / "audio").string());
+  }
+  return clips_.emplace(clip, std::move(chunk)).first->second.get();
+}
+
+void MixerAudio::Play(std::uint32_t source, const std::string& clip, bool loop, bool muted) {
+  Voice& voice = VoiceOf(source);
+  if (!open_) {
+    voice.silentLoop = loop && !clip.empty();
+    return;
+  }
+  Mix_HaltChannel(voice.channel);
+  voice.chunk = clip.empty() ? nullptr : Clip(clip);
+  if (voice.chunk == nullptr) return;
+  Mix_Volume(voice.channel, muted ? 0 : MIX_MAX_VOLUME);
+  if (Mix_PlayChannel(voice.channel, voice.chunk, loop ? -1 : 0) < 0) {
+    log_("audio: cannot play " + clip + ": " + Mix_GetError());
+    voice.chunk = nullptr;
+  }
+}
+
+void MixerAudio::Stop(std::uint32_t source) {
+  auto found = voices_.find(source);
+  if (found == voices_.end()) return;
+  Voice& voice = found->second;
+  voice.silentLoop = false;
+  if (open_ && voice.channel >= 0) Mix_HaltChannel(voice.channel);
+  voice.chunk = nullptr;
+}
+
+void MixerAudio::SetMuted(std::uint32_t source, bool muted) {
+  auto found = voices_.find(source);
+  if (!open_ || found == voices_.end() || found->second.channel < 0) return;
+  Mix_Volume(found->second.channel, muted ? 0 : MIX_MAX_VOLUME);
+}
+
+bool MixerAudio::IsPlaying(std::uint32_t source) const {
+  auto found = voices_.find(source);
+  if (found == voices_.end()) return false;
+  const Voice& voice = found->second;
+  if (!open_) return voice.silentLoop;
+  return voice.chunk != nullptr && Mix_Playing(voice.channel) != 0 &&
+         Mix_GetChunk(voice.channel) == voice.chunk;
+}
+
+void MixerAudio::Release(std::uint32_t source) {
+  auto found = voices_.find(source);
+  if (found == voices_.end()) return;
+  if (open_ && found->second.channel >= 0) {
+    Mix_HaltChannel(found->second.channel);
+    freeChannels_.push_back(found->second.channel);
+  }
+  voices_.erase(found);
+}
+
+bool MixerAudio::HasClip(const std::string& clip) const {
+  return !clip.empty() && resources_.Find("audio/" + clip + ".ogg").has_value();
+}
+
+}  // namespace homeward

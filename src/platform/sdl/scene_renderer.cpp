@@ -1,0 +1,152 @@
+#include "platform/sdl/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/game_object.h"
+
+namespace homeward {
+
+namespace {
+
+// A text field shows its text at half its height, inset from its left edge, in dark grey.
+constexpr float kFieldTextHeight = 0.5F;
+constexpr float kFieldInset = 0.2F;
+constexpr Color kFieldTextColour{0.2F, 0.2F, 0.2F, 1.0F};
+constexpr float kCaretWidth = 2.0F;  // layout units
+
+Uint8 Channel(float value) {
+  return static_cast<Uint8>(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F));
+}
+
+int Pixels(float value) {
+  return std::max(1, static_cast<int>(std::lround(value)));
+}
+
+Color Faded(Color colour, float alpha) {
+  return {colour.r, colour.g, colour.b, colour.a * alpha};
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer& renderer, SpriteSources& sprites, Fonts& fonts,
+                             std::function<void(std::string_view)> log)
+    : renderer_(&renderer),
+      sources_(&sprites),
+      sprites_(renderer, sprites, std::move(log)),
+      texts_(renderer, fonts) {}
+
+void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& view,
+                         EditingField editing) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  // Whatever leaves the canvas, a token flying in for example, stays out of the bars.
+  canvasClip_ = {static_cast<int>(std::lround(view.left)), static_cast<int>(std::lround(view.top)),
+                 Pixels(kCanvasWidth * view.scale), Pixels(kCanvasHeight * view.scale)};
+  SDL_RenderSetClipRect(renderer_, &canvasClip_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  for (const DrawItem& item : items) {
+    const PixelRect rect{view.PixelX(item.centre.x - item.size.x / 2),
+                         view.PixelY(item.centre.y + item.size.y / 2), item.size.x * view.scale,
+                         item.size.y * view.scale};
+    const GameObject& object = *item.object;
+    if (object.image() != nullptr) DrawImage(item, rect, view);
+    if (object.text() != nullptr) DrawLabel(item, rect, view);
+    if (object.input() != nullptr) {
+      DrawField(item, rect, view, editing.field == &object && editing.caretShown);
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float scale, Color tint) {
+  if (tint.a <= 0.0F) return;
+  SDL_SetTextureColorMod(texture.texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
+  SDL_SetTextureAlphaMod(texture.texture, Channel(tint.a));
+  // At its own size a texture lands on whole pixels, so it is copied without resampling.
+  if (scale == 1.0F) {
+    x = std::round(x);
+    y = std::round(y);
+  }
+  const SDL_FRect target{x, y, static_cast<float>(texture.width) * scale,
+                         static_cast<float>(texture.height) * scale};
+  SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
+}
+
+void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view) {
+  const Image& image = *item.object->image();
+  if (!image.Enabled() || image.Sprite().empty()) return;
+  // Rasterised at the object's own size on screen; animator scales stretch that texture, so a
+  // pulsing token does not make a new picture every frame.
+  float width = item.object->Size().x * view.scale;
+  float height = item.object->Size().y * view.scale;
+  float x = rect.x;
+  float y = rect.y;
+  if (image.PreserveAspect()) {
+    const SvgSize declared = sources_->DeclaredSize(image.Sprite());
+    const float aspect = declared.width / declared.height;
+    const float fittedWidth = std::min(width, height * aspect);
+    const float fittedHeight = std::min(height, width / aspect);
+    x += (rect.w - fittedWidth * item.scale) / 2;
+    y += (rect.h - fittedHeight * item.scale) / 2;
+    width = fittedWidth;
+    height = fittedHeight;
+  }
+  const CachedTexture* texture = sprites_.Get(image.Sprite(), Pixels(width), Pixels(height));
+  if (texture == nullptr) return;
+  const float scale = item.scale * width / static_cast<float>(texture->width);
+  Blit(*texture, x, y, std::abs(scale - 1.0F) < 1e-4F ? 1.0F : scale,
+       Faded(image.GetColor(), item.alpha));
+}
+
+void SceneRenderer::DrawLabel(const DrawItem& item, const PixelRect& rect, const CanvasView& view) {
+  const TextLabel& label = *item.object->text();
+  const TextStyle style{Pixels(label.FontSize() * view.scale),
+                        Pixels(item.object->Size().x * view.scale), label.Bold(), label.Align()};
+  const CachedTexture* texture = texts_.Get(label.Text(), style);
+  if (texture == nullptr) return;
+  const float width = static_cast<float>(texture->width) * item.scale;
+  const float height = static_cast<float>(texture->height) * item.scale;
+  float x = rect.x + (rect.w - width) / 2;
+  if (label.Align() == TextAlign::Left) x = rect.x;
+  if (label.Align() == TextAlign::Right) x = rect.x + rect.w - width;
+  Blit(*texture, x, rect.y + (rect.h - height) / 2, item.scale,
+       Faded(label.GetColor(), item.alpha));
+}
+
+void SceneRenderer::DrawField(const DrawItem& item, const PixelRect& rect, const CanvasView& view,
+                              bool caretShown) {
+  const TextInput& field = *item.object->input();
+  const float fieldHeight = item.object->Size().y * view.scale;
+  const TextStyle style{Pixels(fieldHeight * kFieldTextHeight), 0, false, TextAlign::Left};
+  const CachedTexture* texture = texts_.Get(field.Text(), style);
+  const float inset = fieldHeight * kFieldInset * item.scale;
+  const float textWidth = texture != nullptr ? static_cast<float>(texture->width) * item.scale : 0;
+  const float caretWidth = std::max(1.0F, kCaretWidth * view.scale * item.scale);
+  // A name longer than the field scrolls left so that its end and the caret stay in view.
+  const float room = rect.w - 2 * inset - caretWidth;
+  const float x = rect.x + inset + std::min(0.0F, room - textWidth);
+
+  SDL_Rect inside{static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
+                  Pixels(rect.w), Pixels(rect.h)};
+  SDL_Rect clip{};
+  if (SDL_IntersectRect(&inside, &canvasClip_, &clip) == SDL_FALSE) return;
+  SDL_RenderSetClipRect(renderer_, &clip);
+  const Color colour = Faded(kFieldTextColour, item.alpha);
+  if (texture != nullptr) {
+    Blit(*texture, x, rect.y + (rect.h - static_cast<float>(texture->height) * item.scale) / 2,
+         item.scale, colour);
+  }
+  if (caretShown) {
+    const float caretHeight = static_cast<float>(style.pixelSize) * item.scale;
+    const SDL_FRect caret{x + textWidth, rect.y + (rect.h - caretHeight) / 2, caretWidth,
+                          caretHeight};
+    SDL_SetRenderDrawColor(renderer_, Channel(colour.r), Channel(colour.g), Channel(colour.b),
+                           Channel(colour.a));
+    SDL_RenderFillRectF(renderer_, &caret);
+  }
+  SDL_RenderSetClipRect(renderer_, &canvasClip_);
+}
+
+}  // namespace homeward

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/sdl/canvas_view.h"
+#include "platform/sdl/scene_walk.h"
+#include "platform/sdl/sprite_cache.h"
+#include "platform/sdl/text_cache.h"
+
+namespace homeward {
+
+class GameObject;
+
+// What the renderer needs to know about a text field being typed into.
+struct EditingField {
+  const GameObject* field = nullptr;
+  bool caretShown = false;
+};
+
+// Draws one frame of the scene into the window's renderer: the letterbox bars, then every
+// item in draw order with its picture, its label and its field text. Owns the sprite and text
+// caches, whose textures belong to the renderer it was given and die with it.
+class SceneRenderer {
+ public:
+  SceneRenderer(SDL_Renderer& renderer, SpriteSources& sprites, Fonts& fonts,
+                std::function<void(std::string_view)> log);
+
+  void Draw(const std::vector<DrawItem>& items, const CanvasView& view, EditingField editing);
+
+ private:
+  struct PixelRect {
+    float x;
+    float y;
+    float w;
+    float h;
+  };
+
+  void DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view);
+  void DrawLabel(const DrawItem& item, const PixelRect& rect, const CanvasView& view);
+  void DrawField(const DrawItem& item, const PixelRect& rect, const CanvasView& view,
+                 bool caretShown);
+  // Copies a texture with its top left at (x, y), scaled, tinted and faded.
+  void Blit(const CachedTexture& texture, float x, float y, float scale, Color tint);
+
+  SDL_Renderer* renderer_;
+  SpriteSources* sources_;
+  SpriteCache sprites_;
+  TextCache texts_;
+  SDL_Rect canvasClip_{};
+};
+
+}  // namespace homeward

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/vector2.h"
+
+namespace homeward {
+
+class GameObject;
+using ObjectTrees = std::vector<std::unique_ptr<GameObject>>;
+
+// One shown object as it appears on the canvas this frame, with the draw-only modifiers of
+// the animators above it already applied. The pointer is only good until the engine runs its
+// next frame, so a list of these is rebuilt for every use and never kept.
+struct DrawItem {
+  const GameObject* object = nullptr;
+  Vector2 centre;      // canvas units, origin at the canvas centre, y up
+  Vector2 size;        // as drawn, animator scales included
+  float scale = 1.0F;  // product of the animator scales from the root down to this object
+  float alpha = 1.0F;  // product of the animator alphas from the root down to this object
+};
+
+// Every shown object of the screen and then of the objects that survive screen loads, in draw
+// order: each tree in child order, a parent before its children, siblings stably sorted by
+// canvas sorting order (no canvas counts as 0), hidden objects left out with their whole
+// subtree. `out` is cleared first; passing the same vector every frame keeps its storage.
+void CollectDrawItems(const ObjectTrees& screen, const ObjectTrees& survivors,
+                      std::vector<DrawItem>& out);
+
+// Whether a tap on this object, when shown, does anything: it has a tappable button or text
+// field.
+[[nodiscard]] bool Tappable(const GameObject& object);
+
+// The top-most tappable object whose drawn rectangle holds `point` (canvas units); what is
+// drawn on top gets the tap, and objects that cannot be tapped let it through.
+[[nodiscard]] const GameObject* HitTest(const std::vector<DrawItem>& items, Vector2 point);
+
+}  // namespace homeward

@@ -1,0 +1,94 @@
+#include "platform/sdl/svg_sizing.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+
+namespace homeward {
+
+namespace {
+
+bool IsSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',';
+}
+
+// A length in user units: a plain number or one in "px". Other units and percentages are
+// relative to things a sprite does not have, so they count as not given.
+std::optional<float> UserLength(const pugi::xml_attribute& attribute) {
+  std::string_view text = attribute.as_string();
+  while (!text.empty() && IsSeparator(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSeparator(text.back())) text.remove_suffix(1);
+  if (text.ends_with("px")) text.remove_suffix(2);
+  float value = 0.0F;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(value > 0.0F)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<SvgSize> ViewBoxSize(const pugi::xml_attribute& attribute) {
+  std::string_view text = attribute.as_string();
+  std::array<float, 4> box{};
+  const char* at = text.data();
+  const char* last = text.data() + text.size();
+  for (float& number : box) {
+    while (at < last && IsSeparator(*at)) ++at;
+    auto [end, error] = std::from_chars(at, last, number);
+    if (error != std::errc()) return std::nullopt;
+    at = end;
+  }
+  if (!(box[2] > 0.0F) || !(box[3] > 0.0F)) return std::nullopt;
+  return SvgSize{box[2], box[3]};
+}
+
+void SetAttribute(pugi::xml_node& node, const char* name, const std::string& value) {
+  pugi::xml_attribute attribute = node.attribute(name);
+  if (!attribute) attribute = node.append_attribute(name);
+  attribute.set_value(value.c_str());
+}
+
+std::string Number(float value) {
+  std::array<char, 32> buffer{};
+  auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return error == std::errc() ? std::string(buffer.data(), end) : std::string("0");
+}
+
+class StringWriter final : public pugi::xml_writer {
+ public:
+  std::string text;
+  void write(const void* data, size_t size) override {
+    text.append(static_cast<const char*>(data), size);
+  }
+};
+
+}  // namespace
+
+std::optional<SvgSize> PrepareSvg(pugi::xml_document& svg) {
+  pugi::xml_node root = svg.document_element();
+  if (std::string_view(root.name()) != "svg") return std::nullopt;
+  std::optional<float> width = UserLength(root.attribute("width"));
+  std::optional<float> height = UserLength(root.attribute("height"));
+  std::optional<SvgSize> box = ViewBoxSize(root.attribute("viewBox"));
+  if (width && height) {
+    // Without a viewBox the drawing's coordinates are its declared pixels; saying so keeps a
+    // new size from cropping the drawing instead of scaling it.
+    if (!root.attribute("viewBox")) {
+      SetAttribute(root, "viewBox", "0 0 " + Number(*width) + " " + Number(*height));
+    }
+    return SvgSize{*width, *height};
+  }
+  return box;
+}
+
+std::string SvgAtSize(pugi::xml_document& svg, int width, int height) {
+  pugi::xml_node root = svg.document_element();
+  SetAttribute(root, "width", std::to_string(width));
+  SetAttribute(root, "height", std::to_string(height));
+  SetAttribute(root, "preserveAspectRatio", "none");
+  StringWriter writer;
+  svg.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
+  return std::move(writer.text);
+}
+
+}  // namespace homeward

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+
+namespace homeward {
+
+// SDL_image rasterises an SVG at the size its root element declares. Sprites are drawn at many
+// sizes, so the root element is rewritten to declare the size wanted, with the drawing
+// stretched to fill it exactly as the layout's rectangle asks.
+
+struct SvgSize {
+  float width = 0.0F;
+  float height = 0.0F;
+};
+
+// Readies a parsed sprite for SvgAtSize and returns the size its root element declares: width
+// and height in user units, else the viewBox. Nothing when the root is not <svg> or neither
+// gives a positive size.
+[[nodiscard]] std::optional<SvgSize> PrepareSvg(pugi::xml_document& svg);
+
+// The text of a prepared sprite declaring `width` x `height` pixels.
+[[nodiscard]] std::string SvgAtSize(pugi::xml_document& svg, int width, int height);
+
+}  // namespace homeward

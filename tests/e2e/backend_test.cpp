@@ -1,0 +1,426 @@
+// The SDL backend's own rules, checked without a window: canvas fitting, sprite sizing, text
+// editing, draw order and hit testing, and what the renderer puts into pixels (through SDL's
+// software renderer on a surface).
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/game_object.h"
+#include "platform/headless/headless_session.h"
+#include "platform/sdl/canvas_view.h"
+#include "platform/sdl/font_lookup.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/scene_walk.h"
+#include "platform/sdl/sprite_sources.h"
+#include "platform/sdl/startup_error.h"
+#include "platform/sdl/svg_sizing.h"
+#include "platform/sdl/text_editing.h"
+
+namespace homeward {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A content folder of its own per test: a screen table naming test.xml, a few plain sprites
+// and an animation that doubles, lifts and half-fades what it plays on.
+class TempAssets {
+ public:
+  TempAssets() {
+    static std::atomic<int> counter{0};
+    root_ = fs::temp_directory_path() /
+            ("homeward-backend-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(root_ / "layouts");
+    fs::create_directories(root_ / "sprites");
+    fs::create_directories(root_ / "animations");
+    fs::create_directories(root_ / "audio");
+    Write("layouts/screens.xml", R"(<screens><screen index="0" layout="test.xml"/></screens>)");
+    Write("sprites/square.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">)"
+                                R"(<rect width="10" height="10" fill="#ffffff"/></svg>)");
+    Write(
+        "sprites/halves.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
+        R"(<rect width="1" height="2" fill="#ff0000"/><rect x="1" width="1" height="2" fill="#0000ff"/></svg>)");
+    Write("animations/grow.xml",
+          R"(<controller name="grow"><clip name="big" length="1">)"
+          R"(<track property="scale"><key t="0" v="2"/><key t="1" v="2"/></track>)"
+          R"(<track property="offsetY"><key t="0" v="10"/><key t="1" v="10"/></track>)"
+          R"(<track property="alpha"><key t="0" v="0.5"/><key t="1" v="0.5"/></track>)"
+          R"(</clip><trigger name="grow" clip="big"/></controller>)");
+  }
+  TempAssets(const TempAssets&) = delete;
+  TempAssets& operator=(const TempAssets&) = delete;
+  ~TempAssets() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(root_ / name, std::ios::binary) << text;
+  }
+  [[nodiscard]] const fs::path& Root() const { return root_; }
+
+ private:
+  fs::path root_;
+};
+
+// The layout as screen 0 of a headless run.
+struct Scene {
+  explicit Scene(const std::string& layout) {
+    assets.Write("layouts/test.xml", "<layout>" + layout + "</layout>");
+    HeadlessOptions options;
+    options.assets = assets.Root();
+    session = std::make_unique<HeadlessSession>(options);
+    session->LoadScreen(0);
+  }
+  [[nodiscard]] std::vector<DrawItem> Items() const {
+    std::vector<DrawItem> items;
+    CollectDrawItems(session->engine().ScreenRoots(), session->engine().Survivors(), items);
+    return items;
+  }
+  [[nodiscard]] GameObject& Object(const std::string& path) const {
+    GameObject* object = session->engine().FindPath(path);
+    EXPECT_NE(object, nullptr) << path;
+    return *object;
+  }
+
+  TempAssets assets;
+  std::unique_ptr<HeadlessSession> session;
+};
+
+std::vector<std::string> Names(const std::vector<DrawItem>& items) {
+  std::vector<std::string> names;
+  for (const DrawItem& item : items) names.push_back(item.object->Name());
+  return names;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(CanvasView, CanvasIsLetterboxedIntoAnyOutputAndPointsMapBothWays) {
+  struct Case {
+    int width;
+    int height;
+    float scale;
+    float left;
+    float top;
+  };
+  const Case cases[] = {
+      {720, 1280, 1.0F, 0.0F, 0.0F},          // the reference size
+      {1440, 2560, 2.0F, 0.0F, 0.0F},         // a high-density portrait display
+      {900, 500, 0.390625F, 309.375F, 0.0F},  // landscape: bars left and right
+      {720, 2000, 1.0F, 0.0F, 360.0F},        // taller: bars above and below
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const CanvasView view = FitCanvas(c.width, c.height);
+    EXPECT_FLOAT_EQ(view.scale, c.scale);
+    EXPECT_FLOAT_EQ(view.left, c.left);
+    EXPECT_FLOAT_EQ(view.top, c.top);
+    EXPECT_FLOAT_EQ(view.PixelX(0), c.width / 2.0F);
+    EXPECT_FLOAT_EQ(view.PixelY(0), c.height / 2.0F);
+    // y points up on the canvas and down in pixels.
+    EXPECT_LT(view.PixelY(100), view.PixelY(0));
+    const Vector2 back = view.ToCanvas(view.PixelX(-210), view.PixelY(-420));
+    EXPECT_NEAR(back.x, -210, 1e-3);
+    EXPECT_NEAR(back.y, -420, 1e-3);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(SvgSizing, DeclaredSizeComesFromWidthAndHeightElseTheViewBox) {
+  struct Case {
+    const char* svg;
+    float width;  // 0: no size
+    float height;
+  };
+  const Case cases[] = {
+      {R"(<svg width="40" height="20" viewBox="0 0 80 40"/>)", 40, 20},
+      {R"(<svg viewBox="0 0 30 60"/>)", 30, 60},
+      {R"(<svg viewBox="0,0,30,60"/>)", 30, 60},
+      {R"(<svg width="10px" height="5px"/>)", 10, 5},
+      {R"(<svg width="100%" height="100%" viewBox="0 0 8 4"/>)", 8, 4},
+      {R"(<svg/>)", 0, 0},
+      {R"(<svg width="0" height="5"/>)", 0, 0},
+      {R"(<html width="4" height="4"/>)", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.svg);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(c.svg));
+    std::optional<SvgSize> size = PrepareSvg(document);
+    if (c.width == 0) {
+      EXPECT_FALSE(size.has_value());
+      continue;
+    }
+    ASSERT_TRUE(size.has_value());
+    EXPECT_FLOAT_EQ(size->width, c.width);
+    EXPECT_FLOAT_EQ(size->height, c.height);
+  }
+}
+
+TEST(SvgSizing, ResizedSpriteKeepsItsDrawingBoxAndStretchesToFill) {
+  pugi::xml_document document;
+  ASSERT_TRUE(
+      document.load_string(R"(<svg width="2" height="2"><rect width="1" height="2"/></svg>)"));
+  ASSERT_TRUE(PrepareSvg(document).has_value());
+  pugi::xml_document resized;
+  ASSERT_TRUE(resized.load_string(SvgAtSize(document, 40, 10).c_str()));
+  const pugi::xml_node root = resized.document_element();
+  EXPECT_STREQ(root.attribute("width").as_string(), "40");
+  EXPECT_STREQ(root.attribute("height").as_string(), "10");
+  EXPECT_STREQ(root.attribute("viewBox").as_string(), "0 0 2 2");
+  EXPECT_STREQ(root.attribute("preserveAspectRatio").as_string(), "none");
+  EXPECT_TRUE(root.child("rect"));
+}
+
+// 0xRRGGBBAA at a pixel of a surface in SDL_PIXELFORMAT_RGBA32.
+Uint32 PixelAt(const SDL_Surface& surface, int x, int y) {
+  const auto* row = static_cast<const Uint8*>(surface.pixels) + y * surface.pitch;
+  const Uint8* p = row + x * 4;
+  return (Uint32{p[0]} << 24U) | (Uint32{p[1]} << 16U) | (Uint32{p[2]} << 8U) | p[3];
+}
+
+TEST(SpriteSources, RasterisesAtExactlyTheAskedSizeStretchingTheDrawing) {
+  TempAssets assets;
+  SpriteSources sources = SpriteSources::Load(assets.Root() / "sprites");
+  EXPECT_FLOAT_EQ(sources.DeclaredSize("halves").width, 2);
+  std::string error;
+  SurfacePtr rasterised = sources.Rasterise("halves", 40, 10, error);
+  ASSERT_TRUE(rasterised) << error;
+  SurfacePtr surface(SDL_ConvertSurfaceFormat(rasterised.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  EXPECT_EQ(surface->w, 40);
+  EXPECT_EQ(surface->h, 10);
+  // Kept in proportion the drawing would be a 10 x 10 square in the middle with empty sides.
+  EXPECT_EQ(PixelAt(*surface, 1, 1), 0xff0000ffU);
+  EXPECT_EQ(PixelAt(*surface, 38, 8), 0x0000ffffU);
+}
+
+TEST(SpriteSources, ABrokenSpriteStopsTheGameNamingItsFile) {
+  struct Case {
+    const char* file;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"unclosed.svg", R"(<svg width="2" height="2"><rect width="1" height="1"></svg>)"},
+      {"empty.svg", ""},
+      {"page.svg", R"(<html width="2" height="2"/>)"},
+      {"sizeless.svg", R"(<svg><rect width="1" height="1"/></svg>)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempAssets assets;
+    assets.Write(std::string("sprites/") + c.file, c.text);
+    try {
+      (void)SpriteSources::Load(assets.Root() / "sprites");
+      ADD_FAILURE() << "loaded";
+    } catch (const StartupError& error) {
+      EXPECT_NE(std::string(error.what()).find((assets.Root() / "sprites" / c.file).string()),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
+TEST(SpriteSources, AMissingSpriteFolderStopsTheGameNamingIt) {
+  TempAssets assets;
+  EXPECT_THROW((void)SpriteSources::Load(assets.Root() / "nothing"), StartupError);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(TextEditing, TypingAndBackspaceWorkOnCodePoints) {
+  struct Case {
+    const char* before;
+    const char* typed;  // nullptr: backspace
+    int limit;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"Ann", "a", 0, "Anna"},       {"Anna", "bel", 5, "Annab"},
+      {"Иван", "а", 5, "Ивана"},      // two bytes per letter count as one each
+      {"Ивана", "к", 5, "Ивана"},     // full: nothing more goes in
+      {"Ивана", nullptr, 0, "Иван"},  // one letter, both its bytes
+      {"go😀", nullptr, 0, "go"},      // four bytes
+      {"", nullptr, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    const std::string after =
+        c.typed != nullptr ? WithTyped(c.before, c.typed, c.limit) : WithoutLastCodePoint(c.before);
+    EXPECT_EQ(after, c.after);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(SceneWalk, DrawOrderIsTreeOrderWithSortingOrderLiftingASubtreeAndHiddenLeftOut) {
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <object name="Lifted"><canvas order="2"/><object name="LiftedChild"/></object>
+      <object name="A"><object name="AChild"/></object>
+      <object name="Hidden" active="false"><object name="HiddenChild"/></object>
+      <object name="Middle"><canvas order="1"/></object>
+      <object name="Sunk"><canvas order="-1"/></object>
+      <object name="B"/>
+    </object>
+    <object name="Second"/>)");
+  EXPECT_EQ(Names(scene.Items()),
+            (std::vector<std::string>{"Root", "Sunk", "A", "AChild", "B", "Middle", "Lifted",
+                                      "LiftedChild", "Second"}));
+}
+
+TEST(SceneWalk, AnimatorsOffsetScaleAndFadeTheirObjectAndEverythingUnderIt) {
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <object name="Grown" x="100" w="40" h="20">
+        <animator controller="grow"/>
+        <object name="Child" x="50" y="-5" w="10" h="10"/>
+      </object>
+    </object>)");
+  scene.Object("Root/Grown").animator()->SetTrigger("grow");
+  const std::vector<DrawItem> items = scene.Items();
+  ASSERT_EQ(items.size(), 3U);
+  const DrawItem& grown = items[1];
+  EXPECT_FLOAT_EQ(grown.centre.x, 100);  // scaled about its own position, lifted by the offset
+  EXPECT_FLOAT_EQ(grown.centre.y, 10);
+  EXPECT_FLOAT_EQ(grown.size.x, 80);
+  EXPECT_FLOAT_EQ(grown.alpha, 0.5F);
+  const DrawItem& child = items[2];
+  EXPECT_FLOAT_EQ(child.centre.x, 200);  // its offset from the parent doubles too
+  EXPECT_FLOAT_EQ(child.centre.y, 0);
+  EXPECT_FLOAT_EQ(child.size.y, 20);
+  EXPECT_FLOAT_EQ(child.scale, 2);
+  EXPECT_FLOAT_EQ(child.alpha, 0.5F);
+}
+
+TEST(SceneWalk, TapGoesToTheTopMostTappableObjectUnderIt) {
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <object name="Back" x="-100" w="200" h="200"><button/></object>
+      <object name="Front" x="-50" w="200" h="200"><button/></object>
+      <object name="Field" x="200" w="100" h="50"><input/></object>
+      <object name="Locked" x="-50" w="400" h="400"><button interactable="false"/></object>
+      <object name="Gone" x="-150" w="100" h="100" active="false"><button/></object>
+      <object name="Picture" x="-180" w="20" h="20"><image sprite="square"/></object>
+      <object name="Raised" x="300" w="100" h="100"><canvas order="1"/></object>
+      <object name="Under" x="300" w="100" h="100"><button/></object>
+    </object>)");
+  struct Case {
+    Vector2 point;
+    const char* target;  // nullptr: nothing gets the tap
+  };
+  const Case cases[] = {
+      {{-120, 0}, "Front"},  // both buttons are there; the one drawn later is on top
+      {{-180, 0}, "Back"},   // a picture that is not a button lets the tap through
+      {{-199, 99}, "Back"},  // edges count
+      {{-201, 0}, nullptr},  // only the untappable one is there
+      {{200, 0}, "Field"},  {{300, 0}, "Under"},  // drawn on top, but nothing to tap
+      {{0, 500}, nullptr},
+  };
+  const std::vector<DrawItem> items = scene.Items();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
+    const GameObject* hit = HitTest(items, c.point);
+    if (c.target == nullptr) {
+      EXPECT_EQ(hit, nullptr) << hit->Name();
+    } else {
+      ASSERT_NE(hit, nullptr);
+      EXPECT_EQ(hit->Name(), c.target);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// The renderer drawing into a surface of `width` x `height` pixels.
+class Canvas {
+ public:
+  Canvas(const Scene& scene, int width, int height)
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)),
+        renderer_(SDL_CreateSoftwareRenderer(surface_.get())),
+        sprites_(SpriteSources::Load(scene.assets.Root() / "sprites")),
+        fonts_(FindFontFiles()) {
+    SceneRenderer renderer(*renderer_, sprites_, fonts_,
+                           [](std::string_view line) { ADD_FAILURE() << line; });
+    renderer.Draw(scene.Items(), FitCanvas(width, height), {});
+    SDL_RenderPresent(renderer_.get());
+  }
+  // 0xRRGGBBAA at a pixel.
+  [[nodiscard]] Uint32 At(int x, int y) const { return PixelAt(*surface_, x, y); }
+  // Pixels in the rectangle darker than mid grey.
+  [[nodiscard]] int Dark(int x0, int y0, int x1, int y1) const {
+    int dark = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) dark += (At(x, y) >> 24U) < 128 ? 1 : 0;
+    }
+    return dark;
+  }
+
+ private:
+  SurfacePtr surface_;
+  RendererPtr renderer_;
+  SpriteSources sprites_;
+  Fonts fonts_;
+};
+
+TEST(SceneRenderer, PicturesAreTintedFadedAndSkippedWhenSwitchedOff) {
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <image sprite="square" color="#ff0000ff"/>
+      <object name="Off" y="400" w="720" h="200">
+        <image sprite="square" color="#00ff00ff" enabled="false"/>
+        <object name="Inside" w="100" h="100"><image sprite="square" color="#0000ffff"/></object>
+      </object>
+      <object name="Glass" y="-400" w="720" h="200"><image sprite="square" color="#0000ff80"/></object>
+    </object>)");
+  const Canvas canvas(scene, 72, 128);
+  EXPECT_EQ(canvas.At(36, 64), 0xff0000ffU);  // tinted white
+  EXPECT_EQ(canvas.At(5, 24), 0xff0000ffU);   // the switched-off picture leaves the red
+  EXPECT_EQ(canvas.At(36, 24), 0x0000ffffU);  // while its child still draws
+  const Uint32 glass = canvas.At(36, 104);    // half blue over red
+  EXPECT_NEAR(static_cast<int>(glass >> 24U), 127, 2);
+  EXPECT_NEAR(static_cast<int>((glass >> 8U) & 0xffU), 128, 2);
+}
+
+TEST(SceneRenderer, SortingOrderDrawsASiblingOnTopAndBarsStayBlack) {
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <object name="Red" w="720" h="1280"><canvas order="1"/><image sprite="square" color="#ff0000ff"/></object>
+      <object name="Blue" w="720" h="1280"><image sprite="square" color="#0000ffff"/></object>
+      <object name="Wide" w="2000" h="100"><image sprite="square" color="#00ff00ff"/></object>
+    </object>)");
+  const Canvas canvas(scene, 100, 128);  // canvas 72 wide, bars of 14
+  EXPECT_EQ(canvas.At(50, 20), 0xff0000ffU);
+  EXPECT_EQ(canvas.At(5, 20), 0x000000ffU);
+  EXPECT_EQ(canvas.At(5, 64), 0x000000ffU);  // what reaches past the canvas is not drawn
+  EXPECT_EQ(canvas.At(95, 64), 0x000000ffU);
+}
+
+TEST(SceneRenderer, LabelsDrawTheirTextInTheirRectangle) {
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <image sprite="square"/>
+      <object name="Title" y="400" w="600" h="100"><text value="Homeward Путь" size="60"/></object>
+      <object name="Blank" y="-400" w="600" h="100"><text value="" size="60"/></object>
+      <object name="Left" y="0" w="600" h="100"><text value="ab" size="60" align="left"/></object>
+    </object>)");
+  const Canvas canvas(scene, 360, 640);  // half size
+  EXPECT_GT(canvas.Dark(30, 95, 330, 145), 500);
+  EXPECT_EQ(canvas.Dark(0, 0, 360, 90), 0);
+  EXPECT_EQ(canvas.Dark(0, 150, 360, 290), 0);
+  EXPECT_EQ(canvas.Dark(0, 490, 360, 640), 0);
+  // Left aligned: ink near the left edge of the rectangle, none in its right half.
+  EXPECT_GT(canvas.Dark(30, 295, 90, 345), 50);
+  EXPECT_EQ(canvas.Dark(180, 295, 330, 345), 0);
+}
+
+}  // namespace
+}  // namespace homeward
