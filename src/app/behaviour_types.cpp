@@ -1,13 +1,21 @@
 #include "app/behaviour_types.h"
 
+#include "effects/menu_music_singleton.h"
+#include "effects/sound_singleton.h"
 #include "match/game.h"
 #include "match/token_button.h"
+#include "screens/main_menu.h"
+#include "screens/settings_menu.h"
 #include "screens/smoke_screen.h"
 
 namespace homeward {
 
 void RegisterGameBehaviours(BehaviourRegistry& registry) {
   registry.Register<SmokeScreen>("SmokeScreen");
+  registry.Register<MainMenu>("MainMenu");
+  registry.Register<SettingsMenu>("SettingsMenu");
+  registry.Register<MenuMusicSingleton>("MenuMusicSingleton");
+  registry.Register<SoundSingleton>("SoundSingleton");
   registry.Register<Game>("Game");
   registry.Register<TokenButton>("TokenButton");
 }

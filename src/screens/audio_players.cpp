@@ -1,0 +1,48 @@
+#include "screens/audio_players.h"
+
+#include "platform/game_object.h"
+
+namespace homeward {
+
+AudioSource* PlayerSource(const ObjectRef& player) {
+  GameObject* object = player.Get();
+  return object != nullptr ? object->audio() : nullptr;
+}
+
+void SwitchMusic(const ObjectRef& music, bool on) {
+  AudioSource* source = PlayerSource(music);
+  if (source == nullptr) return;
+  if (on) {
+    if (!source->IsPlaying()) source->Play();
+    source->SetMuted(false);
+  } else {
+    source->Stop();
+    source->SetMuted(true);
+  }
+}
+
+void SwitchSound(const ObjectRef& sound, bool on) {
+  AudioSource* source = PlayerSource(sound);
+  if (source == nullptr) return;
+  if (!on) source->Stop();
+  source->SetMuted(!on);
+}
+
+void PlayClick(const ObjectRef& sound, const ClipName& clip) {
+  AudioSource* source = PlayerSource(sound);
+  if (source == nullptr) return;
+  source->Stop();
+  source->SetClip(clip.name);
+  source->Play();
+}
+
+nlohmann::json PlayerJson(const ObjectRef& player) {
+  const AudioSource* source = PlayerSource(player);
+  if (source == nullptr) return nullptr;
+  return {{"object", player->Path()},
+          {"clip", source->Clip()},
+          {"playing", source->IsPlaying()},
+          {"muted", source->Muted()}};
+}
+
+}  // namespace homeward

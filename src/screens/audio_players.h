@@ -1,0 +1,27 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "platform/behaviour.h"
+#include "platform/object_ref.h"
+
+namespace homeward {
+
+class AudioSource;
+
+// What every screen does with the surviving "Music" and "Sound" players. Each takes the player's
+// object and does nothing once that object is gone (the music player ends when a match starts).
+
+// The player's audio source; nothing once the player is gone.
+[[nodiscard]] AudioSource* PlayerSource(const ObjectRef& player);
+// On: plays unless it already plays, so music coming from another screen goes on without a
+// restart, and unmutes. Off: stops and mutes.
+void SwitchMusic(const ObjectRef& music, bool on);
+// On: unmutes. Off: stops and mutes, so that later clicks stay silent.
+void SwitchSound(const ObjectRef& sound, bool on);
+// The click of a button: the sound player drops what it plays and plays the click.
+void PlayClick(const ObjectRef& sound, const ClipName& clip);
+// The player's state for a screen's dump; null once it is gone.
+[[nodiscard]] nlohmann::json PlayerJson(const ObjectRef& player);
+
+}  // namespace homeward

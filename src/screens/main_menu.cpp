@@ -1,0 +1,273 @@
+#include "screens/main_menu.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
+#include "localization/first_start_language.h"
+#include "localization/localization_manager.h"
+#include "persistence/saved_match_keys.h"
+#include "platform/engine.h"
+#include "screens/audio_players.h"
+
+namespace homeward {
+
+namespace {
+
+constexpr int kMenuScreen = 0;
+constexpr int kSettingsScreen = 1;
+constexpr int kMatchScreen = 2;
+
+// The seat-kind cycle. It keeps at least one seat played on the device (the only pc seat stays
+// pc) and at least two seats in the match (an ai seat drops out only while three or more take
+// part). A kind the game never writes comes back as pc, so the seat can be played again.
+int NextPlayerType(int current, int pcsCount, int aisCount) {
+  switch (current) {
+    case Core::pc:
+      return pcsCount > 1 ? Core::ai : Core::pc;
+    case Core::ai:
+      return pcsCount >= 1 && pcsCount + aisCount >= 3 ? Core::none : Core::pc;
+    default:
+      return Core::pc;
+  }
+}
+
+}  // namespace
+
+void MainMenu::Fields(FieldVisitor& visitor) {
+  visitor.Objects("buttons", buttons);
+  visitor.Object("playText", playText);
+  visitor.Object("continueText", continueText);
+  visitor.Object("newGameText", newGameText);
+  visitor.Object("quitText", quitText);
+  visitor.Object("yesText", yesText);
+  visitor.Object("noText", noText);
+  visitor.Objects("inputFields", inputFields);
+  visitor.Objects("playerTypeButton", playerTypeButton);
+  visitor.Objects("noneButton", noneButton);
+  visitor.Object("playButton", playButton);
+  visitor.Object("_settingsButton", _settingsButton);
+  visitor.Sprite("pcSprite", pcSprite);
+  visitor.Sprite("aiSprite", aiSprite);
+  visitor.Clip("menuClickClip", menuClickClip);
+  visitor.Clip("gameStartClip", gameStartClip);
+  visitor.Object("IField1", IField1);
+  visitor.Object("IField2", IField2);
+  visitor.Object("IField3", IField3);
+  visitor.Object("IField4", IField4);
+  visitor.Object("continueButton", continueButton);
+  visitor.Object("newGameButton", newGameButton);
+  visitor.Object("screenBlackout", screenBlackout);
+  visitor.Objects("menuAnimators", menuAnimators);
+  visitor.Bind("PlayButton", [this](const HandlerArg&) { PlayButton(); });
+  visitor.Bind("ContinueButton", [this](const HandlerArg&) { ContinueButton(); });
+  visitor.Bind("NewGameButton", [this](const HandlerArg&) { NewGameButton(); });
+  visitor.Bind("SettingsButton", [this](const HandlerArg&) { SettingsButton(); });
+  visitor.Bind("PlayerTypeButton", [this](const HandlerArg& a) { PlayerTypeButton(a.Int()); });
+  visitor.Bind("QuitYes", [this](const HandlerArg&) { QuitYes(); });
+  visitor.Bind("QuitNo", [this](const HandlerArg&) { QuitNo(); });
+}
+
+void MainMenu::Awake() {
+  // Every entrance comes from the same side, chosen afresh each time the menu opens.
+  const bool fromRight = engine().Rand().Range(0, 2) == 0;
+  for (const ObjectRef& object : menuAnimators) {
+    Animator* animator = object->animator();
+    if (object->ActiveInHierarchy() && animator != nullptr && animator->Enabled()) {
+      animator->SetBool("fromRight", fromRight);
+    }
+  }
+
+  PreferenceStore& prefs = engine().Prefs();
+  currentLanguage =
+      prefs.HasKey(kLanguageKey) ? StoredLanguageIndex(prefs) : ChooseFirstStartLanguage();
+  LocalizationManager::i().init(_languages[static_cast<size_t>(currentLanguage)]);
+
+  music = engine().Find("Music");
+  sound = engine().Find("Sound");
+  SwitchMusic(music, SwitchOnAtOpen(prefs, kMusicKey));
+  SwitchSound(sound, SwitchOnAtOpen(prefs, kSoundKey));
+}
+
+void MainMenu::Start() {
+  const PreferenceStore& prefs = engine().Prefs();
+  SetMenuLayout(HasSavedMatch(prefs));
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    inputFields[static_cast<size_t>(seat)]->input()->SetText(PlayerName(prefs, seat));
+  }
+  const LocalizationManager& texts = LocalizationManager::i();
+  playText->text()->SetText(texts.GetText("PLAY"));
+  continueText->text()->SetText(texts.GetText("Continue"));
+  newGameText->text()->SetText(texts.GetText("New_game"));
+  quitText->text()->SetText(texts.GetText("quit"));
+  noText->text()->SetText(texts.GetText("no"));
+  yesText->text()->SetText(texts.GetText("yes"));
+  playerTypes = MenuPlayerTypes(prefs);
+  for (int seat = 0; seat < kSeatCount; ++seat) SetPlayerTypeButtonImage(seat);
+  CountPlayerTypes();
+}
+
+void MainMenu::Update() {
+  if (!engine().BackKeyDown()) return;
+  if (showingQuitDialog) {
+    QuitNo();
+  } else {
+    PlayClick();
+    ShowQuitDialog();
+  }
+}
+
+void MainMenu::SetMenuLayout(bool hasSave) {
+  // Names cannot be edited while a match is saved: the saved match keeps the names it began with.
+  playButton->SetActive(!hasSave);
+  for (const ObjectRef& field : {IField1, IField2, IField3, IField4}) field->SetActive(!hasSave);
+  continueButton->SetActive(hasSave);
+  newGameButton->SetActive(hasSave);
+}
+
+void MainMenu::SetPlayerTypeButtonImage(int playerId) {
+  const auto seat = static_cast<size_t>(playerId);
+  GameObject& kindButton = *playerTypeButton[seat].Get();
+  const int type = playerTypes[seat];
+  if (type == Core::pc || type == Core::ai) {
+    noneButton[seat]->SetActive(false);
+    kindButton.image()->SetSprite(type == Core::pc ? pcSprite.name : aiSprite.name);
+    kindButton.image()->SetEnabled(true);
+    kindButton.SetActive(true);
+  } else if (type == Core::none) {
+    kindButton.SetActive(false);
+    noneButton[seat]->SetActive(true);
+  }
+}
+
+void MainMenu::CountPlayerTypes() {
+  PCsCount = static_cast<int>(std::count(playerTypes.begin(), playerTypes.end(), Core::pc));
+  AIsCount = static_cast<int>(std::count(playerTypes.begin(), playerTypes.end(), Core::ai));
+}
+
+void MainMenu::PlayerTypeButton(int playerId) {
+  if (playerId < 0 || playerId >= kSeatCount) return;
+  int& type = playerTypes[static_cast<size_t>(playerId)];
+  engine().Log("PLAYER ID " + std::to_string(playerId));
+  engine().Log("PLAYER type before " + std::string(Core::PlayerTypeName(type)));
+  type = NextPlayerType(type, PCsCount, AIsCount);
+  engine().Log("PLAYER type after " + std::string(Core::PlayerTypeName(type)));
+  SetPlayerTypeButtonImage(playerId);
+  StorePlayerType(engine().Prefs(), playerId, type);
+  CountPlayerTypes();
+  PlayClick();
+}
+
+void MainMenu::SavePlayerTypes() {
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    StorePlayerType(engine().Prefs(), seat, playerTypes[static_cast<size_t>(seat)]);
+  }
+}
+
+void MainMenu::ManageNameSaves() {
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    StorePlayerNameUnlessDefault(engine().Prefs(), seat,
+                                 inputFields[static_cast<size_t>(seat)]->input()->Text());
+  }
+}
+
+void MainMenu::DeleteGameSave() {
+  DeleteGameSaveKeys(engine().Prefs());
+}
+
+void MainMenu::PlayButton() {
+  for (const ObjectRef& button : buttons) button->button()->SetInteractable(false);
+  SavePlayerTypes();
+  ManageNameSaves();
+  // The match screen has its own music; the next main menu brings a new player.
+  if (AudioSource* source = PlayerSource(music)) source->Stop();
+  engine().Destroy(engine().Find("Music"));
+  if (AudioSource* source = PlayerSource(sound)) {
+    source->Stop();
+    source->SetClip(gameStartClip.name);
+    // The music setting decides here, not the sound setting.
+    if (GameStartSoundOn(engine().Prefs())) source->Play();
+  }
+  engine().LoadScreen(kMatchScreen);
+}
+
+void MainMenu::ContinueButton() {
+  SavePlayerTypes();
+  ManageNameSaves();
+  PlayButton();
+}
+
+void MainMenu::NewGameButton() {
+  SavePlayerTypes();
+  ManageNameSaves();
+  DeleteGameSave();
+  engine().LoadScreen(kMenuScreen);
+}
+
+void MainMenu::SettingsButton() {
+  for (const ObjectRef& button : buttons) button->button()->SetInteractable(false);
+  for (const ObjectRef& field : inputFields) field->input()->SetInteractable(false);
+  PlayClick();
+  SavePlayerTypes();
+  ManageNameSaves();
+  engine().LoadScreen(kSettingsScreen);
+}
+
+void MainMenu::ShowQuitDialog() {
+  showingQuitDialog = true;
+  playButton->SetActive(false);
+  continueButton->SetActive(false);
+  newGameButton->SetActive(false);
+  for (const ObjectRef& field : {IField1, IField2, IField3, IField4}) field->SetActive(false);
+  _settingsButton->button()->SetInteractable(false);
+  screenBlackout->SetActive(true);
+  quitText->SetActive(true);
+  noText->Parent()->SetActive(true);
+  yesText->Parent()->SetActive(true);
+}
+
+void MainMenu::QuitNo() {
+  showingQuitDialog = false;
+  PlayClick();
+  HideQuitDialog();
+}
+
+void MainMenu::HideQuitDialog() {
+  quitText->SetActive(false);
+  noText->Parent()->SetActive(false);
+  yesText->Parent()->SetActive(false);
+  screenBlackout->SetActive(false);
+  _settingsButton->button()->SetInteractable(true);
+  SetMenuLayout(HasSavedMatch(engine().Prefs()));
+}
+
+void MainMenu::QuitYes() {
+  SavePlayerTypes();
+  ManageNameSaves();
+  StartSequence(WaitAndQuitApplication(0.3));
+}
+
+Sequence MainMenu::WaitAndQuitApplication(double seconds) {
+  co_await Wait(seconds);
+  engine().Quit();
+}
+
+void MainMenu::PlayClick() {
+  homeward::PlayClick(sound, menuClickClip);
+}
+
+void MainMenu::Dump(nlohmann::json& out) const {
+  nlohmann::json kinds = nlohmann::json::array();
+  for (int type : playerTypes) kinds.push_back(type);
+  out["playerTypes"] = std::move(kinds);
+  out["PCsCount"] = PCsCount;
+  out["AIsCount"] = AIsCount;
+  out["currentLanguage"] = currentLanguage;
+  out["_languages"] = _languages;
+  out["showingQuitDialog"] = showingQuitDialog;
+  out["music"] = PlayerJson(music);
+  out["sound"] = PlayerJson(sound);
+  out["timeScale"] = engine().Clock().TimeScale();
+}
+
+}  // namespace homeward

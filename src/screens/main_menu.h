@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "core/core.h"
+#include "persistence/settings_keys.h"
+#include "platform/behaviour.h"
+
+namespace homeward {
+
+// The controller of the first screen: the four seats (kind and name), play or continue and new
+// game, the way to the settings screen and the quit dialog on the back key. It also starts the
+// menu music and makes the first-start language choice. Every way out of the menu stores the
+// seat kinds and names first, so the match screen and the next menu read the roster as left.
+class MainMenu final : public Behaviour {
+ public:
+  [[nodiscard]] std::string_view TypeName() const override { return "MainMenu"; }
+  void Fields(FieldVisitor& visitor) override;
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  [[nodiscard]] std::string_view DumpName() const override { return "menu"; }
+  void Dump(nlohmann::json& out) const override;
+
+  void PlayButton();
+  void ContinueButton();
+  void NewGameButton();
+  void SettingsButton();
+  void PlayerTypeButton(int playerId);
+  void QuitYes();
+  void QuitNo();
+
+ private:
+  void SetMenuLayout(bool hasSave);
+  void SetPlayerTypeButtonImage(int playerId);
+  void CountPlayerTypes();
+  void ShowQuitDialog();
+  void HideQuitDialog();
+  void SavePlayerTypes();
+  void ManageNameSaves();
+  void DeleteGameSave();
+  void PlayClick();
+  Sequence WaitAndQuitApplication(double seconds);
+
+  std::vector<ObjectRef> buttons;
+  ObjectRef playText;
+  ObjectRef continueText;
+  ObjectRef newGameText;
+  ObjectRef quitText;
+  ObjectRef yesText;
+  ObjectRef noText;
+  std::vector<ObjectRef> inputFields;
+  std::vector<ObjectRef> playerTypeButton;
+  std::vector<ObjectRef> noneButton;
+  ObjectRef playButton;
+  ObjectRef _settingsButton;
+  SpriteName pcSprite;
+  SpriteName aiSprite;
+  ClipName menuClickClip;
+  ClipName gameStartClip;
+  ObjectRef IField1;
+  ObjectRef IField2;
+  ObjectRef IField3;
+  ObjectRef IField4;
+  ObjectRef continueButton;
+  ObjectRef newGameButton;
+  ObjectRef screenBlackout;
+  std::vector<ObjectRef> menuAnimators;
+
+  PlayerTypes playerTypes{};
+  int PCsCount = 0;
+  int AIsCount = 0;
+  int currentLanguage = 0;
+  std::array<std::string_view, 7> _languages = Core::_languages;
+  ObjectRef music;
+  ObjectRef sound;
+  bool showingQuitDialog = false;
+};
+
+}  // namespace homeward

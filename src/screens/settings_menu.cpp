@@ -1,0 +1,183 @@
+#include "screens/settings_menu.h"
+
+#include <initializer_list>
+
+#include "core/core.h"
+#include "localization/localization_manager.h"
+#include "persistence/settings_keys.h"
+#include "platform/engine.h"
+#include "screens/audio_players.h"
+
+namespace homeward {
+
+namespace {
+
+constexpr int kMenuScreen = 0;
+
+}  // namespace
+
+void SettingsMenu::Fields(FieldVisitor& visitor) {
+  visitor.Object("language", language);
+  visitor.Sprites("languages", languages);
+  visitor.Object("musicImage", musicImage);
+  visitor.Object("soundImage", soundImage);
+  visitor.Sprite("musicSpr", musicSpr);
+  visitor.Sprite("musicOffSpr", musicOffSpr);
+  visitor.Sprite("soundSpr", soundSpr);
+  visitor.Sprite("soundOffSpr", soundOffSpr);
+  visitor.Objects("settingsButtons", settingsButtons);
+  visitor.Object("background1", background1);
+  visitor.Object("settingsTextTf", settingsTextTf);
+  visitor.Object("logo", logo);
+  visitor.Object("infoBG", infoBG);
+  visitor.Object("infoGradient", infoGradient);
+  visitor.Object("info_board", info_board);
+  visitor.Object("info_blueT", info_blueT);
+  visitor.Object("info_redT", info_redT);
+  visitor.Object("info_redSp", info_redSp);
+  visitor.Object("info_bubbles", info_bubbles);
+  visitor.Object("info_dice", info_dice);
+  visitor.Object("infoText1", infoText1);
+  visitor.Object("infoText2", infoText2);
+  visitor.Objects("texts", texts);
+  visitor.Clip("menuClickClip", menuClickClip);
+  visitor.Bind("LanguageArrow", [this](const HandlerArg& a) { LanguageArrow(a.Bool()); });
+  visitor.Bind("MusicButton", [this](const HandlerArg&) { MusicButton(); });
+  visitor.Bind("SoundButton", [this](const HandlerArg&) { SoundButton(); });
+  visitor.Bind("InfoButton", [this](const HandlerArg&) { InfoButton(); });
+  visitor.Bind("Info_xButton", [this](const HandlerArg&) { Info_xButton(); });
+  visitor.Bind("HideInfo", [this](const HandlerArg&) { HideInfo(); });
+  visitor.Bind("BackButton", [this](const HandlerArg&) { BackButton(); });
+}
+
+void SettingsMenu::Awake() {
+  const PreferenceStore& prefs = engine().Prefs();
+  if (prefs.HasKey(kLanguageKey)) {
+    currentLanguage = StoredLanguageIndex(prefs);
+    language->image()->SetSprite(languages[static_cast<size_t>(currentLanguage)].name);
+    LocalizationManager::i().init(Core::_languages[static_cast<size_t>(currentLanguage)]);
+  } else {
+    // Reached without the main menu: English, and the flag the layout shows.
+    currentLanguage = 0;
+    LocalizationManager::i().init("English");
+  }
+  TranslateMenuTexts();
+  music = engine().Find("Music");
+  sound = engine().Find("Sound");
+}
+
+void SettingsMenu::TranslateMenuTexts() {
+  const LocalizationManager& table = LocalizationManager::i();
+  texts[0]->text()->SetText(table.GetText("SETTINGS"));
+  texts[1]->text()->SetText(table.GetText("throw6"));
+  texts[2]->text()->SetText(table.GetText("destroy"));
+}
+
+void SettingsMenu::Start() {
+  SetRulesPageShown(false);
+  // A switch never used leaves the images as the layout shows them and the music as the main
+  // menu left it.
+  const PreferenceStore& prefs = engine().Prefs();
+  if (std::optional<bool> on = SwitchImageOn(prefs, kMusicKey)) {
+    musicImage->image()->SetSprite(*on ? musicSpr.name : musicOffSpr.name);
+    SwitchMusic(music, SwitchOnAtOpen(prefs, kMusicKey));
+  }
+  if (std::optional<bool> on = SwitchImageOn(prefs, kSoundKey)) {
+    SwitchSound(sound, SwitchOnAtOpen(prefs, kSoundKey));
+    soundImage->image()->SetSprite(*on ? soundSpr.name : soundOffSpr.name);
+  }
+}
+
+void SettingsMenu::Update() {
+  if (!engine().BackKeyDown()) return;
+  if (isInfoScreen) {
+    Info_xButton();
+  } else {
+    engine().LoadScreen(kMenuScreen);
+  }
+}
+
+void SettingsMenu::LanguageArrow(bool left) {
+  const int count = static_cast<int>(languages.size());
+  if (left) {
+    currentLanguage = currentLanguage == 0 ? count - 1 : currentLanguage - 1;
+  } else {
+    currentLanguage = currentLanguage >= count - 1 ? 0 : currentLanguage + 1;
+  }
+  PreferenceStore& prefs = engine().Prefs();
+  StoreLanguageIndex(prefs, currentLanguage);
+  language->image()->SetSprite(languages[static_cast<size_t>(currentLanguage)].name);
+  LocalizationManager::i().init(StoredLanguageName(prefs));
+  TranslateMenuTexts();
+  PlayClick();
+}
+
+void SettingsMenu::MusicButton() {
+  const bool nowOn = ToggleSwitch(engine().Prefs(), kMusicKey);
+  musicImage->image()->SetSprite(nowOn ? musicSpr.name : musicOffSpr.name);
+  SwitchMusic(music, nowOn);
+  PlayClick();
+}
+
+void SettingsMenu::SoundButton() {
+  const bool nowOn = ToggleSwitch(engine().Prefs(), kSoundKey);
+  SwitchSound(sound, nowOn);
+  soundImage->image()->SetSprite(nowOn ? soundSpr.name : soundOffSpr.name);
+  // Switching sounds off makes this click silent.
+  PlayClick();
+}
+
+void SettingsMenu::SetRulesPageShown(bool shown) {
+  for (const ObjectRef& object : {infoBG, infoGradient, info_board, info_blueT, info_redT,
+                                  info_redSp, info_bubbles, info_dice, infoText1, infoText2}) {
+    object->SetActive(shown);
+  }
+}
+
+void SettingsMenu::InfoButton() {
+  for (const ObjectRef& button : settingsButtons) button->SetActive(false);
+  for (const ObjectRef& object : {language, settingsTextTf, logo, background1}) {
+    object->SetActive(false);
+  }
+  SetRulesPageShown(true);
+  isInfoScreen = true;
+  PlayClick();
+}
+
+void SettingsMenu::HideInfo() {
+  SetRulesPageShown(false);
+  for (const ObjectRef& object : {background1, settingsTextTf, language, logo}) {
+    object->SetActive(true);
+  }
+  for (const ObjectRef& button : settingsButtons) button->SetActive(true);
+  isInfoScreen = false;
+  PlayClick();
+}
+
+void SettingsMenu::Info_xButton() {
+  if (isInfoScreen) {
+    HideInfo();
+  } else {
+    BackButton();
+  }
+}
+
+void SettingsMenu::BackButton() {
+  for (const ObjectRef& button : settingsButtons) button->button()->SetInteractable(false);
+  PlayClick();
+  engine().LoadScreen(kMenuScreen);
+}
+
+void SettingsMenu::PlayClick() {
+  homeward::PlayClick(sound, menuClickClip);
+}
+
+void SettingsMenu::Dump(nlohmann::json& out) const {
+  out["currentLanguage"] = currentLanguage;
+  out["isInfoScreen"] = isInfoScreen;
+  out["music"] = PlayerJson(music);
+  out["sound"] = PlayerJson(sound);
+  out["timeScale"] = engine().Clock().TimeScale();
+}
+
+}  // namespace homeward

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/behaviour.h"
+
+namespace homeward {
+
+// The controller of the settings screen and of the rules page it opens over itself: the language
+// arrows (a change is stored and shown at once), the music and sound switches, and the way back
+// to the main menu by the close button or the back key.
+class SettingsMenu final : public Behaviour {
+ public:
+  [[nodiscard]] std::string_view TypeName() const override { return "SettingsMenu"; }
+  void Fields(FieldVisitor& visitor) override;
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  [[nodiscard]] std::string_view DumpName() const override { return "settings"; }
+  void Dump(nlohmann::json& out) const override;
+
+  void LanguageArrow(bool left);
+  void MusicButton();
+  void SoundButton();
+  void InfoButton();
+  void Info_xButton();
+  void HideInfo();
+  void BackButton();
+
+ private:
+  void TranslateMenuTexts();
+  void SetRulesPageShown(bool shown);
+  void PlayClick();
+
+  ObjectRef language;
+  std::vector<SpriteName> languages;
+  ObjectRef musicImage;
+  ObjectRef soundImage;
+  SpriteName musicSpr;
+  SpriteName musicOffSpr;
+  SpriteName soundSpr;
+  SpriteName soundOffSpr;
+  std::vector<ObjectRef> settingsButtons;
+  ObjectRef background1;
+  ObjectRef settingsTextTf;
+  ObjectRef logo;
+  ObjectRef infoBG;
+  ObjectRef infoGradient;
+  ObjectRef info_board;
+  ObjectRef info_blueT;
+  ObjectRef info_redT;
+  ObjectRef info_redSp;
+  ObjectRef info_bubbles;
+  ObjectRef info_dice;
+  ObjectRef infoText1;
+  ObjectRef infoText2;
+  std::vector<ObjectRef> texts;
+  ClipName menuClickClip;
+
+  int currentLanguage = 0;
+  bool isInfoScreen = false;
+  ObjectRef music;
+  ObjectRef sound;
+};
+
+}  // namespace homeward

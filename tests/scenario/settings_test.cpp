@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/test_session.h"
+
+namespace homeward {
+namespace {
+
+using testing::LinesOf;
+using testing::MakeSession;
+
+const char* const kRulesPage[] = {"InfoBG",    "InfoGradient", "InfoBoard",   "InfoBlueT",
+                                  "InfoRedT",  "InfoRedSp",    "InfoBubbles", "InfoDice",
+                                  "InfoText1", "InfoText2"};
+const char* const kSettingsPage[] = {"Background",  "Title",       "Flag",
+                                     "Logo",        "ArrowLeft",   "ArrowRight",
+                                     "MusicSwitch", "SoundSwitch", "Info"};
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { session = MakeSession(); }
+  // Engines register their services for their lifetime, one after another, so the old run
+  // ends before the next begins.
+  void Restart() {
+    session.reset();
+    session = MakeSession();
+  }
+
+  // The settings screen as a player reaches it: from the main menu.
+  void OpenFromMenu() {
+    session->LoadScreen(0);
+    session->RunFrames(1);
+    ASSERT_TRUE(session->Tap("MainMenu._settingsButton"));
+    session->RunFrames(2);
+    ASSERT_EQ(session->engine().CurrentScreen(), 1);
+  }
+  void Tap(const std::string& selector) {
+    ASSERT_TRUE(session->Tap(selector)) << selector;
+    session->RunFrames(1);
+  }
+  void Back() {
+    session->engine().QueueBack();
+    session->RunFrames(1);
+  }
+  GameObject& Object(const std::string& selector) {
+    GameObject* object = session->Select(selector);
+    EXPECT_NE(object, nullptr) << selector;
+    return *object;
+  }
+  bool Shown(const std::string& name) { return Object("Canvas/" + name).ActiveInHierarchy(); }
+  std::string Text(const std::string& name) { return Object("Canvas/" + name).text()->Text(); }
+  std::string Sprite(const std::string& name) { return Object("Canvas/" + name).image()->Sprite(); }
+  nlohmann::json Settings() { return session->Dump("settings").value(); }
+  PreferenceStore& Prefs() { return session->Prefs(); }
+  size_t Clicks() {
+    size_t clicks = 0;
+    for (const auto& line : LinesOf(*session, "audioPlay", "Sound")) {
+      clicks += line["clip"] == "menu_click" ? 1 : 0;
+    }
+    return clicks;
+  }
+
+  std::unique_ptr<HeadlessSession> session;
+};
+
+struct ArrowCase {
+  int from;
+  const char* arrow;
+  int to;
+  const char* flag;
+  const char* title;
+  const char* firstRuleStart;
+};
+
+class LanguageArrowTest : public SettingsTest, public ::testing::WithParamInterface<ArrowCase> {};
+
+TEST_P(LanguageArrowTest, StoresTheNextLanguageAndTranslatesAtOnce) {
+  const ArrowCase& c = GetParam();
+  Prefs().SetInt("language", c.from);
+  OpenFromMenu();
+  const size_t clicksBefore = Clicks();
+  Tap(std::string("Canvas/") + c.arrow);
+
+  EXPECT_EQ(Prefs().GetInt("language"), c.to);
+  EXPECT_EQ(Settings()["currentLanguage"], c.to);
+  EXPECT_EQ(Sprite("Flag"), c.flag);
+  EXPECT_EQ(Text("Title"), c.title);
+  EXPECT_EQ(Text("InfoText1").rfind(c.firstRuleStart, 0), 0U) << Text("InfoText1");
+  EXPECT_FALSE(Text("InfoText2").empty());
+  EXPECT_EQ(Clicks(), clicksBefore + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wrapping, LanguageArrowTest,
+    ::testing::Values(ArrowCase{6, "ArrowRight", 0, "flag_en", "SETTINGS", "Roll a 6"},
+                      ArrowCase{0, "ArrowLeft", 6, "flag_ru", "НАСТРОЙКИ", "Выбрось 6"},
+                      ArrowCase{0, "ArrowRight", 1, "flag_de", "EINSTELLUNGEN", "Mit einer 6"},
+                      ArrowCase{6, "ArrowLeft", 5, "flag_pt", "CONFIGURAÇÕES", "Tire um 6"}));
+
+TEST_F(SettingsTest, ALanguageChangeReachesTheMenuOnReturn) {
+  OpenFromMenu();
+  Tap("Canvas/ArrowRight");
+  Tap("Canvas/Close");
+  session->RunFrames(1);
+  ASSERT_EQ(session->engine().CurrentScreen(), 0);
+  EXPECT_EQ(Object("MainMenu.playText").text()->Text(), "SPIELEN");
+  EXPECT_EQ(Object("MainMenu.inputFields[2]").input()->Text(), "Spieler 3");
+}
+
+TEST_F(SettingsTest, OpenedWithoutAStoredLanguageItShowsEnglishAndTheLayoutsFlag) {
+  session->Language().Set("German", SystemLanguage::German);
+  session->LoadScreen(1);
+  session->RunFrames(1);
+  EXPECT_EQ(Settings()["currentLanguage"], 0);
+  EXPECT_EQ(Text("Title"), "SETTINGS");
+  EXPECT_EQ(Sprite("Flag"), "flag_en");
+  EXPECT_TRUE(LinesOf(*session, "sprite", "Canvas/Flag").empty());
+  EXPECT_FALSE(Prefs().HasKey("language")) << "only the main menu makes the first choice";
+}
+
+TEST_F(SettingsTest, AStoredSwitchStateIsShownAndAppliedWhenTheScreenOpens) {
+  struct Case {
+    std::optional<int> music;
+    std::optional<int> sound;
+    const char* musicSprite;
+    const char* soundSprite;
+    bool musicPlaying;
+    bool soundMuted;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, "button_music_on", "button_sound_on", true, false},
+      {1, 1, "button_music_on", "button_sound_on", true, false},
+      {0, 0, "button_music_off", "button_sound_off", false, true},
+  };
+  for (const Case& c : cases) {
+    Restart();
+    if (c.music) Prefs().SetInt("music", *c.music);
+    if (c.sound) Prefs().SetInt("sound", *c.sound);
+    session->LoadScreen(1);
+    session->RunFrames(1);
+    EXPECT_EQ(Sprite("MusicSwitch"), c.musicSprite) << c.music.value_or(-1);
+    EXPECT_EQ(Sprite("SoundSwitch"), c.soundSprite) << c.sound.value_or(-1);
+    nlohmann::json settings = Settings();
+    EXPECT_EQ(settings["music"]["playing"], c.musicPlaying && c.music.has_value())
+        << "a missing key leaves the music as it was (here: never started)";
+    EXPECT_EQ(settings["sound"]["muted"], c.soundMuted);
+  }
+}
+
+TEST_F(SettingsTest, TheMusicSwitchTurnsOverAndIsStored) {
+  struct Case {
+    std::optional<int> stored;
+    int written;
+    const char* sprite;
+    bool playing;
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, "button_music_off", false},  // never written counts as on
+      {1, 0, "button_music_off", false},
+      {0, 1, "button_music_on", true},
+      {5, 1, "button_music_on", true},  // anything but 1 counts as off
+  };
+  for (const Case& c : cases) {
+    Restart();
+    if (c.stored) Prefs().SetInt("music", *c.stored);
+    OpenFromMenu();
+    const size_t clicksBefore = Clicks();
+    Tap("Canvas/MusicSwitch");
+    EXPECT_EQ(Prefs().GetInt("music"), c.written) << c.stored.value_or(-1);
+    EXPECT_EQ(Sprite("MusicSwitch"), c.sprite) << c.stored.value_or(-1);
+    nlohmann::json music = Settings()["music"];
+    EXPECT_EQ(music["playing"], c.playing) << c.stored.value_or(-1);
+    EXPECT_EQ(music["muted"], !c.playing) << c.stored.value_or(-1);
+    EXPECT_EQ(Clicks(), clicksBefore + 1);
+  }
+}
+
+TEST_F(SettingsTest, TheSoundSwitchMutesTheClicksAndIsStored) {
+  OpenFromMenu();
+  Tap("Canvas/SoundSwitch");
+  EXPECT_EQ(Prefs().GetInt("sound"), 0);
+  EXPECT_EQ(Sprite("SoundSwitch"), "button_sound_off");
+  EXPECT_EQ(Settings()["sound"]["muted"], true);
+  EXPECT_EQ(LinesOf(*session, "audioPlay", "Sound").back()["muted"], true)
+      << "the click after switching off is silent";
+
+  Tap("Canvas/SoundSwitch");
+  EXPECT_EQ(Prefs().GetInt("sound"), 1);
+  EXPECT_EQ(Sprite("SoundSwitch"), "button_sound_on");
+  EXPECT_EQ(LinesOf(*session, "audioPlay", "Sound").back()["muted"], false);
+}
+
+TEST_F(SettingsTest, SwitchesSetOffHereStayOffInTheMenuAndOnTheNextVisit) {
+  OpenFromMenu();
+  Tap("Canvas/MusicSwitch");
+  Tap("Canvas/SoundSwitch");
+  Tap("Canvas/Close");
+  session->RunFrames(1);
+  ASSERT_EQ(session->engine().CurrentScreen(), 0);
+  nlohmann::json menu = session->Dump("menu").value();
+  EXPECT_EQ(menu["music"]["playing"], false);
+  EXPECT_EQ(menu["sound"]["muted"], true);
+
+  Tap("MainMenu._settingsButton");
+  session->RunFrames(1);
+  ASSERT_EQ(session->engine().CurrentScreen(), 1);
+  EXPECT_EQ(Sprite("MusicSwitch"), "button_music_off");
+  EXPECT_EQ(Sprite("SoundSwitch"), "button_sound_off");
+  Tap("Canvas/MusicSwitch");
+  EXPECT_EQ(Settings()["music"]["playing"], true);
+  EXPECT_EQ(LinesOf(*session, "audioPlay", "Music").size(), 2U)
+      << "started once by the menu, once by the switch";
+}
+
+TEST_F(SettingsTest, TheRulesPageOpensOverTheSettingsAndTheBackKeyClosesIt) {
+  OpenFromMenu();
+  for (const char* name : kRulesPage) EXPECT_FALSE(Shown(name)) << name;
+  const size_t clicksBefore = Clicks();
+  Tap("Canvas/Info");
+  EXPECT_EQ(Settings()["isInfoScreen"], true);
+  for (const char* name : kRulesPage) EXPECT_TRUE(Shown(name)) << name;
+  for (const char* name : kSettingsPage) EXPECT_FALSE(Shown(name)) << name;
+  EXPECT_TRUE(Shown("Close"));
+  EXPECT_EQ(Text("InfoText1").rfind("Roll a 6", 0), 0U);
+  EXPECT_EQ(Text("InfoText2").rfind("Land on another", 0), 0U);
+
+  Back();
+  EXPECT_EQ(session->engine().CurrentScreen(), 1);
+  EXPECT_EQ(Settings()["isInfoScreen"], false);
+  for (const char* name : kRulesPage) EXPECT_FALSE(Shown(name)) << name;
+  for (const char* name : kSettingsPage) EXPECT_TRUE(Shown(name)) << name;
+  EXPECT_EQ(Clicks(), clicksBefore + 2);
+
+  session->Trace().Clear();
+  Back();
+  EXPECT_EQ(session->engine().CurrentScreen(), 0);
+  EXPECT_EQ(Clicks(), 0U) << "the back key leaves without a click";
+  EXPECT_TRUE(LinesOf(*session, "tappable").empty()) << "and without locking the buttons";
+}
+
+TEST_F(SettingsTest, TheCloseButtonClosesTheRulesPageFirstAndThenLeaves) {
+  OpenFromMenu();
+  Tap("Canvas/Info");
+  Tap("Canvas/Close");
+  EXPECT_EQ(session->engine().CurrentScreen(), 1);
+  EXPECT_EQ(Settings()["isInfoScreen"], false);
+  EXPECT_TRUE(Shown("Flag"));
+
+  session->Trace().Clear();
+  ASSERT_TRUE(session->Tap("Canvas/Close"));
+  session->RunFrames(1);
+  EXPECT_EQ(session->engine().CurrentScreen(), 0);
+  EXPECT_EQ(Clicks(), 1U);
+  EXPECT_EQ(LinesOf(*session, "tappable").size(), 5U) << "the settings buttons lock on leaving";
+}
+
+}  // namespace
+}  // namespace homeward
