@@ -6,12 +6,10 @@
 #include "match/token_button.h"
 #include "screens/main_menu.h"
 #include "screens/settings_menu.h"
-#include "screens/smoke_screen.h"
 
 namespace homeward {
 
 void RegisterGameBehaviours(BehaviourRegistry& registry) {
-  registry.Register<SmokeScreen>("SmokeScreen");
   registry.Register<MainMenu>("MainMenu");
   registry.Register<SettingsMenu>("SettingsMenu");
   registry.Register<MenuMusicSingleton>("MenuMusicSingleton");

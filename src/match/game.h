@@ -161,6 +161,20 @@ class Game final : public Behaviour {
 
   // Saved match.
   void _Save(int upNextPlayerId);
+  void DeleteGameSave();
+  // Whether a stored record may be resumed; a damaged one is deleted with one log line.
+  [[nodiscard]] bool SavedMatchIsSound();
+  [[nodiscard]] int LoadFinishedTokenCountSave(int playerId) const;
+  [[nodiscard]] int LoadCurrentStepIndexFromSave(int playerId, int tokenId) const;
+  [[nodiscard]] int LoadStepCountFromSave(int playerId, int tokenId) const;
+  [[nodiscard]] int LoadHomeIndexSave(int playerId, int tokenId) const;
+  [[nodiscard]] bool LoadBoolSave(std::string_view key, int playerId, int tokenId) const;
+  void RestoreTokens();
+  void ShowSavedDice();
+  [[nodiscard]] Vector2 LoadedGameGetTokenPosition(int playerId, int tokenId) const;
+  void PlaceRestoredTokens();
+  void GiveResumedTurn();
+  void ShowRestoredCounters();
 };
 
 }  // namespace homeward

@@ -48,13 +48,12 @@ void Game::SetupTokens(bool isNewGame) {
     for (int t = 0; t < tokensPerPlayer; ++t) {
       TokenProperties& token = tokens[s][t];
       token = TokenProperties();
-      if (isNewGame) {
-        token.SetStepIndex(-1);
-        token.SetIsOnBoard(false);
-      }
+      token.SetStepIndex(-1);
+      token.SetIsOnBoard(false);
       token.SetSpawnPosition(GetSpawnPosition(s, t));
     }
   }
+  if (!isNewGame) RestoreTokens();
 }
 
 void Game::SetupTokensOnStartPositions() {

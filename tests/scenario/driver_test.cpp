@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,67 +53,68 @@ std::vector<nlohmann::json> Kind(const DriverRun& run, const std::string& kind) 
 
 TEST(Driver, PlaysAScriptAndTracesWhatAPlayerWouldSeeAndHear) {
   DriverRun run = RunDriver(
-      "{\"prefs\": {\"smokePresses\": 4, \"P2_Name\": \"Ann\"}}\n"
-      "{\"tap\": \"SmokeScreen.title\"}\n"
-      "{\"tap\": \"Canvas/Press\"}\n"
-      "{\"run\": 0.6}\n"
-      "{\"dump\": \"smoke\"}\n"
-      "{\"run\": 1.0}\n"
+      "{\"prefs\": {\"P2_Name\": \"Ann\", \"language\": 1}}\n"
+      "{\"tap\": \"MainMenu.playerTypeButton[1]\"}\n"
+      "{\"tap\": \"Canvas/Logo\"}\n"
+      "{\"run\": 0.1}\n"
+      "{\"dump\": \"prefs\"}\n"
       "{\"back\": true}\n"
+      "{\"run\": 0.1}\n"
+      "{\"tap\": \"Canvas/QuitYes\"}\n"
       "{\"run\": 1.0}\n"
-      "{\"tap\": \"Canvas/Press\"}\n");
+      "{\"tap\": \"Canvas/QuitYes\"}\n");
   ASSERT_EQ(run.status, 0) << run.errors;
 
   auto prefs = Kind(run, "prefSet");
-  ASSERT_GE(prefs.size(), 3U);
-  EXPECT_EQ(prefs[0]["key"], "smokePresses");
+  ASSERT_FALSE(prefs.empty());
+  EXPECT_EQ(prefs[0]["key"], "P2_Name") << "settings lines apply in the order written";
   EXPECT_EQ(prefs[0]["t"], 0.0) << "settings lines apply before the first screen";
-  EXPECT_EQ(prefs.back()["value"], 5);
 
-  ASSERT_EQ(Kind(run, "tapIgnored").size(), 1U) << "the title has no button";
-  auto texts = Kind(run, "text");
-  ASSERT_FALSE(texts.empty());
-  EXPECT_EQ(texts.front()["object"], "Canvas/Title");
-  EXPECT_EQ(texts.front()["text"], "Pressed 5");
+  auto screens = Kind(run, "screen");
+  ASSERT_EQ(screens.size(), 1U);
+  EXPECT_EQ(screens[0]["index"], 0);
 
+  bool namedAnn = false;
+  for (const auto& text : Kind(run, "text")) namedAnn |= text["text"] == "Ann";
+  EXPECT_TRUE(namedAnn) << "the stored name shows in its field";
+
+  auto logs = Kind(run, "log");
+  ASSERT_GE(logs.size(), 1U);
+  EXPECT_EQ(logs[0]["line"], "PLAYER ID 1");
   auto plays = Kind(run, "audioPlay");
-  ASSERT_EQ(plays.size(), 1U);
-  EXPECT_EQ(plays[0]["clip"], "menu_click");
-  EXPECT_EQ(plays[0]["object"], "Sound");
-
-  // The counter clone shows 0.5 s after the tap and goes 1 s later, within one frame.
-  auto clones = Kind(run, "clone");
-  auto shows = Kind(run, "show");
-  auto destroys = Kind(run, "destroy");
-  ASSERT_EQ(clones.size(), 1U);
-  ASSERT_EQ(shows.size(), 1U);
-  ASSERT_EQ(destroys.size(), 1U);
-  double tapTime = clones[0]["t"];
-  EXPECT_NEAR(shows[0]["t"].get<double>() - tapTime, 0.5, 1.0 / 60 + 1e-6);
-  EXPECT_NEAR(destroys[0]["t"].get<double>() - tapTime, 1.5, 1.0 / 60 + 1e-6);
+  EXPECT_TRUE(std::any_of(plays.begin(), plays.end(), [](const nlohmann::json& line) {
+    return line["clip"] == "menu_click" && line["object"] == "Sound";
+  }));
+  EXPECT_EQ(Kind(run, "tapIgnored").size(), 1U) << "the logo is no button";
 
   bool dumped = false;
   for (const auto& line : run.trace) {
-    if (line.contains("dump")) {
-      dumped = true;
-      EXPECT_EQ(line["dump"], "smoke");
-      EXPECT_EQ(line["value"]["presses"], 5);
-      EXPECT_TRUE(line.contains("t") && line.contains("frame"));
-    }
+    if (!line.contains("dump")) continue;
+    dumped = true;
+    EXPECT_EQ(line["dump"], "prefs");
+    EXPECT_EQ(line["value"]["P2_Type"], 2);
+    EXPECT_EQ(line["value"]["language"], 1);
   }
   EXPECT_TRUE(dumped);
 
   auto quits = Kind(run, "quit");
   ASSERT_EQ(quits.size(), 1U);
-  EXPECT_EQ(Kind(run, "tap").size(), 1U) << "nothing runs after the game quits";
+  auto taps = Kind(run, "tap");
+  ASSERT_FALSE(taps.empty());
+  EXPECT_NEAR(quits[0]["t"].get<double>() - taps.back()["t"].get<double>(), 0.3, 1.0 / 60 + 1e-6)
+      << "the game quits 0.3 s after yes, and nothing runs after that";
 }
 
 TEST(Driver, ARunWithTheSameSeedGivesTheSameTrace) {
-  std::string script = "{\"tap\": \"Canvas/Press\"}\n{\"run\": 2}\n{\"dump\": \"scene\"}\n";
+  std::string script =
+      "{\"prefs\": {\"P1_Type\": 1, \"P2_Type\": 1, \"P3_Type\": 1, \"P4_Type\": 1}}\n{\"screen\": "
+      "2}\n{\"run\": 6}\n"
+      "{\"dump\": \"game\"}\n";
   DriverRun first = RunDriver(script, "--seed 9 --frame-time 0.05");
   DriverRun second = RunDriver(script, "--seed 9 --frame-time 0.05");
   ASSERT_EQ(first.status, 0) << first.errors;
   EXPECT_EQ(first.trace, second.trace);
+  EXPECT_GT(Kind(first, "audioPlay").size(), 2U) << "the computer seats threw";
 }
 
 struct BadScript {
@@ -137,8 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"two actions", "{\"run\": 1, \"back\": true}\n", "line 1: each line"},
         BadScript{"missing object", "{\"run\": 0.1}\n{\"tap\": \"Canvas/Nowhere\"}\n",
                   "line 2: no object 'Canvas/Nowhere'"},
-        BadScript{"missing field", "{\"tap\": \"SmokeScreen.nothing[2]\"}\n",
-                  "line 1: no object 'SmokeScreen.nothing[2]'"},
+        BadScript{"missing field", "{\"tap\": \"MainMenu.nothing[2]\"}\n",
+                  "line 1: no object 'MainMenu.nothing[2]'"},
+        BadScript{"index past a list", "{\"tap\": \"MainMenu.playerTypeButton[4]\"}\n",
+                  "line 1: no object"},
         BadScript{"bad screen", "{\"screen\": 7}\n", "line 1: there is no screen 7"},
         BadScript{"bad queue", "{\"queue\": {\"1-7\": [6]}}\n", "line 1: a queue range"}),
     [](const ::testing::TestParamInfo<BadScript>& info) {
@@ -152,11 +156,13 @@ TEST(Driver, AStoreFileKeepsWhatTheGameWroteAcrossRuns) {
               ("homeward-driver-prefs-" + std::to_string(::getpid()) + ".sqlite3");
   std::filesystem::remove(file);
   std::string options = "--prefs " + file.string();
-  ASSERT_EQ(RunDriver("{\"tap\": \"Canvas/Press\"}\n{\"frames\": 2}\n", options).status, 0);
+  ASSERT_EQ(
+      RunDriver("{\"tap\": \"MainMenu.playerTypeButton[2]\"}\n{\"frames\": 2}\n", options).status,
+      0);
   DriverRun second = RunDriver("{\"dump\": \"prefs\"}\n", options);
   ASSERT_EQ(second.status, 0) << second.errors;
   ASSERT_FALSE(second.trace.empty());
-  EXPECT_EQ(second.trace.back()["value"]["smokePresses"], 1);
+  EXPECT_EQ(second.trace.back()["value"]["P3_Type"], 2);
   std::filesystem::remove(file);
   std::filesystem::remove(file.string() + "-wal");
   std::filesystem::remove(file.string() + "-shm");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,6 +25,13 @@ inline std::unique_ptr<HeadlessSession> MakeSession(double frameTime = 1.0 / 60.
   options.registerBehaviours = RegisterGameBehaviours;
   return std::make_unique<HeadlessSession>(std::move(options));
 }
+
+// A content folder with the shipped sprites, sounds, animations and texts but the engine
+// tests' own screen table and smoke screen, made once per test run.
+std::filesystem::path SmokeAssets();
+
+// A headless session on the smoke screen, with its behaviour registered beside the game's.
+std::unique_ptr<HeadlessSession> MakeSmokeSession(double frameTime = 1.0 / 60.0);
 
 // The trace lines of one kind, optionally only those about one object.
 inline std::vector<nlohmann::json> LinesOf(const HeadlessSession& session, std::string_view kind,

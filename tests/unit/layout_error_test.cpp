@@ -64,7 +64,7 @@ const BrokenLayout kBroken[] = {
 class LayoutErrorTest : public ::testing::TestWithParam<BrokenLayout> {};
 
 TEST_P(LayoutErrorTest, NamesTheFileTheElementAndWhatIsMissing) {
-  auto session = testing::MakeSession();
+  auto session = testing::MakeSmokeSession();
   const BrokenLayout& broken = GetParam();
   try {
     auto roots = ParseLayout(session->engine(), broken.xml, "broken.xml");
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Broken, LayoutErrorTest, ::testing::ValuesIn(kBroken),
                          });
 
 TEST(LayoutError, ABrokenScreenLeavesTheScreenBeforeItInPlace) {
-  auto session = testing::MakeSession();
+  auto session = testing::MakeSmokeSession();
   session->LoadScreen(0);
   ObjectRef title = session->engine().Find("Title");
   EXPECT_THROW(session->LoadScreen(5), LayoutError);

@@ -8,12 +8,12 @@ namespace homeward {
 namespace {
 
 using testing::LinesOf;
-using testing::MakeSession;
+using testing::MakeSmokeSession;
 
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    session = MakeSession();
+    session = MakeSmokeSession();
     session->LoadScreen(0);
   }
   Engine& engine() { return session->engine(); }

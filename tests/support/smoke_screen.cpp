@@ -1,4 +1,4 @@
-#include "screens/smoke_screen.h"
+#include "support/smoke_screen.h"
 
 #include "platform/engine.h"
 

@@ -4,9 +4,9 @@
 
 namespace homeward {
 
-// A stand-in first screen that walks every service of the platform layer (taps, text, sprites,
-// sounds, animators, sequences, clones, preferences, screen loads, quit) until the real
-// screens exist.
+// A small screen for the engine's own tests that walks every service of the platform layer
+// (taps, text, sprites, sounds, animators, sequences, clones, preferences, screen loads, quit)
+// without depending on how the game's screens are laid out.
 class SmokeScreen final : public Behaviour {
  public:
   [[nodiscard]] std::string_view TypeName() const override { return "SmokeScreen"; }

@@ -1,0 +1,81 @@
+#include "core/core.h"
+#include "match/game.h"
+#include "persistence/saved_match_keys.h"
+#include "platform/engine.h"
+
+namespace homeward {
+
+void Game::RestoreTokens() {
+  for (int s = 0; s < numberOfPlayers; ++s) {
+    for (int t = 0; t < tokensPerPlayer; ++t) {
+      TokenProperties& token = tokens[s][t];
+      token.SetStepIndex(LoadCurrentStepIndexFromSave(s, t));
+      token.SetIsOnBoard(LoadBoolSave(kIsOnBoardKey, s, t));
+      token.SetSpawnPosition(GetSpawnPosition(s, t));
+      token.SetDidPassFirst6(LoadBoolSave(kDidPass6Key, s, t));
+      token.SetIsHome(LoadBoolSave(kIsHomeKey, s, t));
+      token.SetIsInFinish(LoadBoolSave(kIsInFinishKey, s, t));
+      token.SetStepCount(LoadStepCountFromSave(s, t));
+      token.SetHomeIndex(LoadHomeIndexSave(s, t));
+      if (token.IsOnBoard() && !token.IsHome()) {
+        playerOnThisFieldPosition[token.StepIndex()] = s;
+        tokensOnFieldPosition[token.StepIndex()][s].push_back(t);
+      }
+      if (token.IsOnBoard() && token.IsHome()) {
+        tokensOnHomePosition[s][token.HomeIndex()].push_back(t);
+      }
+    }
+  }
+}
+
+void Game::ShowSavedDice() {
+  for (int s = 0; s < numberOfPlayers; ++s) {
+    int digit = diceSave;
+    for (int shift = numberOfPlayers - 1; shift > s; --shift) digit /= 10;
+    digit %= 10;
+    diceImage[s]->image()->SetSprite(diceNumberSprites[digit - 1].name);
+  }
+}
+
+Vector2 Game::LoadedGameGetTokenPosition(int playerId, int tokenId) const {
+  const TokenProperties& token = tokens[playerId][tokenId];
+  Vector2 position = token.SpawnPosition();
+  if (token.IsOnBoard() && token.StepIndex() != -1) position = fieldPositions[token.StepIndex()];
+  if (token.IsHome()) position = homePositions[playerId][token.HomeIndex()].Position();
+  return position;
+}
+
+void Game::PlaceRestoredTokens() {
+  for (int s = 0; s < numberOfPlayers; ++s) {
+    GameObject* parent = tokenParents[s].Get();
+    for (int t = 0; t < tokensPerPlayer; ++t) {
+      Vector2 position = LoadedGameGetTokenPosition(s, t);
+      for (int o = 0; o < numberOfPlayers; ++o) {
+        if (SamePlace(position, fieldPositions[pStart[o]])) {
+          position = GetStartPosition(s, o);
+          break;
+        }
+      }
+      parent->Child(t)->SetPosition(position);
+    }
+  }
+}
+
+void Game::GiveResumedTurn() {
+  // The roster may have changed since the save: a seat that left the match passes its turn
+  // on, or the resumed match would wait for a seat nobody plays.
+  if (playerTypes[currentPlayer] == Core::none) currentPlayer = GetNextPlayer(currentPlayer);
+  if (playerTypes[currentPlayer] == Core::ai) {
+    diceAnimators[currentPlayer]->animator()->SetBool("isBlinking", false);
+    StartSequence(TurnOnAIPlayer(currentPlayer, 0.7));
+    return;
+  }
+  diceAnimators[currentPlayer]->animator()->SetBool("isBlinking", true);
+  diceButtons[currentPlayer]->button()->SetInteractable(true);
+}
+
+void Game::ShowRestoredCounters() {
+  StackingIndication(0.0F);
+}
+
+}  // namespace homeward
