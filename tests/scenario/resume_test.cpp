@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "match_session.h"
+#include "persistence/saved_match_keys.h"
+#include "persistence/saved_match_record.h"
+#include "platform/game_object.h"
+
+namespace homeward::testing {
+namespace {
+
+TokenProperties Record(int field, int steps, int slot, bool onBoard, bool passed, bool home,
+                       bool finish) {
+  TokenProperties token(field, {});
+  token.SetStepCount(steps);
+  token.SetHomeIndex(slot);
+  token.SetIsOnBoard(onBoard);
+  token.SetDidPassFirst6(passed);
+  token.SetIsHome(home);
+  token.SetIsInFinish(finish);
+  return token;
+}
+
+TokenProperties InYard() {
+  return Record(-1, 0, -1, false, false, false, false);
+}
+TokenProperties OnTrack(int field, int steps) {
+  return Record(field, steps, -1, true, steps > 5, false, false);
+}
+
+// Seat 0 has two tokens on seat 1's start field, which seat 1 shares with one token; seat 2
+// has a token in its column and three finished; seat 3 has a token sent back by a capture.
+SavedMatch Arranged(int toPlay) {
+  SavedMatch match;
+  match.currentPlayer = toPlay;
+  match.diceSave = 2461;
+  match.finishedTokens = {0, 0, 3, 0};
+  for (auto& seat : match.tokens) seat.fill(InYard());
+  match.tokens[0][0] = OnTrack(15, 13);
+  match.tokens[0][1] = OnTrack(15, 13);
+  match.tokens[0][2] = OnTrack(20, 18);
+  match.tokens[1][3] = OnTrack(15, 0);
+  match.tokens[2][0] = Record(-1, 50, 3, true, true, true, false);
+  for (int t = 1; t < 4; ++t) match.tokens[2][t] = Record(-1, 50, 5, true, true, true, true);
+  match.tokens[3][1] = Record(41, 0, -1, false, false, false, false);
+  return match;
+}
+
+class ResumeTest : public ::testing::Test {
+ protected:
+  void Open(const Roster& roster, int toPlay) {
+    match = std::make_unique<MatchSession>(&roster);
+    WriteSavedMatch(match->session().Prefs(), Arranged(toPlay));
+    match->Open();
+  }
+  std::unique_ptr<MatchSession> match;
+};
+
+TEST_F(ResumeTest, RestoresTheRecordsAndTheOccupancy) {
+  Open({Core::pc, Core::pc, Core::pc, Core::pc}, 1);
+  Game& game = match->game();
+  EXPECT_FALSE(game.isNewGame);
+  EXPECT_EQ(game.currentPlayer, 1);
+  EXPECT_EQ(game.diceSave, 2461);
+  EXPECT_EQ(game.finishedTokenCount, (Game::PerSeat<int>{0, 0, 3, 0}));
+  EXPECT_EQ(game.tokensOnFieldPosition[15][0], (std::vector<int>{0, 1}));
+  EXPECT_EQ(game.tokensOnFieldPosition[15][1], (std::vector<int>{3}));
+  EXPECT_EQ(game.playerOnThisFieldPosition[15], 1) << "the highest seat restored there";
+  EXPECT_EQ(game.playerOnThisFieldPosition[20], 0);
+  EXPECT_EQ(game.tokensOnHomePosition[2][3], (std::vector<int>{0}));
+  EXPECT_EQ(game.tokensOnHomePosition[2][5], (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(game.tokensOnFieldPosition[41][3].empty()) << "a yard token enters no table";
+  EXPECT_EQ(game.tokens[3][1].StepIndex(), 41);
+  EXPECT_FALSE(game.tokens[3][1].IsOnBoard());
+  EXPECT_EQ(game.tokens[0][2].StepCount(), 18);
+  EXPECT_TRUE(game.tokens[0][2].DidPassFirst6());
+}
+
+TEST_F(ResumeTest, PlacesTokensWithSharedStartPositionsAndShowsTheSavedDice) {
+  Open({Core::pc, Core::pc, Core::pc, Core::pc}, 1);
+  Game& game = match->game();
+  EXPECT_TRUE(SamePlace(match->Token(0, 0).Position(), game.pos_in_pStart[1][0]));
+  EXPECT_TRUE(SamePlace(match->Token(0, 1).Position(), game.pos_in_pStart[1][0]));
+  EXPECT_TRUE(SamePlace(match->Token(1, 3).Position(), game.pos_in_pStart[1][1]));
+  EXPECT_TRUE(SamePlace(match->Token(0, 2).Position(), game.fieldPositions[20]));
+  EXPECT_TRUE(SamePlace(match->Token(2, 0).Position(), game.homePositions[2][3].Position()));
+  EXPECT_TRUE(SamePlace(match->Token(2, 1).Position(), game.homePositions[2][5].Position()));
+  EXPECT_TRUE(SamePlace(match->Token(3, 1).Position(), game.tokens[3][1].SpawnPosition()));
+  const std::array<int, 4> faces{2, 4, 6, 1};
+  for (int s = 0; s < 4; ++s) {
+    EXPECT_EQ(game.diceImage[s]->image()->Sprite(), game.diceNumberSprites[faces[s] - 1].name);
+  }
+}
+
+TEST_F(ResumeTest, APersonsSeatGetsItsDiceAndEveryOtherSeatIsOff) {
+  Open({Core::pc, Core::ai, Core::pc, Core::pc}, 2);
+  for (int s = 0; s < 4; ++s) {
+    EXPECT_EQ(match->Dice(s).button()->Interactable(), s == 2) << "seat " << s;
+    EXPECT_EQ(match->game().diceAnimators[s]->animator()->GetBool("isBlinking"), s == 2);
+  }
+}
+
+TEST_F(ResumeTest, AComputerSeatThrowsByItselfAfterSevenTenths) {
+  Open({Core::pc, Core::ai, Core::pc, Core::pc}, 1);
+  const double opened = match->StartTime();
+  EXPECT_FALSE(match->Dice(1).button()->Interactable());
+  EXPECT_FALSE(match->game().diceAnimators[1]->animator()->GetBool("isBlinking"));
+  ASSERT_TRUE(match->RunUntil(
+      [&] { return !LinesOf(match->session(), "audioPlay", "Sound").empty(); }, 2.0));
+  double thrown = LinesOf(match->session(), "audioPlay", "Sound").front()["t"];
+  EXPECT_GE(thrown - opened, 0.7 - kFrame - 1e-6);
+  EXPECT_LT(thrown - opened, 0.7 + kFrame + 1e-6);
+}
+
+TEST_F(ResumeTest, ASeatThatLeftTheMatchPassesItsTurnOn) {
+  Open({Core::pc, Core::none, Core::pc, Core::pc}, 1);
+  EXPECT_EQ(match->game().currentPlayer, 2);
+  EXPECT_TRUE(match->Dice(2).button()->Interactable());
+}
+
+TEST_F(ResumeTest, ADamagedRecordStartsANewMatchAndIsThrownAway) {
+  Roster roster{Core::pc, Core::ai, Core::ai, Core::ai};
+  match = std::make_unique<MatchSession>(&roster, std::array<int, 4>{3, 3, 3, 3});
+  WriteSavedMatch(match->session().Prefs(), Arranged(1));
+  match->session().Prefs().SetString(kCurrentStepIndexKey, "0799");
+  match->Open();
+  EXPECT_TRUE(match->game().isNewGame);
+  EXPECT_EQ(match->game().diceSave, 3333);
+  EXPECT_FALSE(HasSavedMatch(match->session().Prefs()));
+  auto logs = LinesOf(match->session(), "log");
+  ASSERT_EQ(logs.size(), 1U);
+  EXPECT_NE(logs[0]["line"].get<std::string>().find("\"currentStepIndex\" has 4 characters"),
+            std::string::npos);
+  EXPECT_TRUE(match->Dice(0).button()->Interactable()) << "the new match begins as usual";
+}
+
+TEST_F(ResumeTest, AThrowWithoutAMoveSavesTheNextSeatAndTheThrownFace) {
+  Roster roster{Core::pc, Core::pc, Core::none, Core::pc};
+  match = std::make_unique<MatchSession>(&roster, std::array<int, 4>{1, 2, 3, 4});
+  match->Open();
+  match->QueueDice(5);
+  match->TapDice(0);
+  match->Run(0.5);
+  PreferenceStore& prefs = match->session().Prefs();
+  EXPECT_EQ(prefs.GetInt(kCurrentPlayerKey), 1);
+  EXPECT_EQ(prefs.GetInt(kDiceSaveKey), 5234);
+  EXPECT_EQ(prefs.GetString(kCurrentStepIndexKey), std::string(32, '9'));
+  EXPECT_EQ(CheckSavedMatch(prefs, 52, Game::pStart), std::nullopt);
+}
+
+}  // namespace
+}  // namespace homeward::testing
