@@ -21,7 +21,8 @@ namespace {
 
 // Starts the driver on a script with the given store and returns its process id.
 pid_t StartDriver(const std::filesystem::path& store, const std::filesystem::path& script,
-                  const std::filesystem::path& output) {
+                  const std::filesystem::path& output, int seed) {
+  const std::string seedText = std::to_string(seed);
   pid_t child = fork();
   if (child == 0) {
     FILE* out = std::freopen(output.c_str(), "w", stdout);
@@ -29,7 +30,7 @@ pid_t StartDriver(const std::filesystem::path& store, const std::filesystem::pat
     (void)out;
     (void)err;
     execl(HOMEWARD_HEADLESS_BIN, HOMEWARD_HEADLESS_BIN, "--prefs", store.c_str(), "--frame-time",
-          "0.05", script.c_str(), static_cast<char*>(nullptr));
+          "0.05", "--seed", seedText.c_str(), script.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   return child;
@@ -84,7 +85,7 @@ TEST(KillTest, AKilledGameLeavesNoRecordOrAWholeOneThatResumes) {
   std::uniform_int_distribution<int> milliseconds(30, 400);
   int records = 0;
   for (int kill = 0; kill < 50; ++kill) {
-    pid_t child = StartDriver(store, play, dir / "play.out");
+    pid_t child = StartDriver(store, play, dir / "play.out", kill + 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds(random)));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -98,7 +99,7 @@ TEST(KillTest, AKilledGameLeavesNoRecordOrAWholeOneThatResumes) {
       std::optional<std::string> problem = CheckSavedMatch(*prefs, 52, Game::pStart);
       ASSERT_EQ(problem, std::nullopt) << "after kill " << kill;
     }
-    pid_t resumed = StartDriver(store, resume, dir / "resume.out");
+    pid_t resumed = StartDriver(store, resume, dir / "resume.out", kill + 1);
     ::waitpid(resumed, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::ifstream out(dir / "resume.out");
