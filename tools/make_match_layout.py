@@ -3,15 +3,16 @@
 
 Every position on the board (track field markers in travel order, home slots, yard places and
 the tokens standing on them) comes from board_geometry, so the drawn board, the layout and the
-rules agree on one grid. The rest of the screen (seat panels, dice, pause button) is laid out
-here. All board objects are children of one board object and share its frame: origin at the
-board centre, y up, one cell 44 units.
+rules agree on one grid. The overlay above the board (seat panels with the dice, pause, winner
+window, the GameUI object) comes from match_overlay. All board objects are children of one board
+object and share its frame: origin at the board centre, y up, one cell 44 units.
 """
 
 import os
 import sys
 
 import board_geometry as geo
+import match_overlay
 
 OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "layouts",
                       "match.xml")
@@ -20,15 +21,6 @@ SCREEN_W, SCREEN_H = 720, 1280
 BOARD = "Canvas/Board"
 SEATS = range(geo.SEAT_COUNT)
 TOKENS = range(4)
-INK = "#2e3347ff"
-
-# Seats 1 and 2 sit above the board, 0 and 3 below it, each on the side of its yard.
-PANEL_X = [-190, -190, 190, 190]
-PANEL_Y = [-400, 400, 400, -400]
-BADGE_Y = [-515, 515, 515, -515]
-# The panel sprite keeps its name field right of the seat emblem.
-NAME_OFFSET = (33, 3)
-PAUSE_Y = 560
 FRAGMENT_OFFSETS = [(-18, 12), (0, 20), (18, 12), (-18, -12), (0, -20), (18, -12)]
 
 
@@ -88,8 +80,7 @@ def token_path(seat, token):
     return f"{token_parent_path(seat)}/T{token}"
 
 
-def dice_path(seat):
-    return f"Canvas/Seats/P{seat + 1}/Badge/Dice"
+dice_path = match_overlay.dice_path
 
 
 def write_board(out, positions):
@@ -145,29 +136,6 @@ def write_board(out, positions):
                children=board)
 
 
-def write_seats(out):
-    def seat(seat):
-        out.object("Name", NAME_OFFSET[0], NAME_OFFSET[1], 190, 44, parts=[
-            f'<text value="" size="26" color="{INK}" bold="true"/>'])
-
-        def dice():
-            out.object("Dice", 0, 0, 64, 64, parts=[
-                '<image sprite="dice_1"/>',
-                f'<button onClick="Game.ThrowDice" arg="{seat}" interactable="false"/>',
-                '<animator controller="dice"/>',
-            ])
-
-        out.object("Badge", 0, BADGE_Y[seat] - PANEL_Y[seat], 96, 96,
-                   parts=[f'<image sprite="dice_badge_{seat}"/>'], children=dice)
-
-    def seats():
-        for s in SEATS:
-            out.object(f"P{s + 1}", PANEL_X[s], PANEL_Y[s], 300, 84,
-                       parts=[f'<image sprite="panel_{s}"/>'], children=lambda s=s: seat(s))
-
-    out.object("Seats", children=seats)
-
-
 def refs(name, paths):
     return [f'<field name="{name}">'] + [f'  <ref path="{p}"/>' for p in paths] + ["</field>"]
 
@@ -206,7 +174,7 @@ def game_fields(positions):
                        ("tokenCountParent", f"{BOARD}/TrackCounters"),
                        ("tokenHomeCountParent", f"{BOARD}/HomeCounters"),
                        ("pieces", f"{BOARD}/Pieces"),
-                       ("pauseButton", "Canvas/PauseButton")):
+                       ("pauseButton", match_overlay.PAUSE_BUTTON_PATH)):
         fields.append(f'<field name="{name}" ref="{path}"/>')
     return ['<behaviour type="Game">'] + ["  " + f for f in fields] + ["</behaviour>"]
 
@@ -221,13 +189,12 @@ def layout():
 
     def canvas():
         write_board(out, positions)
-        write_seats(out)
-        out.object("PauseButton", 0, PAUSE_Y, 100, 100,
-                   parts=['<image sprite="button_pause"/>', "<button/>"])
+        match_overlay.write_overlay(out)
 
     out.object("Canvas", w=SCREEN_W, h=SCREEN_H, parts=['<image sprite="background_match"/>'],
                children=canvas)
     out.object("Game", parts=game_fields(positions))
+    match_overlay.write_controller(out, [token_parent_path(s) for s in SEATS])
     out.object("Sound", parts=["<audio/>"])
     out.close("layout")
     return "\n".join(out.lines) + "\n"

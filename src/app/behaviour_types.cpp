@@ -4,6 +4,7 @@
 #include "effects/sound_singleton.h"
 #include "match/game.h"
 #include "match/token_button.h"
+#include "screens/game_ui.h"
 #include "screens/main_menu.h"
 #include "screens/settings_menu.h"
 
@@ -16,6 +17,7 @@ void RegisterGameBehaviours(BehaviourRegistry& registry) {
   registry.Register<SoundSingleton>("SoundSingleton");
   registry.Register<Game>("Game");
   registry.Register<TokenButton>("TokenButton");
+  registry.Register<GameUI>("GameUI");
 }
 
 }  // namespace homeward

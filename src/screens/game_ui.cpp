@@ -1,0 +1,225 @@
+#include "screens/game_ui.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "core/core.h"
+#include "localization/localization_manager.h"
+#include "platform/engine.h"
+#include "screens/audio_players.h"
+
+namespace homeward {
+
+namespace {
+
+constexpr int kMenuScreen = 0;
+
+// The seat kinds as the match engine plays them: a kind the game never writes plays as a
+// person's seat, and a roster with nobody in play gives the first seat to a person, so that the
+// seat the engine hands the turn to keeps its panel and dice on screen.
+PlayerTypes KindsInPlay(PlayerTypes stored) {
+  for (int& kind : stored) {
+    if (kind < Core::pc || kind > Core::none) kind = Core::pc;
+  }
+  if (std::all_of(stored.begin(), stored.end(), [](int kind) { return kind == Core::none; })) {
+    stored[0] = Core::pc;
+  }
+  return stored;
+}
+
+}  // namespace
+
+void GameUI::Fields(FieldVisitor& visitor) {
+  visitor.Objects("nameTexts", nameTexts);
+  visitor.Objects("pRects", pRects);
+  visitor.Objects("tokenParents", tokenParents);
+  visitor.Object("screenBlackout", screenBlackout);
+  visitor.Object("pauseTextTf", pauseTextTf);
+  visitor.Object("musicButton", musicButton);
+  visitor.Object("soundButton", soundButton);
+  visitor.Object("homeButton", homeButton);
+  visitor.Object("pausePlayButton", pausePlayButton);
+  visitor.Object("quenzoLogo", quenzoLogo);
+  visitor.Object("pauseText", pauseText);
+  visitor.Object("musicImg", musicImg);
+  visitor.Object("soundImg", soundImg);
+  visitor.Sprite("musicSprite", musicSprite);
+  visitor.Sprite("musicOffSprite", musicOffSprite);
+  visitor.Sprite("soundSprite", soundSprite);
+  visitor.Sprite("soundOffSprite", soundOffSprite);
+  visitor.Object("winnerWindow", winnerWindow);
+  visitor.Object("winnerNameText", winnerNameText);
+  visitor.Object("winsText", winsText);
+  visitor.Object("winnerNameText_", winnerNameText_);
+  visitor.Object("winsText_", winsText_);
+  visitor.Colour("yellow", yellow);
+  visitor.Colour("green", green);
+  visitor.Colour("red", red);
+  visitor.Colour("blue", blue);
+  visitor.Object("music", music);
+  visitor.Clip("menuClickClip", menuClickClip);
+  visitor.Bind("PauseButton", [this](const HandlerArg&) { PauseButton(); });
+  visitor.Bind("UnPause", [this](const HandlerArg&) { UnPause(); });
+  visitor.Bind("BlackoutButton", [this](const HandlerArg&) { BlackoutButton(); });
+  visitor.Bind("QuitButton", [this](const HandlerArg&) { QuitButton(); });
+  visitor.Bind("WinnerWindowClick", [this](const HandlerArg&) { WinnerWindowClick(); });
+  visitor.Bind("MusicButton", [this](const HandlerArg&) { MusicButton(); });
+  visitor.Bind("SoundButton", [this](const HandlerArg&) { SoundButton(); });
+}
+
+void GameUI::Awake() {
+  const PreferenceStore& prefs = engine().Prefs();
+  currentLanguage = StoredLanguageIndex(prefs);
+  LocalizationManager::i().init(Core::_languages[static_cast<size_t>(currentLanguage)]);
+  SetupNamesAndPlayerTypes();
+  const LocalizationManager& table = LocalizationManager::i();
+  pauseText->text()->SetText(table.GetText("Pause"));
+  winsText_->text()->SetText(table.GetText("wins"));
+  SwitchMusic(music, SwitchOnAtOpen(prefs, kMusicKey));
+  sound = engine().Find("Sound");
+  SwitchSound(sound, SwitchOnAtOpen(prefs, kSoundKey));
+}
+
+void GameUI::SetupNamesAndPlayerTypes() {
+  const PreferenceStore& prefs = engine().Prefs();
+  playerType = KindsInPlay(MatchPlayerTypes(prefs));
+  for (int s = 0; s < kSeatCount; ++s) {
+    const auto seat = static_cast<size_t>(s);
+    if (playerType[seat] == Core::none) {
+      nameTexts[seat]->text()->SetText("");
+      pRects[seat]->SetActive(false);
+      tokenParents[seat]->SetActive(false);
+      continue;
+    }
+    nameTexts[seat]->text()->SetText(PlayerName(prefs, s));
+    if (!pRects[seat]->ActiveSelf()) {
+      pRects[seat]->SetActive(true);
+      tokenParents[seat]->SetActive(true);
+    }
+  }
+}
+
+void GameUI::Start() {
+  // A switch never used leaves the images as the layout shows them.
+  const PreferenceStore& prefs = engine().Prefs();
+  if (std::optional<bool> on = SwitchImageOn(prefs, kMusicKey)) {
+    musicImg->image()->SetSprite(*on ? musicSprite.name : musicOffSprite.name);
+  }
+  if (std::optional<bool> on = SwitchImageOn(prefs, kSoundKey)) {
+    soundImg->image()->SetSprite(*on ? soundSprite.name : soundOffSprite.name);
+  }
+}
+
+void GameUI::Update() {
+  if (!engine().BackKeyDown()) return;
+  if (isPaused) {
+    UnPause();
+  } else {
+    PauseButton();
+  }
+}
+
+void GameUI::OnApplicationFocus(bool hasFocus) {
+  // Coming back leaves the game paused until the player resumes it.
+  if (!hasFocus && !isPaused) PauseButton();
+}
+
+void GameUI::SetPauseUI(bool active) {
+  for (const ObjectRef& object : {screenBlackout, pauseTextTf, musicButton, soundButton, homeButton,
+                                  pausePlayButton, quenzoLogo}) {
+    object->SetActive(active);
+  }
+}
+
+void GameUI::PauseButton() {
+  const AudioSource* source = PlayerSource(sound);
+  clipBeforePause = source != nullptr ? source->Clip() : std::string();
+  SetPauseUI(true);
+  PlayClick();
+  isPaused = true;
+  engine().SetTimeScale(0.0F);
+}
+
+void GameUI::UnPause() {
+  SetPauseUI(false);
+  PlayClick();
+  // Not played: a step under way plays the source's clip again at its next step, so the move
+  // goes on with its own sound.
+  if (AudioSource* source = PlayerSource(sound)) source->SetClip(clipBeforePause);
+  isPaused = false;
+  engine().SetTimeScale(1.0F);
+}
+
+void GameUI::BlackoutButton() {
+  // Without a pause the blackout lies under the winner window and leads home as well.
+  if (isPaused) {
+    UnPause();
+  } else {
+    BackToMenu();
+  }
+}
+
+void GameUI::QuitButton() {
+  // The saved match stays as the match engine last wrote it, for the main menu to continue.
+  PlayClick();
+  BackToMenu();
+}
+
+void GameUI::WinnerWindowClick() {
+  BackToMenu();
+}
+
+void GameUI::BackToMenu() {
+  // The menu's own waits and animations need a running clock.
+  engine().SetTimeScale(1.0F);
+  engine().LoadScreen(kMenuScreen);
+}
+
+void GameUI::MusicButton() {
+  const bool nowOn = ToggleSwitch(engine().Prefs(), kMusicKey);
+  SwitchMusic(music, nowOn);
+  musicImg->image()->SetSprite(nowOn ? musicSprite.name : musicOffSprite.name);
+  PlayClick();
+}
+
+void GameUI::SoundButton() {
+  const bool nowOn = ToggleSwitch(engine().Prefs(), kSoundKey);
+  SwitchSound(sound, nowOn);
+  soundImg->image()->SetSprite(nowOn ? soundSprite.name : soundOffSprite.name);
+  // Switching sounds off makes this click silent.
+  PlayClick();
+}
+
+void GameUI::ShowWinnerScreen(int winnerIndex) {
+  const Color colour = winnerIndex == 0   ? yellow
+                       : winnerIndex == 1 ? green
+                       : winnerIndex == 2 ? red
+                                          : blue;
+  winnerNameText_->text()->SetColor(colour);
+  winsText_->text()->SetColor(colour);
+  const bool seated = winnerIndex >= 0 && winnerIndex < static_cast<int>(nameTexts.size());
+  winnerNameText_->text()->SetText(
+      seated ? nameTexts[static_cast<size_t>(winnerIndex)]->text()->Text() : std::string());
+  for (const ObjectRef& object : {screenBlackout, winnerWindow, winnerNameText, winsText}) {
+    object->SetActive(true);
+  }
+  engine().SetTimeScale(0.0F);
+}
+
+void GameUI::PlayClick() {
+  homeward::PlayClick(sound, menuClickClip);
+}
+
+void GameUI::Dump(nlohmann::json& out) const {
+  out["playerType"] = playerType;
+  out["currentLanguage"] = currentLanguage;
+  out["isPaused"] = isPaused;
+  out["sound"] = PlayerJson(sound);
+  out["music"] = PlayerJson(music);
+  out["clipBeforePause"] = clipBeforePause;
+  out["timeScale"] = engine().Clock().TimeScale();
+}
+
+}  // namespace homeward

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "persistence/settings_keys.h"
+#include "platform/behaviour.h"
+#include "platform/object_ref.h"
+#include "platform/vector2.h"
+
+namespace homeward {
+
+// The overlay of the match screen, beside the board that `Game` runs: the seat names (seats
+// nobody plays are hidden), the match music, the pause with its music and sound switches and
+// the way home, and the winner window. Pausing and the winner window stop the game clock, so the
+// whole match stands still under them while the overlay's own buttons still answer; every way
+// back to the main menu starts the clock again first. One object on the match screen owns it.
+class GameUI final : public Behaviour {
+ public:
+  [[nodiscard]] std::string_view TypeName() const override { return "GameUI"; }
+  void Fields(FieldVisitor& visitor) override;
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationFocus(bool hasFocus) override;
+  [[nodiscard]] std::string_view DumpName() const override { return "overlay"; }
+  void Dump(nlohmann::json& out) const override;
+
+  void PauseButton();
+  void UnPause();
+  void BlackoutButton();
+  void QuitButton();
+  void WinnerWindowClick();
+  void MusicButton();
+  void SoundButton();
+  // Called by the match engine once a seat has won.
+  void ShowWinnerScreen(int winnerIndex);
+
+  [[nodiscard]] const PlayerTypes& GetPlayerTypes() const { return playerType; }
+
+ private:
+  void SetupNamesAndPlayerTypes();
+  void SetPauseUI(bool active);
+  void PlayClick();
+  void BackToMenu();
+
+  // What the layout provides.
+  std::vector<ObjectRef> nameTexts;
+  std::vector<ObjectRef> pRects;
+  std::vector<ObjectRef> tokenParents;
+  ObjectRef screenBlackout;
+  ObjectRef pauseTextTf;
+  ObjectRef musicButton;
+  ObjectRef soundButton;
+  ObjectRef homeButton;
+  ObjectRef pausePlayButton;
+  ObjectRef quenzoLogo;
+  ObjectRef pauseText;
+  ObjectRef musicImg;
+  ObjectRef soundImg;
+  SpriteName musicSprite;
+  SpriteName musicOffSprite;
+  SpriteName soundSprite;
+  SpriteName soundOffSprite;
+  ObjectRef winnerWindow;
+  ObjectRef winnerNameText;
+  ObjectRef winsText;
+  ObjectRef winnerNameText_;
+  ObjectRef winsText_;
+  Color yellow;
+  Color green;
+  Color red;
+  Color blue;
+  ObjectRef music;
+  ClipName menuClickClip;
+
+  // Set while the screen runs.
+  PlayerTypes playerType{};
+  int currentLanguage = 0;
+  bool isPaused = false;
+  // Looked up by name, since the sound player may be one that survives screen loads.
+  ObjectRef sound;
+  std::string clipBeforePause;
+};
+
+}  // namespace homeward

@@ -1,0 +1,137 @@
+"""The match screen's overlay, for make_match_layout: the seat panels with their names and dice,
+the pause button, the pause group, the winner window, the match music and the GameUI object.
+
+Everything here is drawn after the board, so it lies above it; the blackout comes after the pause
+button and the seat panels, so that while it is shown no tap reaches the board or the dice. The
+pause group comes last and opens over the winner window when the back key or a loss of focus
+pauses a finished match. The overlay's own buttons are at least 120 units across, a fingertip
+on a phone.
+"""
+
+CANVAS = "Canvas"
+SEATS = range(4)
+SCREEN_W, SCREEN_H = 720, 1280
+INK = "#2e3347ff"
+WHITE = "#ffffffff"
+
+# Seats 1 and 2 sit above the board, 0 and 3 below it, each on the side of its yard.
+PANEL_X = [-190, -190, 190, 190]
+PANEL_Y = [-400, 400, 400, -400]
+BADGE_Y = [-515, 515, 515, -515]
+# The panel sprite keeps its name field right of the seat emblem.
+NAME_OFFSET = (33, 3)
+PAUSE_Y = 560
+
+# The dark tone of each seat's colour, in seat order: the winner's name is written in it on the
+# white card, where the bright tones of yellow and green would not read.
+SEAT_COLOURS = [("yellow", "#d99a00ff"), ("green", "#208c47ff"), ("red", "#c02a31ff"),
+                ("blue", "#1f5fbeff")]
+
+PAUSE_BUTTON_PATH = f"{CANVAS}/PauseButton"
+BLACKOUT_PATH = f"{CANVAS}/Blackout"
+WINNER_PATHS = {"winnerWindow": f"{CANVAS}/WinnerWindow",
+                "winnerNameText": f"{CANVAS}/WinnerName",
+                "winsText": f"{CANVAS}/Wins"}
+PAUSE_PATHS = {"pauseTextTf": f"{CANVAS}/PauseTitle",
+               "musicButton": f"{CANVAS}/MusicSwitch",
+               "soundButton": f"{CANVAS}/SoundSwitch",
+               "homeButton": f"{CANVAS}/Home",
+               "pausePlayButton": f"{CANVAS}/Resume",
+               "quenzoLogo": f"{CANVAS}/PauseLogo"}
+MATCH_MUSIC = "MatchMusic"
+
+
+def panel_path(seat):
+    return f"{CANVAS}/Seats/P{seat + 1}"
+
+
+def name_path(seat):
+    return f"{panel_path(seat)}/Name"
+
+
+def dice_path(seat):
+    return f"{panel_path(seat)}/Badge/Dice"
+
+
+def write_seats(out):
+    def seat(seat):
+        out.object("Name", NAME_OFFSET[0], NAME_OFFSET[1], 190, 44, parts=[
+            f'<text value="" size="26" color="{INK}" bold="true"/>'])
+
+        def dice():
+            out.object("Dice", 0, 0, 64, 64, parts=[
+                '<image sprite="dice_1"/>',
+                f'<button onClick="Game.ThrowDice" arg="{seat}" interactable="false"/>',
+                '<animator controller="dice"/>',
+            ])
+
+        out.object("Badge", 0, BADGE_Y[seat] - PANEL_Y[seat], 96, 96,
+                   parts=[f'<image sprite="dice_badge_{seat}"/>'], children=dice)
+
+    def seats():
+        for s in SEATS:
+            out.object(f"P{s + 1}", PANEL_X[s], PANEL_Y[s], 300, 84,
+                       parts=[f'<image sprite="panel_{s}"/>'], children=lambda s=s: seat(s))
+
+    out.object("Seats", children=seats)
+
+
+def button(name, x, y, size, sprite, handler):
+    return dict(name=name, x=x, y=y, w=size, h=size, active=False,
+                parts=[f'<image sprite="{sprite}" preserveAspect="true"/>',
+                       f'<button onClick="GameUI.{handler}"/>'])
+
+
+def write_overlay(out):
+    """The overlay's objects inside the screen's canvas, after the board."""
+    write_seats(out)
+    out.object("PauseButton", 0, PAUSE_Y, 120, 120,
+               parts=['<image sprite="button_pause" preserveAspect="true"/>',
+                      '<button onClick="GameUI.PauseButton"/>'])
+    out.object("Blackout", w=SCREEN_W, h=SCREEN_H, active=False,
+               parts=['<image sprite="blackout" color="#000000b8"/>',
+                      '<button onClick="GameUI.BlackoutButton"/>'])
+    out.object("WinnerWindow", 0, 0, 560, 420, active=False,
+               parts=['<image sprite="winner_window"/>',
+                      '<button onClick="GameUI.WinnerWindowClick"/>'])
+    # Both lines sit in the card's lower band, under the cup.
+    out.object("WinnerName", 0, -62, 440, 60, active=False,
+               parts=[f'<text value="" size="44" color="{INK}" bold="true"/>'])
+    out.object("Wins", 0, -122, 440, 50, active=False,
+               parts=[f'<text value="" size="34" color="{INK}" bold="true"/>'])
+    out.object("PauseLogo", 0, 420, 384, 160, active=False,
+               parts=['<image sprite="logo" preserveAspect="true"/>'])
+    out.object("PauseTitle", 0, 220, 600, 100, active=False,
+               parts=[f'<text value="" size="64" color="{WHITE}" bold="true"/>'])
+    out.object(**button("Resume", 0, 0, 200, "button_resume", "UnPause"))
+    out.object(**button("MusicSwitch", -190, -250, 140, "button_music_on", "MusicButton"))
+    out.object(**button("SoundSwitch", 0, -250, 140, "button_sound_on", "SoundButton"))
+    out.object(**button("Home", 190, -250, 140, "button_home", "QuitButton"))
+
+
+def refs(name, paths):
+    return [f'<field name="{name}">'] + [f'  <ref path="{p}"/>' for p in paths] + ["</field>"]
+
+
+def write_controller(out, token_parent_paths):
+    """The match music and the object carrying GameUI, at the root of the layout."""
+    out.object(MATCH_MUSIC, parts=['<audio clip="match_music" loop="true"/>'])
+    fields = refs("nameTexts", [name_path(s) for s in SEATS])
+    fields += refs("pRects", [panel_path(s) for s in SEATS])
+    fields += refs("tokenParents", token_parent_paths)
+    fields.append(f'<field name="screenBlackout" ref="{BLACKOUT_PATH}"/>')
+    fields += [f'<field name="{name}" ref="{path}"/>' for name, path in PAUSE_PATHS.items()]
+    fields.append(f'<field name="pauseText" ref="{PAUSE_PATHS["pauseTextTf"]}"/>')
+    fields.append(f'<field name="musicImg" ref="{PAUSE_PATHS["musicButton"]}"/>')
+    fields.append(f'<field name="soundImg" ref="{PAUSE_PATHS["soundButton"]}"/>')
+    for name, sprite in (("musicSprite", "button_music_on"), ("musicOffSprite", "button_music_off"),
+                         ("soundSprite", "button_sound_on"), ("soundOffSprite", "button_sound_off")):
+        fields.append(f'<field name="{name}" sprite="{sprite}"/>')
+    fields += [f'<field name="{name}" ref="{path}"/>' for name, path in WINNER_PATHS.items()]
+    fields.append(f'<field name="winnerNameText_" ref="{WINNER_PATHS["winnerNameText"]}"/>')
+    fields.append(f'<field name="winsText_" ref="{WINNER_PATHS["winsText"]}"/>')
+    fields += [f'<field name="{name}" color="{colour}"/>' for name, colour in SEAT_COLOURS]
+    fields.append(f'<field name="music" ref="{MATCH_MUSIC}"/>')
+    fields.append('<field name="menuClickClip" clip="menu_click"/>')
+    out.object("GameUI", parts=['<behaviour type="GameUI">'] + ["  " + f for f in fields] +
+               ["</behaviour>"])
