@@ -9,11 +9,13 @@
 #include "platform/headless/headless_session.h"
 #include "platform/headless/script_runner.h"
 #include "platform/layout_loader.h"
+#include "tools/soak.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "usage: homeward-headless [--assets DIR] [--prefs FILE] [--seed N] [--frame-time S] SCRIPT\n"
+    "       homeward-headless [--assets DIR] [--seed N] [--frame-time S] --soak MATCHES\n"
     "       SCRIPT is a file of JSON lines, or - for standard input\n";
 
 int Usage(std::string_view problem) {
@@ -29,13 +31,22 @@ int main(int argc, char** argv) {
   options.traceOut = &std::cout;
   options.registerBehaviours = homeward::RegisterGameBehaviours;
   std::string scriptPath;
+  long long soakMatches = 0;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto value = [&]() -> std::optional<std::string_view> {
       if (i + 1 >= argc) return std::nullopt;
       return std::string_view(argv[++i]);
     };
-    if (arg == "--assets" || arg == "--prefs" || arg == "--seed" || arg == "--frame-time") {
+    if (arg == "--soak") {
+      std::optional<std::string_view> given = value();
+      if (!given) return Usage("--soak needs a number of matches");
+      auto [end, error] =
+          std::from_chars(given->data(), given->data() + given->size(), soakMatches);
+      if (error != std::errc() || end != given->data() + given->size() || soakMatches <= 0) {
+        return Usage("bad --soak");
+      }
+    } else if (arg == "--assets" || arg == "--prefs" || arg == "--seed" || arg == "--frame-time") {
       std::optional<std::string_view> given = value();
       if (!given) return Usage(std::string(arg) + " needs a value");
       if (arg == "--assets") {
@@ -62,6 +73,24 @@ int main(int argc, char** argv) {
       scriptPath = std::string(arg);
     } else {
       return Usage("unexpected argument '" + std::string(arg) + "'");
+    }
+  }
+  if (soakMatches > 0) {
+    if (!scriptPath.empty()) return Usage("--soak takes no script");
+    homeward::SoakOptions soak;
+    soak.assets = options.assets;
+    soak.matches = soakMatches;
+    soak.seed = options.seed;
+    soak.frameTime = options.frameTime;
+    try {
+      nlohmann::json summary = homeward::RunSoak(soak);
+      std::cout << summary.dump() << '\n';
+      bool sound = summary["won"] == summary["matches"] && summary["invariantViolations"] == 0 &&
+                   summary["counterMismatches"] == 0;
+      return sound ? 0 : 1;
+    } catch (const homeward::LayoutError& error) {
+      std::cerr << "homeward-headless: " << error.what() << '\n';
+      return 1;
     }
   }
   if (scriptPath.empty()) return Usage("no script given");

@@ -4,6 +4,12 @@ namespace homeward {
 
 void HeadlessAudio::Play(std::uint32_t source, const std::string& clip, bool, bool) {
   playing_[source] = !clip.empty();
+  ++plays_[clip];
+}
+
+long long HeadlessAudio::PlayCount(const std::string& clip) const {
+  auto found = plays_.find(clip);
+  return found == plays_.end() ? 0 : found->second;
 }
 
 void HeadlessAudio::Stop(std::uint32_t source) {

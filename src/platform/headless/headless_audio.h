@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <unordered_map>
 
 #include "platform/audio_output.h"
@@ -17,9 +18,12 @@ class HeadlessAudio final : public AudioOutput {
   [[nodiscard]] bool IsPlaying(std::uint32_t source) const override;
   void Release(std::uint32_t source) override;
   [[nodiscard]] bool HasClip(const std::string& clip) const override { return !clip.empty(); }
+  // How often a clip was started: the soak run counts throws and captures by their sounds.
+  [[nodiscard]] long long PlayCount(const std::string& clip) const;
 
  private:
   std::unordered_map<std::uint32_t, bool> playing_;
+  std::unordered_map<std::string, long long> plays_;
 };
 
 }  // namespace homeward

@@ -78,7 +78,8 @@ nlohmann::json ColourJson(Color c) {
 
 HeadlessSession::HeadlessSession(HeadlessOptions options)
     : options_(std::move(options)),
-      prefs_(OpenStore(options_)),
+      ownStore_(options_.store != nullptr ? nullptr : OpenStore(options_)),
+      prefs_(options_.store != nullptr ? options_.store : ownStore_.get()),
       resources_(options_.assets),
       trace_(options_.traceOut, options_.keepTrace) {
   engine_ = std::make_unique<Engine>(

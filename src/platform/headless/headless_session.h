@@ -21,6 +21,8 @@ struct HeadlessOptions {
   std::filesystem::path assets;
   // The SQLite preference database; a fresh in-memory store when empty.
   std::optional<std::filesystem::path> prefsFile;
+  // A store the caller keeps (it outlives the session); wins over prefsFile.
+  PreferenceStore* store = nullptr;
   std::uint64_t seed = 1;
   double frameTime = 1.0 / 60.0;
   std::ostream* traceOut = nullptr;
@@ -42,6 +44,7 @@ class HeadlessSession {
   [[nodiscard]] PreferenceStore& Prefs() { return engine_->Prefs(); }
   [[nodiscard]] FixedSystemLanguage& Language() { return language_; }
   [[nodiscard]] JsonTrace& Trace() { return trace_; }
+  [[nodiscard]] const HeadlessAudio& Audio() const { return audio_; }
   [[nodiscard]] double FrameTime() const { return options_.frameTime; }
 
   // Throws LayoutError when the screen's layout is broken.
@@ -65,7 +68,8 @@ class HeadlessSession {
 
  private:
   HeadlessOptions options_;
-  std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<PreferenceStore> ownStore_;
+  PreferenceStore* prefs_;
   Resources resources_;
   FixedSystemLanguage language_;
   HeadlessAudio audio_;

@@ -1,0 +1,186 @@
+#include "tools/soak.h"
+
+#include <ctime>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/behaviour_types.h"
+#include "core/core.h"
+#include "match/game.h"
+#include "persistence/saved_match_keys.h"
+#include "persistence/settings_keys.h"
+#include "platform/game_object.h"
+#include "platform/headless/headless_session.h"
+#include "platform/memory_preference_store.h"
+#include "tools/match_checks.h"
+
+namespace homeward {
+
+namespace {
+
+constexpr int kMatchScreen = 2;
+// No turn takes this long: a match in which nobody throws for so long has stalled.
+constexpr double kStallSeconds = 60.0;
+
+// Counts the saves of the match: every hand-over writes the seat to play.
+class CountingStore final : public PreferenceStore {
+ public:
+  long long saves = 0;
+
+  [[nodiscard]] bool HasKey(std::string_view key) const override { return inner_.HasKey(key); }
+  [[nodiscard]] int GetInt(std::string_view key) const override { return inner_.GetInt(key); }
+  [[nodiscard]] std::string GetString(std::string_view key) const override {
+    return inner_.GetString(key);
+  }
+  void SetInt(std::string_view key, int value) override {
+    if (key == kCurrentPlayerKey) ++saves;
+    inner_.SetInt(key, value);
+  }
+  void SetString(std::string_view key, std::string_view value) override {
+    inner_.SetString(key, value);
+  }
+  void DeleteKey(std::string_view key) override { inner_.DeleteKey(key); }
+  void BeginGroup() override {}
+  void CommitGroup() override {}
+  [[nodiscard]] std::vector<Entry> All() const override { return inner_.All(); }
+
+ private:
+  MemoryPreferenceStore inner_;
+};
+
+std::array<int, 4> RandomRoster(std::mt19937_64& random) {
+  std::array<int, 4> roster{};
+  for (;;) {
+    int inPlay = 0;
+    int people = 0;
+    for (int& kind : roster) {
+      kind = std::uniform_int_distribution<int>(0, 2)(random);
+      inPlay += kind != Core::none ? 1 : 0;
+      people += kind == Core::pc ? 1 : 0;
+    }
+    if (inPlay >= 2 && people >= 1) return roster;
+  }
+}
+
+// Taps what a person would: the seat's dice when it may throw, else one of its marked tokens.
+void PlayAsPerson(HeadlessSession& session, Game& game, std::mt19937_64& random) {
+  const int seat = game.currentPlayer;
+  if (game.playerTypes[seat] != Core::pc) return;
+  GameObject* dice = game.diceButtons[seat].Get();
+  if (dice->ActiveInHierarchy() && dice->button()->Interactable()) {
+    session.engine().QueueTap(dice->Ref());
+    return;
+  }
+  std::vector<GameObject*> marked;
+  GameObject* parent = game.tokenParents[seat].Get();
+  for (int t = 0; t < parent->ChildCount(); ++t) {
+    GameObject* token = parent->Child(t);
+    if (token->ActiveInHierarchy() && token->button()->Interactable()) marked.push_back(token);
+  }
+  if (marked.empty()) return;
+  size_t pick = std::uniform_int_distribution<size_t>(0, marked.size() - 1)(random);
+  session.engine().QueueTap(marked[pick]->Ref());
+}
+
+}  // namespace
+
+nlohmann::json RunSoak(const SoakOptions& options) {
+  std::clock_t cpuStart = std::clock();
+  std::mt19937_64 random(options.seed);
+  CountingStore store;
+  HeadlessOptions headless;
+  headless.assets = options.assets;
+  headless.seed = options.seed;
+  headless.frameTime = options.frameTime;
+  headless.store = &store;
+  headless.registerBehaviours = RegisterGameBehaviours;
+  HeadlessSession session(headless);
+
+  long long won = 0, throws = 0, longest = 0, violations = 0, mismatches = 0, resumes = 0;
+  long long frames = 0, checks = 0;
+  nlohmann::json problems = nlohmann::json::array();
+  auto report = [&problems](long long match, const std::string& what) {
+    if (problems.size() < 20) problems.push_back({{"match", match}, {"problem", what}});
+  };
+
+  for (long long match = 0; match < options.matches; ++match) {
+    std::array<int, 4> roster = RandomRoster(random);
+    for (int seat = 0; seat < 4; ++seat) store.SetInt(PlayerTypeKey(seat), roster[seat]);
+    DeleteGameSaveKeys(store);
+    session.LoadScreen(kMatchScreen);
+    const long long throwsBefore = session.Audio().PlayCount("dice_roll");
+    long long savesSeen = store.saves;
+    long long lastThrows = -1;
+    double lastThrowTime = session.engine().Clock().Time();
+    long long handOvers = 0;
+    bool settleCheckDue = false;
+    for (;;) {
+      auto* game = dynamic_cast<Game*>(session.engine().FindBehaviour("Game"));
+      if (game == nullptr) break;
+      if (game->finished) break;
+      const long long thrown = session.Audio().PlayCount("dice_roll");
+      const double now = session.engine().Clock().Time();
+      if (thrown != lastThrows) {
+        lastThrows = thrown;
+        lastThrowTime = now;
+      } else if (now - lastThrowTime > kStallSeconds && session.engine().Clock().TimeScale() > 0) {
+        report(match, "nothing was thrown for " + std::to_string(kStallSeconds) + " s");
+        break;
+      }
+      if (thrown - throwsBefore > options.throwLimit) {
+        report(match, "no winner after " + std::to_string(options.throwLimit) + " throws");
+        break;
+      }
+      if (settleCheckDue && session.engine().Sequences().Waiting() == 0) {
+        settleCheckDue = false;
+        ++checks;
+        if (std::string problem = BoardProblem(*game); !problem.empty()) {
+          ++violations;
+          report(match, problem);
+        }
+        if (std::string problem = CounterProblem(*game); !problem.empty()) {
+          ++mismatches;
+          report(match, problem);
+        }
+      }
+      PlayAsPerson(session, *game, random);
+      session.RunFrames(1);
+      ++frames;
+      if (store.saves != savesSeen) {
+        handOvers += store.saves - savesSeen;
+        savesSeen = store.saves;
+        settleCheckDue = true;
+        // Every tenth hand-over the game is closed and opened again on the saved match.
+        if (handOvers >= 10) {
+          handOvers = 0;
+          ++resumes;
+          session.engine().LoadScreen(kMatchScreen);
+          session.RunFrames(1);
+          ++frames;
+        }
+      }
+    }
+    auto* game = dynamic_cast<Game*>(session.engine().FindBehaviour("Game"));
+    if (game != nullptr && game->finished) ++won;
+    const long long matchThrows = session.Audio().PlayCount("dice_roll") - throwsBefore;
+    throws += matchThrows;
+    longest = std::max(longest, matchThrows);
+  }
+  const long long captures = session.Audio().PlayCount("kick");
+  return {{"matches", options.matches},
+          {"won", won},
+          {"throws", throws},
+          {"captures", captures},
+          {"longestMatchThrows", longest},
+          {"invariantViolations", violations},
+          {"counterMismatches", mismatches},
+          {"settledChecks", checks},
+          {"saves", store.saves},
+          {"resumes", resumes},
+          {"frames", frames},
+          {"cpuSeconds", static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC},
+          {"problems", problems}};
+}
+
+}  // namespace homeward

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+namespace homeward {
+
+struct SoakOptions {
+  std::filesystem::path assets;
+  long long matches = 100;
+  std::uint64_t seed = 1;
+  double frameTime = 1.0 / 20.0;
+  // A match that has not ended after this many throws counts as one that did not end.
+  long long throwLimit = 20000;
+};
+
+// Plays whole matches headless with random rosters of two to four seats (at least one person,
+// whose taps a bot makes at random among what the game offers), saving and resuming the match
+// through the store at every tenth hand-over, and checks the board and the stack counters
+// whenever the match has settled. Returns the summary as JSON.
+[[nodiscard]] nlohmann::json RunSoak(const SoakOptions& options);
+
+}  // namespace homeward
