@@ -28,7 +28,7 @@ void SettingsMenu::Fields(FieldVisitor& visitor) {
   visitor.Objects("settingsButtons", settingsButtons);
   visitor.Object("background1", background1);
   visitor.Object("settingsTextTf", settingsTextTf);
-  visitor.Object("logo", logo);
+  visitor.Object("quenzoLogo", quenzoLogo);
   visitor.Object("infoBG", infoBG);
   visitor.Object("infoGradient", infoGradient);
   visitor.Object("info_board", info_board);
@@ -136,7 +136,7 @@ void SettingsMenu::SetRulesPageShown(bool shown) {
 
 void SettingsMenu::InfoButton() {
   for (const ObjectRef& button : settingsButtons) button->SetActive(false);
-  for (const ObjectRef& object : {language, settingsTextTf, logo, background1}) {
+  for (const ObjectRef& object : {language, settingsTextTf, quenzoLogo, background1}) {
     object->SetActive(false);
   }
   SetRulesPageShown(true);
@@ -146,7 +146,7 @@ void SettingsMenu::InfoButton() {
 
 void SettingsMenu::HideInfo() {
   SetRulesPageShown(false);
-  for (const ObjectRef& object : {background1, settingsTextTf, language, logo}) {
+  for (const ObjectRef& object : {background1, settingsTextTf, language, quenzoLogo}) {
     object->SetActive(true);
   }
   for (const ObjectRef& button : settingsButtons) button->SetActive(true);

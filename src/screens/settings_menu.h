@@ -44,7 +44,7 @@ class SettingsMenu final : public Behaviour {
   std::vector<ObjectRef> settingsButtons;
   ObjectRef background1;
   ObjectRef settingsTextTf;
-  ObjectRef logo;
+  ObjectRef quenzoLogo;
   ObjectRef infoBG;
   ObjectRef infoGradient;
   ObjectRef info_board;
