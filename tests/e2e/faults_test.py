@@ -32,88 +32,100 @@ def run_game(binary, args=(), environment=None):
     return done.returncode, done.stderr.decode(errors="replace") + done.stdout.decode(errors="replace")
 
 
-def base_environment(home):
-    environment = dict(os.environ, SDL_AUDIODRIVER="dummy", HOME=home)
-    environment.pop("XDG_DATA_HOME", None)
-    return environment
-
-
 class Context:
+    """What a case works with: the game, the build, a scratch folder and a home inside it."""
+
     def __init__(self, binary, build_dir, work):
         self.binary, self.build_dir, self.work = binary, build_dir, work
         self.assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
         self.home = os.path.join(work, "home")
         os.makedirs(self.home, exist_ok=True)
-        self.environment = base_environment(self.home)
+        self.environment = dict(os.environ, SDL_AUDIODRIVER="dummy", HOME=self.home)
+        self.environment.pop("XDG_DATA_HOME", None)
 
 
-# Each case prepares a run and says what must come of it: (status, words in the message).
+def expect(result, status, words):
+    """(problems, log) of a finished run against the status and the words it should show."""
+    got, log = result
+    problems = [] if got == status else [f"exit status {got}, not {status}"]
+    problems += [f"no '{word}' in its message" for word in words if word not in log]
+    return problems, log
+
+
+# Each case prepares a run of the game, runs it and returns (problems, log).
 
 def no_display(c):
     environment = dict(c.environment)
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
         environment.pop(name, None)
-    return run_game(c.binary, environment=environment), (1, ["no display"])
+    return expect(run_game(c.binary, environment=environment), 1, ["no display"])
 
 
 def broken_sprite(c):
     game = copy_game(c.binary, c.work, c.assets)
     sprite = os.path.join(c.work, "assets", "sprites", "board.svg")
     write(sprite, '<svg width="2" height="2"><g></svg>')
-    return run_game(game, environment=c.environment), (1, ["sprite does not parse", sprite])
+    return expect(run_game(game, environment=c.environment), 1, ["sprite does not parse", sprite])
 
 
 def missing_font(c):
     config = os.path.join(c.work, "fonts.conf")
     write(config, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n")
     environment = dict(c.environment, FONTCONFIG_FILE=config)
-    return run_game(c.binary, environment=environment), (1, ["font not found", "DejaVu Sans"])
+    return expect(run_game(c.binary, environment=environment), 1, ["font not found", "DejaVu Sans"])
 
 
 def broken_layout(c):
     game = copy_game(c.binary, c.work, c.assets)
     layout = os.path.join(c.work, "assets", "layouts", "screens.xml")
     write(layout, '<screens><screen index="0" layout="nowhere.xml"/></screens>')
-    return run_game(game, environment=c.environment), (1, ["nowhere.xml"])
+    return expect(run_game(game, environment=c.environment), 1, ["nowhere.xml"])
 
 
 def unusable_preference_store(c):
-    # A folder where the database file should be: no store can be kept there.
+    # A folder where the database file should be: no store can be kept there, and the game
+    # still runs.
     os.makedirs(os.path.join(c.home, ".local", "share", "Homeward", "Homeward", "prefs.sqlite3"))
-    return (run_game(c.binary, ["--frames", "3"], c.environment),
-            (0, ["prefs.sqlite3", "settings will not be kept"]))
+    return expect(run_game(c.binary, ["--frames", "3"], c.environment), 0,
+                  ["prefs.sqlite3", "settings will not be kept"])
 
 
 def screenshot_option(c):
     shot = os.path.join(c.work, "shot.png")
-    status, log = run_game(c.binary, ["--frames", "5", "--screenshot", shot], c.environment)
-    colours = subprocess.run(["identify", "-format", "%k", shot], capture_output=True,
-                             timeout=TIMEOUT).stdout.decode() if os.path.isfile(shot) else "0"
-    # A drawn screen has many colours; report how many through the message.
-    return (status, f"{log}colours={'many' if int(colours or 0) > 200 else colours}"), (0, ["colours=many"])
+    problems, log = expect(run_game(c.binary, ["--frames", "5", "--screenshot", shot],
+                                    c.environment), 0, [])
+    if not os.path.isfile(shot):
+        return problems + ["no screenshot written"], log
+    colours = int(subprocess.run(["identify", "-format", "%k", shot], capture_output=True,
+                                 check=True, timeout=TIMEOUT).stdout or 0)
+    if colours < 200:
+        problems.append(f"the screenshot has only {colours} colours")
+    return problems, log
 
 
 def unknown_argument(c):
-    return run_game(c.binary, ["--assets", "/tmp"], c.environment), (2, ["unexpected argument", "usage"])
+    return expect(run_game(c.binary, ["--assets", "/tmp"], c.environment), 2,
+                  ["unexpected argument", "usage"])
 
 
 def installed_copy(c):
     prefix = os.path.join(c.work, "prefix")
     subprocess.run(["cmake", "--install", c.build_dir, "--prefix", prefix], check=True,
                    capture_output=True, timeout=TIMEOUT)
-    for part in ("share/applications/homeward.desktop",
+    problems = [f"not installed: {part}" for part in
+                ("bin/homeward", "share/applications/homeward.desktop",
                  "share/icons/hicolor/scalable/apps/homeward.svg",
-                 "share/homeward/assets/layouts/screens.xml"):
-        if not os.path.isfile(os.path.join(prefix, part)):
-            return (1, f"not installed: {part}"), (0, [])
+                 "share/homeward/assets/layouts/screens.xml")
+                if not os.path.isfile(os.path.join(prefix, part))]
+    if problems:
+        return problems, ""
     game = os.path.join(prefix, "bin", "homeward")
-    status, log = run_game(game, ["--frames", "2"], c.environment)
-    if status != 0:
-        return (status, log), (0, [])
+    problems, log = expect(run_game(game, ["--frames", "2"], c.environment), 0, [])
     # The installed binary reads the installed content: break it there and it says so.
     sprite = os.path.join(prefix, "share", "homeward", "assets", "sprites", "board.svg")
     write(sprite, "not a picture")
-    return run_game(game, environment=c.environment), (1, [sprite])
+    broken_problems, broken_log = expect(run_game(game, environment=c.environment), 1, [sprite])
+    return problems + broken_problems, log + broken_log
 
 
 CASES = [no_display, broken_sprite, missing_font, broken_layout, unusable_preference_store,
@@ -128,14 +140,13 @@ def main():
     failures = 0
     for case in CASES:
         with tempfile.TemporaryDirectory(prefix="homeward-faults-") as work:
-            (status, log), (want_status, want_words) = case(Context(binary, build_dir, work))
-            missing = [word for word in want_words if word not in log]
-            if status != want_status or missing:
-                failures += 1
-                print(f"FAIL {case.__name__}: status {status} (want {want_status}), "
-                      f"missing {missing} in:\n{log}")
-            else:
-                print(f"ok   {case.__name__}: {log.strip().splitlines()[0] if log.strip() else ''}")
+            problems, log = case(Context(binary, build_dir, work))
+        if problems:
+            failures += 1
+            print(f"FAIL {case.__name__}: {'; '.join(problems)}\n{log}")
+        else:
+            lines = [line for line in log.splitlines() if line.startswith("homeward:")]
+            print(f"ok   {case.__name__}" + (f": {lines[0]}" if lines else ""))
     return 1 if failures else 0
 
 

@@ -1,32 +1,43 @@
 #!/usr/bin/env python3
 """The real game in a real window: started under Xvfb with dummy audio and a fresh home folder,
-looked at through screenshots and clicked with xdotool as a person would.
+looked at through screenshots, clicked and typed into with xdotool, as a person would.
+
+First run: the main menu is drawn with its texts; a seat's name is typed; in a landscape window
+the canvas is letterboxed and the play button still answers, bringing the match screen; losing
+the window focus pauses the match; closing the window ends the game with status 0.
+Second run: the typed name is back; the back key asks whether to quit, and yes quits with 0.
 
 Usage (under an X server, as ctest runs it through xvfb-run): window_test.py PATH_TO_HOMEWARD
 """
 
+import ctypes
 import os
 import subprocess
 import sys
 import tempfile
 import time
 
-# What the test looks at, in layout units of the reference canvas (origin at its centre, y up).
-# When the first screen changes, this block is what changes with it.
+# What the test looks at and taps, in layout units of the reference canvas (origin at its
+# centre, y up). When the screens change, this block is what changes with them.
 CANVAS = (720.0, 1280.0)
-TITLE = {"centre": (0.0, 520.0), "size": (600.0, 80.0)}
-TITLE_INK = (0x1D, 0x2B, 0x53)  # the title's text colour
-PRESS_BUTTON = {"centre": (0.0, -420.0), "size": (420.0, 110.0)}
+PLAY_BUTTON = {"centre": (0.0, -370.0), "size": (420.0, 110.0)}
+PLAY_LABEL = {"centre": (0.0, -366.0), "size": (380.0, 80.0)}
+LABEL_INK = (0xFF, 0xFF, 0xFF)
+NAME_FIELD = {"centre": (92.0, 255.0), "size": (420.0, 92.0)}  # seat 1's name
+FIELD_INK = (0x33, 0x33, 0x33)  # the colour the backend draws field text in
+QUIT_YES = {"centre": (140.0, -40.0), "size": (240.0, 108.0)}
 WINDOW_NAME = "^Homeward$"
 # A landscape size the window is changed to: the canvas then sits between bars left and right.
 LANDSCAPE = (900, 500)
 
 # A drawn screen has gradients and anti-aliased edges: many more colours than a blank window.
 MIN_DISTINCT_COLOURS = 200
-# Share of the title area that must be text ink, and how much of that ink must change when the
-# title does (from "Pressed 1" to "Pressed 2" only one glyph changes).
-MIN_INK_SHARE = 0.02
-MIN_CHANGED_SHARE_OF_INK = 0.05
+MIN_INK_SHARE = 0.03
+# A few letters more or less in a field.
+MIN_TEXT_CHANGE_SHARE = 0.01
+# A new screen changes most of the canvas; an overlay (pause, quit question) darkens it.
+MIN_NEW_SCREEN_SHARE = 0.5
+MAX_OVERLAY_BRIGHTNESS = 0.75
 WAIT_SECONDS = 8.0
 
 
@@ -36,41 +47,6 @@ class Failure(Exception):
 
 def run(*args, timeout=WAIT_SECONDS):
     return subprocess.run(args, check=True, capture_output=True, timeout=timeout).stdout
-
-
-class Window:
-    def __init__(self, window_id):
-        self.id = window_id
-        shell = run("xdotool", "getwindowgeometry", "--shell", window_id).decode()
-        values = dict(line.split("=", 1) for line in shell.split() if "=" in line)
-        self.x, self.y = int(values["X"]), int(values["Y"])
-        self.width, self.height = int(values["WIDTH"]), int(values["HEIGHT"])
-        # The canvas is letterboxed into the window.
-        self.scale = min(self.width / CANVAS[0], self.height / CANVAS[1])
-        self.left = (self.width - CANVAS[0] * self.scale) / 2
-        self.top = (self.height - CANVAS[1] * self.scale) / 2
-
-    def point(self, layout_x, layout_y):
-        """Window coordinates of a layout point."""
-        return (round(self.left + (layout_x + CANVAS[0] / 2) * self.scale),
-                round(self.top + (CANVAS[1] / 2 - layout_y) * self.scale))
-
-    def area(self, thing):
-        """Window rectangle (x0, y0, x1, y1) of a layout object."""
-        (cx, cy), (w, h) = thing["centre"], thing["size"]
-        x0, y0 = self.point(cx - w / 2, cy + h / 2)
-        x1, y1 = self.point(cx + w / 2, cy - h / 2)
-        return x0, y0, x1, y1
-
-    def screenshot(self):
-        """The window's pixels as rows of (r, g, b), taken from the screen as a person sees it."""
-        crop = f"{self.width}x{self.height}+{self.x}+{self.y}"
-        data = run("import", "-window", "root", "-crop", crop, "+repage", "-depth", "8", "ppm:-")
-        return Image(data)
-
-    def click(self, thing):
-        x, y = self.point(*thing["centre"])
-        run("xdotool", "mousemove", "--window", self.id, str(x), str(y), "click", "1")
 
 
 class Image:
@@ -98,10 +74,10 @@ class Image:
         at = (y * self.width + x) * 3
         return tuple(self.pixels[at:at + 3])
 
-    def region(self, area):
+    def region(self, area, step=1):
         x0, y0, x1, y1 = area
-        return [self.pixel(x, y) for y in range(max(y0, 0), min(y1, self.height))
-                for x in range(max(x0, 0), min(x1, self.width))]
+        return [self.pixel(x, y) for y in range(max(y0, 0), min(y1, self.height), step)
+                for x in range(max(x0, 0), min(x1, self.width), step)]
 
     def distinct_colours(self):
         data = self.pixels.tobytes()
@@ -113,11 +89,120 @@ def ink_share(pixels, ink):
     return near / max(len(pixels), 1)
 
 
-def title_changed(before, after):
+def changed_share(before, after):
     changed = sum(1 for a, b in zip(before, after) if sum(abs(x - y) for x, y in zip(a, b)) > 48)
-    ink = ink_share(before, TITLE_INK) * len(before)
-    print(f"title: {changed} pixels changed, {ink:.0f} pixels of ink before")
-    return changed >= MIN_CHANGED_SHARE_OF_INK * ink
+    return changed / max(len(before), 1)
+
+
+def brightness(pixels):
+    return sum(sum(p) for p in pixels) / (3 * 255 * max(len(pixels), 1))
+
+
+class Window:
+    def __init__(self, window_id):
+        self.id = window_id
+        shell = run("xdotool", "getwindowgeometry", "--shell", window_id).decode()
+        values = dict(line.split("=", 1) for line in shell.split() if "=" in line)
+        self.x, self.y = int(values["X"]), int(values["Y"])
+        self.width, self.height = int(values["WIDTH"]), int(values["HEIGHT"])
+        # The canvas is letterboxed into the window.
+        self.scale = min(self.width / CANVAS[0], self.height / CANVAS[1])
+        self.left = (self.width - CANVAS[0] * self.scale) / 2
+        self.top = (self.height - CANVAS[1] * self.scale) / 2
+
+    def point(self, layout_x, layout_y):
+        """Window coordinates of a layout point."""
+        return (round(self.left + (layout_x + CANVAS[0] / 2) * self.scale),
+                round(self.top + (CANVAS[1] / 2 - layout_y) * self.scale))
+
+    def area(self, thing):
+        """Window rectangle (x0, y0, x1, y1) of a layout object."""
+        (cx, cy), (w, h) = thing["centre"], thing["size"]
+        x0, y0 = self.point(cx - w / 2, cy + h / 2)
+        x1, y1 = self.point(cx + w / 2, cy - h / 2)
+        return x0, y0, x1, y1
+
+    def canvas(self):
+        return self.area({"centre": (0.0, 0.0), "size": CANVAS})
+
+    def screenshot(self):
+        """The window's pixels, taken from the screen as a person sees it."""
+        crop = f"{self.width}x{self.height}+{self.x}+{self.y}"
+        return Image(run("import", "-window", "root", "-crop", crop, "+repage", "-depth", "8",
+                         "ppm:-"))
+
+    def click(self, thing):
+        x, y = self.point(*thing["centre"])
+        run("xdotool", "mousemove", "--window", self.id, str(x), str(y), "click", "1")
+
+
+class Display:
+    """What a window manager would do, sent straight through Xlib: there is none under Xvfb."""
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                    ("pad", ctypes.c_long * 12)]  # up to the size of an XEvent
+
+    def __init__(self):
+        self.x = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XInternAtom.restype = ctypes.c_ulong
+        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                          ctypes.c_ulong]
+        self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                      ctypes.c_long, ctypes.c_void_p]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.display = self.x.XOpenDisplay(None)
+        if not self.display:
+            raise Failure("cannot open the X display")
+
+    def take_focus_away(self):
+        self.x.XSetInputFocus(self.display, self.x.XDefaultRootWindow(self.display), 2, 0)
+        self.x.XFlush(self.display)
+
+    def close(self, window):
+        """The window's close button: a WM_DELETE_WINDOW message."""
+        message = self.ClientMessage()
+        message.type = 33  # ClientMessage
+        message.window = int(window)
+        message.message_type = self.x.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        message.format = 32
+        message.data[0] = self.x.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        self.x.XSendEvent(self.display, int(window), 0, 0, ctypes.byref(message))
+        self.x.XFlush(self.display)
+
+
+def wait_until(check, what):
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        result = check()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting until {what}")
+        time.sleep(0.1)
+
+
+def wait_for_change(window, area, before, share, what, step=1):
+    """The pixels of `area` once at least `share` of them differ from `before`."""
+    def changed():
+        now = window.screenshot().region(area, step)
+        return now if changed_share(before, now) >= share else None
+    return wait_until(changed, what)
+
+
+def wait_for_overlay(window, before, what):
+    """Waits until the canvas is clearly darker than the pixels `before`."""
+    def darker():
+        now = window.screenshot().region(window.canvas(), step=3)
+        return brightness(now) < MAX_OVERLAY_BRIGHTNESS * brightness(before)
+    wait_until(darker, what)
 
 
 def letterboxed(window, image):
@@ -135,18 +220,11 @@ def letterboxed(window, image):
     return bar if left_black and right_black and canvas_colour else None
 
 
-def wait_until(check, what):
-    deadline = time.monotonic() + WAIT_SECONDS
-    while True:
-        result = check()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting until {what}")
-        time.sleep(0.1)
+def start_game(binary, home):
+    environment = dict(os.environ, SDL_AUDIODRIVER="dummy", HOME=home)
+    environment.pop("XDG_DATA_HOME", None)
+    game = subprocess.Popen([binary], env=environment, stderr=subprocess.PIPE)
 
-
-def find_window(game):
     def search():
         if game.poll() is not None:
             raise Failure(f"the game exited early with status {game.returncode}")
@@ -154,70 +232,107 @@ def find_window(game):
                                capture_output=True, timeout=WAIT_SECONDS)
         ids = found.stdout.split()
         return ids[0].decode() if ids else None
-    return Window(wait_until(search, "the game window is shown"))
+    return game, Window(wait_until(search, "the game window is shown"))
 
 
-def check_game(binary, home):
-    environment = dict(os.environ, SDL_AUDIODRIVER="dummy", HOME=home)
-    environment.pop("XDG_DATA_HOME", None)
-    game = subprocess.Popen([binary], env=environment, stderr=subprocess.PIPE)
+def menu_shown(window):
+    """The main menu once it has settled: drawn, its play label written and still."""
+    def settled():
+        first = window.screenshot()
+        if first.distinct_colours() < MIN_DISTINCT_COLOURS:
+            return None
+        label = first.region(window.area(PLAY_LABEL))
+        if ink_share(label, LABEL_INK) < MIN_INK_SHARE:
+            return None
+        again = window.screenshot().region(window.area(PLAY_LABEL))
+        return first if changed_share(label, again) == 0 else None
+    return wait_until(settled, "the main menu is drawn with its play label")
+
+
+def finish(game, status_wanted, what):
+    status = game.wait(timeout=WAIT_SECONDS)
+    if status != status_wanted:
+        raise Failure(f"the game exited with status {status} after {what}")
+
+
+def first_run(binary, home, display):
+    game, window = start_game(binary, home)
     try:
-        window = find_window(game)
-        print(f"window {window.width}x{window.height} at {window.x},{window.y}, "
-              f"scale {window.scale:.3f}")
-
-        # The screen is drawn, title included.
-        def drawn_screen():
-            shot = window.screenshot()
-            return shot if shot.distinct_colours() >= MIN_DISTINCT_COLOURS else None
-        image = wait_until(drawn_screen, f"the screen shows at least {MIN_DISTINCT_COLOURS} colours")
-        title_before = image.region(window.area(TITLE))
-        share = ink_share(title_before, TITLE_INK)
+        print(f"window {window.width}x{window.height}, scale {window.scale:.3f}")
+        menu = menu_shown(window)
+        name_before = menu.region(window.area(NAME_FIELD))
+        share = ink_share(name_before, FIELD_INK)
         if share < MIN_INK_SHARE:
-            raise Failure(f"no title text: only {share:.1%} of the title area is text colour")
+            raise Failure(f"no name in the first seat's field ({share:.1%} of it is text colour)")
 
-        # Pressing the button changes the title.
-        window.click(PRESS_BUTTON)
-        wait_until(lambda: title_changed(title_before, window.screenshot().region(window.area(TITLE))),
-                   "the title changes after the press")
+        window.click(NAME_FIELD)
+        run("xdotool", "key", "--delay", "50", "BackSpace")
+        run("xdotool", "type", "--delay", "50", "Ann")
+        run("xdotool", "key", "Return")
+        name_after = wait_for_change(window, window.area(NAME_FIELD), name_before,
+                                     MIN_TEXT_CHANGE_SHARE, "the typed name shows in the field")
 
-        # In a landscape window the canvas is letterboxed, and taps still find the button.
         run("xdotool", "windowmove", "--sync", window.id, "0", "0")
         run("xdotool", "windowsize", "--sync", window.id, *map(str, LANDSCAPE))
         window = Window(window.id)
         bars = wait_until(lambda: letterboxed(window, window.screenshot()),
                           "the canvas is letterboxed in the landscape window")
         print(f"landscape {window.width}x{window.height}, bars {bars} pixels wide")
-        title_before = window.screenshot().region(window.area(TITLE))
-        window.click(PRESS_BUTTON)
-        wait_until(lambda: title_changed(title_before, window.screenshot().region(window.area(TITLE))),
-                   "the title changes after a press in the landscape window")
+        menu = window.screenshot().region(window.canvas(), step=3)
+        window.click(PLAY_BUTTON)
+        match = wait_for_change(window, window.canvas(), menu, MIN_NEW_SCREEN_SHARE,
+                                "the play button brings the match screen", step=3)
 
-        # The back key closes the game cleanly.
+        display.take_focus_away()
+        wait_for_overlay(window, match, "the match pauses when the window loses focus")
+
+        display.close(window.id)
+        finish(game, 0, "closing the window")
+        return name_after
+    finally:
+        stop(game)
+
+
+def second_run(binary, home, name_typed):
+    game, window = start_game(binary, home)
+    try:
+        menu = menu_shown(window)
+        name = menu.region(window.area(NAME_FIELD))
+        if changed_share(name_typed, name) >= MIN_TEXT_CHANGE_SHARE:
+            raise Failure("the name typed in the first run is not shown in the second")
+
+        canvas = menu.region(window.canvas(), step=3)
         run("xdotool", "windowfocus", "--sync", window.id)
         run("xdotool", "key", "Escape")
-        status = game.wait(timeout=WAIT_SECONDS)
-        if status != 0:
-            raise Failure(f"the game exited with status {status} after the back key")
+        wait_for_overlay(window, canvas, "the back key asks whether to quit")
+        window.click(QUIT_YES)
+        finish(game, 0, "answering yes to the quit question")
         prefs = os.path.join(home, ".local", "share", "Homeward", "Homeward", "prefs.sqlite3")
         if not os.path.isfile(prefs):
             raise Failure(f"no preference store at {prefs}")
     finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
-        errors = game.stderr.read().decode(errors="replace")
-        if errors:
-            print("game's log:\n" + errors)
+        stop(game)
+
+
+def stop(game):
+    if game.poll() is None:
+        game.kill()
+        game.wait()
+    log = game.stderr.read().decode(errors="replace")
+    if log:
+        print("game's log:\n" + log)
 
 
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
+    binary = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory(prefix="homeward-e2e-") as home:
         try:
-            check_game(os.path.abspath(sys.argv[1]), home)
+            display = Display()
+            name = first_run(binary, home, display)
+            second_run(binary, home, name)
         except (Failure, subprocess.SubprocessError) as problem:
             print(f"FAIL: {problem}", file=sys.stderr)
             return 1

@@ -34,9 +34,6 @@ SDL_Point InitialSize() {
 }  // namespace
 
 GameWindow::GameWindow() {
-  // Sprites are drawn at their own pixel size; only animator scales resample them, and those
-  // should be smooth.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
   const SDL_Point size = InitialSize();
   window_.reset(SDL_CreateWindow("Homeward", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,

@@ -64,10 +64,18 @@ void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float s
   if (tint.a <= 0.0F) return;
   SDL_SetTextureColorMod(texture.texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
   SDL_SetTextureAlphaMod(texture.texture, Channel(tint.a));
-  // At its own size a texture lands on whole pixels, so it is copied without resampling.
-  if (scale == 1.0F) {
+  // At its own size a texture lands on whole pixels and is copied as it is, which software
+  // renderers do much faster than filtering; only animator scales resample, smoothly. The mode
+  // is only set when it changes: setting it costs the renderer more than the copy.
+  const bool ownSize = scale == 1.0F;
+  if (ownSize) {
     x = std::round(x);
     y = std::round(y);
+  }
+  const SDL_ScaleMode wanted = ownSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  SDL_ScaleMode current = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(texture.texture, &current) != 0 || current != wanted) {
+    SDL_SetTextureScaleMode(texture.texture, wanted);
   }
   const SDL_FRect target{x, y, static_cast<float>(texture.width) * scale,
                          static_cast<float>(texture.height) * scale};
@@ -95,8 +103,11 @@ void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const
   }
   const CachedTexture* texture = sprites_.Get(image.Sprite(), Pixels(width), Pixels(height));
   if (texture == nullptr) return;
-  const float scale = item.scale * width / static_cast<float>(texture->width);
-  Blit(*texture, x, y, std::abs(scale - 1.0F) < 1e-4F ? 1.0F : scale,
+  // The texture is the rectangle rounded to whole pixels; it only needs stretching when it had
+  // to be made smaller than that.
+  const float stretch = width / static_cast<float>(texture->width);
+  const bool rounded = std::abs(stretch - 1.0F) * static_cast<float>(texture->width) < 1.0F;
+  Blit(*texture, x, y, rounded ? item.scale : item.scale * stretch,
        Faded(image.GetColor(), item.alpha));
 }
 
