@@ -14,11 +14,14 @@
 
 #include "platform/game_object.h"
 #include "platform/headless/headless_session.h"
+#include "platform/resources.h"
 #include "platform/sdl/canvas_view.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/scene_walk.h"
+#include "platform/sdl/sdl_system_language.h"
 #include "platform/sdl/sprite_sources.h"
 #include "platform/sdl/startup_error.h"
 #include "platform/sdl/svg_sizing.h"
@@ -420,6 +423,89 @@ TEST(SceneRenderer, LabelsDrawTheirTextInTheirRectangle) {
   // Left aligned: ink near the left edge of the rectangle, none in its right half.
   EXPECT_GT(canvas.Dark(30, 295, 90, 345), 50);
   EXPECT_EQ(canvas.Dark(180, 295, 330, 345), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// The mixer as the game opens it, with whatever it logs.
+struct Mixer {
+  explicit Mixer(const char* driver) : resources(HOMEWARD_ASSETS) {
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    audio = std::make_unique<MixerAudio>(resources,
+                                         [this](std::string_view line) { log.emplace_back(line); });
+  }
+  Resources resources;
+  std::vector<std::string> log;
+  std::unique_ptr<MixerAudio> audio;
+};
+
+TEST(MixerAudio, EverySourceHasItsOwnVoiceAndMutingKeepsItPlaying) {
+  Mixer mixer("dummy");
+  MixerAudio& audio = *mixer.audio;
+  ASSERT_TRUE(mixer.log.empty()) << mixer.log.front();
+  // More sources than the mixer starts with channels.
+  for (std::uint32_t source = 1; source <= 20; ++source)
+    audio.Play(source, "menu_music", true, false);
+  audio.Play(21, "match_music", true, true);
+  for (std::uint32_t source : {1U, 20U, 21U}) EXPECT_TRUE(audio.IsPlaying(source)) << source;
+
+  audio.SetMuted(1, true);
+  EXPECT_TRUE(audio.IsPlaying(1));
+  audio.Stop(21);
+  EXPECT_FALSE(audio.IsPlaying(21));
+  EXPECT_TRUE(audio.IsPlaying(20));
+  audio.Release(1);
+  EXPECT_FALSE(audio.IsPlaying(1));
+  audio.Play(22, "menu_music", true, false);  // on the channel source 1 gave back
+  EXPECT_TRUE(audio.IsPlaying(22));
+  EXPECT_TRUE(audio.IsPlaying(2));
+  EXPECT_FALSE(audio.IsPlaying(99));
+
+  EXPECT_TRUE(audio.HasClip("menu_click"));
+  EXPECT_FALSE(audio.HasClip("no_such_clip"));
+  audio.Play(3, "no_such_clip", false, false);
+  audio.Play(4, "no_such_clip", false, false);
+  EXPECT_FALSE(audio.IsPlaying(3));
+  EXPECT_EQ(mixer.log.size(), 1U);
+}
+
+TEST(MixerAudio, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
+  Mixer mixer("no-such-audio-driver");
+  MixerAudio& audio = *mixer.audio;
+  ASSERT_EQ(mixer.log.size(), 1U);
+  EXPECT_NE(mixer.log.front().find("runs silent"), std::string::npos) << mixer.log.front();
+  // The music logic asks whether its loop plays; a one-shot is over as far as anyone hears.
+  audio.Play(1, "menu_music", true, false);
+  audio.Play(2, "menu_click", false, false);
+  EXPECT_TRUE(audio.IsPlaying(1));
+  EXPECT_FALSE(audio.IsPlaying(2));
+  audio.Stop(1);
+  EXPECT_FALSE(audio.IsPlaying(1));
+  EXPECT_EQ(mixer.log.size(), 1U);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(SdlSystemLanguage, PlatformLanguageIsTheUsersFirstPreferredLocale) {
+  struct Case {
+    const char* variable;
+    const char* value;
+    SystemLanguage language;
+  };
+  const Case cases[] = {
+      {"LANG", "ru_RU.UTF-8", SystemLanguage::Russian},
+      {"LANGUAGE", "pt_BR:en_US", SystemLanguage::Portuguese},
+      {"LANG", "de_AT", SystemLanguage::German},
+      {"LANG", "xx_YY.UTF-8", SystemLanguage::Unknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+    for (const char* variable : {"LANGUAGE", "LANG"}) unsetenv(variable);
+    setenv(c.variable, c.value, 1);
+    const SdlSystemLanguage source;
+    EXPECT_EQ(source.PlatformLanguage(), c.language);
+    EXPECT_FALSE(source.LocaleDisplayLanguage().has_value());
+  }
 }
 
 }  // namespace
