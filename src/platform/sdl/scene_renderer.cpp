@@ -66,7 +66,7 @@ void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float s
   SDL_SetTextureAlphaMod(texture.texture, Channel(tint.a));
   // At its own size a texture lands on whole pixels and is copied as it is, which software
   // renderers do much faster than filtering; only animator scales resample, smoothly. The mode
-  // is only set when it changes: setting it costs the renderer more than the copy.
+  // is texture state, so it is only set when it changes.
   const bool ownSize = scale == 1.0F;
   if (ownSize) {
     x = std::round(x);
