@@ -3,12 +3,15 @@
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/behaviour_types.h"
+#include "localization/localization_manager.h"
 #include "platform/layout_loader.h"
+#include "platform/resources.h"
 #include "platform/sdl/sdl_game.h"
 #include "platform/sdl/sdl_log.h"
 #include "platform/sdl/startup_error.h"
@@ -79,6 +82,16 @@ int main(int argc, char** argv) {
       tried += (tried.empty() ? "" : ", ") + candidate.string();
     }
     homeward::WriteLogLine("assets folder missing; looked in " + tried);
+    return 1;
+  }
+
+  // Without its texts the game cannot label a single button: say so where a player who
+  // started it from a desktop icon will see it, and stop.
+  if (std::optional<std::string> problem =
+          homeward::LocalizationManager::CheckTextResource(homeward::Resources(options.assets))) {
+    homeward::WriteLogLine(*problem);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Homeward cannot start", problem->c_str(),
+                             nullptr);
     return 1;
   }
 
