@@ -1,0 +1,81 @@
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/behaviour_types.h"
+#include "persistence/saved_match_record.h"
+#include "platform/headless/headless_session.h"
+#include "platform/sqlite_preference_store.h"
+
+namespace homeward {
+namespace {
+
+std::filesystem::path FreshStoreFile(const char* name) {
+  auto file = std::filesystem::temp_directory_path() /
+              (std::string("homeward-bench-") + name + "-" + std::to_string(::getpid()));
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+  return file;
+}
+
+// A match in full swing: tokens on the track, in the column and finished.
+SavedMatch BusyMatch() {
+  SavedMatch match;
+  match.currentPlayer = 2;
+  match.diceSave = 3516;
+  match.finishedTokens = {1, 0, 1, 0};
+  for (int s = 0; s < 4; ++s) {
+    for (int t = 0; t < 4; ++t) {
+      TokenProperties token(-1, {});
+      if (t == 0 || t == 1) {
+        token = TokenProperties(13 * s + 5 + t * 7, {});
+        token.SetIsOnBoard(true);
+        token.SetStepCount(12 + t * 7);
+        token.SetDidPassFirst6(true);
+      }
+      const bool finished = t == 3 && (s == 0 || s == 2);
+      if (t == 2 || finished) {
+        token.SetIsOnBoard(true);
+        token.SetIsHome(true);
+        token.SetStepCount(50);
+        token.SetDidPassFirst6(true);
+        token.SetHomeIndex(finished ? 5 : 2);
+        token.SetIsInFinish(finished);
+      }
+      match.tokens[static_cast<size_t>(s)][static_cast<size_t>(t)] = token;
+    }
+  }
+  return match;
+}
+
+// What one hand-over costs the store: the ten keys as one transaction in the SQLite file.
+void BM_SaveThroughSqlite(benchmark::State& state) {
+  auto store = SqlitePreferenceStore::Open(FreshStoreFile("save"), [](std::string_view) {});
+  SavedMatch match = BusyMatch();
+  for (auto _ : state) WriteSavedMatch(*store, match);
+}
+BENCHMARK(BM_SaveThroughSqlite)->Unit(benchmark::kMicrosecond);
+
+// Opening the match screen on a saved match: the record's check, its loaders, the board and
+// the first frame, all through the SQLite store.
+void BM_ResumeThroughSqlite(benchmark::State& state) {
+  auto file = FreshStoreFile("resume");
+  {
+    auto store = SqlitePreferenceStore::Open(file, [](std::string_view) {});
+    WriteSavedMatch(*store, BusyMatch());
+  }
+  HeadlessOptions options;
+  options.assets = HOMEWARD_ASSETS;
+  options.prefsFile = file;
+  options.registerBehaviours = RegisterGameBehaviours;
+  HeadlessSession session(options);
+  for (auto _ : state) {
+    session.LoadScreen(2);
+    session.RunFrames(1);
+  }
+}
+BENCHMARK(BM_ResumeThroughSqlite)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace homeward
