@@ -19,6 +19,9 @@ OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"
 
 SCREEN_W, SCREEN_H = 720, 1280
 BOARD = "Canvas/Board"
+PIECES = f"{BOARD}/Pieces"
+# The root object that match_overlay.write_controller gives the overlay's controller.
+GAME_UI = "GameUI"
 SEATS = range(geo.SEAT_COUNT)
 TOKENS = range(4)
 FRAGMENT_OFFSETS = [(-18, 12), (0, 20), (18, 12), (-18, -12), (0, -20), (18, -12)]
@@ -118,6 +121,14 @@ def write_board(out, positions):
         for k, (x, y) in enumerate(FRAGMENT_OFFSETS):
             out.object(f"Fragment{k}", x, y, 24, 24, parts=[f'<image sprite="fragment_yellow_{k}"/>'])
 
+    def burst_fields():
+        fragments = range(len(FRAGMENT_OFFSETS))
+        fields = refs("pieces", [f"{PIECES}/Fragment{k}" for k in fragments])
+        for colour in ("green", "red", "yellow", "blue"):
+            fields += sprites(colour, [f"fragment_{colour}_{k}" for k in fragments])
+        fields.append(f'<field name="animator" ref="{PIECES}"/>')
+        return ['<behaviour type="ParticleSetup">'] + ["  " + f for f in fields] + ["</behaviour>"]
+
     def board():
         out.object("Fields", children=fields)
         out.object("Homes", children=homes)
@@ -129,7 +140,8 @@ def write_board(out, positions):
             '<image sprite="counter"/>',
             '<text value="" size="16" color="#ffffffff" bold="true"/>',
         ])
-        out.object("Pieces", w=120, h=120, active=False, parts=['<canvas order="4"/>'],
+        out.object("Pieces", w=120, h=120, active=False,
+                   parts=['<canvas order="4"/>', '<animator controller="burst"/>'] + burst_fields(),
                    children=pieces)
 
     out.object("Board", 0, 0, geo.BOARD_SIZE, geo.BOARD_SIZE, parts=['<image sprite="board"/>'],
@@ -173,8 +185,10 @@ def game_fields(positions):
     for name, path in (("tokenNumberPrefab", f"{BOARD}/TokenNumberPrefab"),
                        ("tokenCountParent", f"{BOARD}/TrackCounters"),
                        ("tokenHomeCountParent", f"{BOARD}/HomeCounters"),
-                       ("pieces", f"{BOARD}/Pieces"),
-                       ("pauseButton", match_overlay.PAUSE_BUTTON_PATH)):
+                       ("pieces", PIECES),
+                       ("piecesScript", PIECES),
+                       ("pauseButton", match_overlay.PAUSE_BUTTON_PATH),
+                       ("gameUI", GAME_UI)):
         fields.append(f'<field name="{name}" ref="{path}"/>')
     return ['<behaviour type="Game">'] + ["  " + f for f in fields] + ["</behaviour>"]
 

@@ -1,6 +1,7 @@
 #include "app/behaviour_types.h"
 
 #include "effects/menu_music_singleton.h"
+#include "effects/particle_setup.h"
 #include "effects/sound_singleton.h"
 #include "match/game.h"
 #include "match/token_button.h"
@@ -18,6 +19,7 @@ void RegisterGameBehaviours(BehaviourRegistry& registry) {
   registry.Register<Game>("Game");
   registry.Register<TokenButton>("TokenButton");
   registry.Register<GameUI>("GameUI");
+  registry.Register<ParticleSetup>("ParticleSetup");
 }
 
 }  // namespace homeward

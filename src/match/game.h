@@ -2,6 +2,7 @@
 
 #include <array>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,10 @@ namespace homeward {
 
 class Animator;
 class Canvas;
+class GameObject;
+class GameUI;
+class ParticleSetup;
+class TokenButton;
 
 // The running match: the board read from the match screen's layout, every token's record, who
 // holds which field and slot, and the turn. One object on the match screen owns all of it for
@@ -72,7 +77,9 @@ class Game final : public Behaviour {
   ObjectRef tokenCountParent;
   ObjectRef tokenHomeCountParent;
   ObjectRef pieces;
+  BehaviourRef<ParticleSetup> piecesScript;
   ObjectRef pauseButton;
+  BehaviourRef<GameUI> gameUI;
   // Looked up by name, since the sound player may be one that survives screen loads.
   ObjectRef sound;
 
@@ -149,15 +156,64 @@ class Game final : public Behaviour {
   void TriggerOnBoardAnimation(int playerID, int tokenID);
 
   // Track.
-  [[nodiscard]] int GetNextStepIndex(int fromStepIndex, int _diceNumber) const;
+  void TokenManageMovement(int playerIndex, int tokenIndex);
+  void PutTokenOnBoard(int playerIndex, int tokenIndex);
+  void DoStepNormal(int playerIndex, int tokenIndex);
   [[nodiscard]] bool GetIsGoingHome(int playerId, int tokenId, int stepIndex) const;
+  void SetDidPassFirst6(int playerId, int tokenId);
+  [[nodiscard]] int GetNextStepIndex(int fromStepIndex, int _diceNumber) const;
+  [[nodiscard]] int GetStepOneAhead(int fromStepIndex) const;
+  [[nodiscard]] bool IsInHomeEntryWindow(int playerId, int stepIndex) const;
+  Sequence DoStepsByOne(int playerIndex, int tokenIndex, int currentStepIndex, int numberOfSteps,
+                        double timeStep);
+  void DoOneStep(int playerIndex, int tokenIndex, int nextStepIndex, bool isNextHome,
+                 Vector2 overridePosition);
+  [[nodiscard]] TokenButton* GetTokenButton(int playerId, int tokenId) const;
 
   // Home column.
+  void GoHome(int playerIndex, int tokenIndex);
+  void PutTokenToHome(int playerIndex, int tokenIndex, int homePositionIndex, int currPosIndex);
+  void DoStepInHome(int playerIndex, int tokenIndex);
+  [[nodiscard]] int ConverToHomeIndex(int playerIndex, int nextIndex) const;
   [[nodiscard]] int GetHomeIndexEntering(int playerIndex, int tokenIndex) const;
   [[nodiscard]] int GetHomeIndexFromInside(int playerIndex, int tokenIndex, int _diceNumber) const;
+  Sequence DoStepsToHome(int playerIndex, int tokenIndex, int currentStep, int numberOfSteps,
+                         double timeStep);
+  Sequence DoStepsInHome(int playerIndex, int tokenIndex, int homeStepIndex, int numberOfSteps,
+                         double timeStep);
+  [[nodiscard]] const std::string& ArrivalClip(int playerIndex) const;
+
+  // Finishing and the end of the match.
+  void FinishToken(int playerIndex, int tokenIndex, float matchEndDelay);
+  void UpdateFinishCounter(int playerId, float delay);
+  void FinishGame(int winnerIndex, float delay);
+  Sequence WinnerScreen(int winnerIndex, float delay);
+
+  // Captures.
+  void ManageKickAndSetupStacking(int playerId, int tokenId, int currentPosIndex, int nextPosIndex,
+                                  bool puttingOnBoard);
+  [[nodiscard]] bool FieldPositonIsFree(int fieldPosIndex) const;
+  [[nodiscard]] bool IsTokenOnThisPosMine(int playerId, int fieldPosIndex) const;
+  void KickTokens(int fieldPositionIndex, int thisPlayerId, int playerToKick, bool puttingOnBoard);
+  Sequence KickAndRespawn(int fieldPositionIndex, int thisPlayerId, int playerToKick,
+                          float animDelay, float respawnAfter);
+  Sequence PiecesAnim(int fieldPositionIndex, int playerToKick, float turnOffAfter);
 
   // Stack counters.
   void StackingIndication(float f);
+  void SetOrRaiseCounter(Vector2 spot, int n, float f);
+  void ClearAllCounters(Vector2 spot);
+  void ClearFirstCounter(Vector2 spot);
+  void StackInstantiate(Vector2 position, int tokenCount, const ObjectRef& _parent, float f);
+  Sequence WaitAndEnable(ObjectRef obj, float seconds);
+  Sequence WaitAndStackChangeNumber(ObjectRef numberObject, int number, float seconds);
+  [[nodiscard]] int StackCountUnder(const GameObject& counter) const;
+
+  // Start-field arrangement.
+  Sequence WaitAndOrderTokensIn_pStart(int playerId, int tokenId, int pStartOwnerId, float waitFor);
+  void OrderTokensIn_pStart(int playerId, int tokenId, int pStartOwnerId);
+  Sequence SetNumberObjectPosition_in_pStart(Vector2 correctPosition, int pStartOwner, int playerId,
+                                             float secondsInactive);
 
   // Saved match.
   void _Save(int upNextPlayerId);

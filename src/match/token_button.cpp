@@ -1,19 +1,58 @@
 #include "match/token_button.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "match/bound_reference.h"
 #include "match/game.h"
+#include "platform/engine.h"
 
 namespace homeward {
 
 void TokenButton::Fields(FieldVisitor& visitor) {
-  visitor.Reference("gameScript", "Game", gameScript);
+  BindReference(visitor, "gameScript", "Game", gameScript);
   visitor.Integer("playerId", playerId);
   visitor.Integer("tokenId", tokenId);
   visitor.Flag("movingToBoard", movingToBoard);
   visitor.Bind("DoButton", [this](const HandlerArg&) { DoButton(); });
 }
 
+void TokenButton::Start() {
+  rectTF = gameObject().Ref();
+}
+
+void TokenButton::FixedUpdate() {
+  if (movingToBoard) {
+    MoveToBoard();
+  } else if (doingStep) {
+    MoveOneStep();
+  }
+}
+
 void TokenButton::DoButton() {
   gameScript->TokenButtonClick(playerId, tokenId);
+}
+
+void TokenButton::StartOneStep(Vector2 nextStep) {
+  doingStep = true;
+  stepPos = nextStep;
+}
+
+void TokenButton::MoveToBoard() {
+  GlideTowards(startPos, 0.047F);
+}
+
+void TokenButton::MoveOneStep() {
+  const float distance = GlideTowards(stepPos, 0.057F);
+  if (static_cast<double>(distance) <= 0.009) doingStep = false;
+}
+
+float TokenButton::GlideTowards(Vector2 target, float speed) {
+  const Vector2 p = rectTF->Position();
+  const float fraction =
+      std::clamp(engine().Clock().SmoothDeltaTime() * speed * 100.0F, 0.0F, 1.0F);
+  rectTF->MoveTo(p + (target - p) * fraction);
+  return std::sqrt((target - p).SqrMagnitude());
 }
 
 }  // namespace homeward

@@ -7,10 +7,13 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/core.h"
 #include "match/game.h"
+#include "match/token_button.h"
 #include "persistence/settings_keys.h"
 #include "support/test_session.h"
 
@@ -27,8 +30,8 @@ class MatchSession {
  public:
   // `openingDice` are the four faces a new match draws for `diceSave`.
   explicit MatchSession(const Roster* roster = nullptr,
-                        std::array<int, 4> openingDice = {1, 1, 1, 1})
-      : session_(MakeSession(kFrame)) {
+                        std::array<int, 4> openingDice = {1, 1, 1, 1}, double frameTime = kFrame)
+      : session_(MakeSession(frameTime)) {
     if (roster != nullptr) {
       for (int seat = 0; seat < Game::numberOfPlayers; ++seat) {
         session_->Prefs().SetInt(PlayerTypeKey(seat), (*roster)[seat]);
@@ -61,7 +64,31 @@ class MatchSession {
     return Now();
   }
 
+  // Throws `face` for the seat and runs on until the result stands; returns the tap's time.
+  double Throw(int seat, int face) {
+    QueueDice(face);
+    const double tap = TapDice(seat);
+    Run(0.3);
+    return tap;
+  }
+  // Taps one of the seat's tokens and runs the frame that takes the tap; returns its time.
+  double TapToken(int seat, int token) {
+    EXPECT_TRUE(
+        session_->Tap("Game.tokenParents[" + std::to_string(seat) + "]/" + std::to_string(token)));
+    session_->RunFrames(1);
+    return Now();
+  }
+  // A throw and the move of one token with it; returns the time of the tap on the token.
+  double Move(int seat, int token, int face) {
+    Throw(seat, face);
+    return TapToken(seat, token);
+  }
+
   void Run(double seconds) { session_->RunSeconds(seconds); }
+  // Runs on to `time` of the game clock.
+  void RunTo(double time) {
+    while (Now() < time - 1e-9) session_->RunFrames(1);
+  }
   // Runs frame by frame until `done` holds or `limit` seconds have passed.
   bool RunUntil(const std::function<bool()>& done, double limit) {
     const double end = Now() + limit;
@@ -90,6 +117,27 @@ class MatchSession {
   }
   [[nodiscard]] bool TokenTappable(int seat, int token) const {
     return Token(seat, token).button()->Interactable();
+  }
+  [[nodiscard]] TokenButton& Button(int seat, int token) const {
+    return *Token(seat, token).GetBehaviour<TokenButton>();
+  }
+  [[nodiscard]] GameObject& Sound() const { return *session_->Select("Sound"); }
+  // The clips the match's sound source started from `since` on, with their times.
+  [[nodiscard]] std::vector<std::pair<double, std::string>> SoundsPlayed(double since) const {
+    std::vector<std::pair<double, std::string>> played;
+    for (const nlohmann::json& line : Lines("audioPlay", Sound(), since)) {
+      played.emplace_back(line["t"].get<double>(), line["clip"].get<std::string>());
+    }
+    return played;
+  }
+  // The times of one animation trigger fired on an object, from `since` on.
+  [[nodiscard]] std::vector<double> TriggerTimes(const GameObject& object, std::string_view trigger,
+                                                 double since = 0.0) const {
+    std::vector<double> times;
+    for (const nlohmann::json& line : Lines("animTrigger", object, since)) {
+      if (line["trigger"] == trigger) times.push_back(line["t"].get<double>());
+    }
+    return times;
   }
 
   // Trace lines of one kind about one object, from `since` on.
@@ -131,6 +179,7 @@ class MatchSession {
     record.SetDidPassFirst6(passedFirst6);
     game().tokensOnFieldPosition[field][seat].push_back(token);
     game().playerOnThisFieldPosition[field] = seat;
+    Token(seat, token).SetPosition(game().fieldPositions[field]);
   }
   void PutInHome(int seat, int token, int slot) {
     TokenProperties& record = game().tokens[seat][token];
@@ -145,6 +194,7 @@ class MatchSession {
       ++game().finishedTokenCount[seat];
     }
     game().tokensOnHomePosition[seat][slot].push_back(token);
+    Token(seat, token).SetPosition(game().homePositions[seat][slot].Position());
   }
 
  private:

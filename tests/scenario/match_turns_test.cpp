@@ -217,10 +217,17 @@ TEST(MatchTurns, TheComputerLiftsItsMovableTokensWithoutMarkingThemAndChoosesLat
     EXPECT_TRUE(match.BlinkTimes(match.Token(1, t), true).empty()) << "token " << t;
     EXPECT_FALSE(match.TokenTappable(1, t)) << "token " << t;
   }
-  Engine& engine = match.session().engine();
-  EXPECT_EQ(engine.Sequences().Waiting(), 1U) << "the computer's choice is pending";
-  ASSERT_TRUE(match.RunUntil([&] { return engine.Sequences().Waiting() == 0U; }, 1.0));
-  ExpectAt(match.Now(), result + 0.33, "the computer's choice");
+  EXPECT_EQ(match.session().engine().Sequences().Waiting(), 1U)
+      << "the computer's choice is pending";
+  match.Run(0.5);
+  std::vector<double> entries;
+  for (int t = 0; t < 4; ++t) {
+    for (const nlohmann::json& line : match.Lines("animTrigger", match.Token(1, t))) {
+      if (line["trigger"] == "moveToBoard") entries.push_back(line["t"].get<double>());
+    }
+  }
+  ASSERT_EQ(entries.size(), 1U) << "the computer moves one token";
+  ExpectAt(entries.front(), result + 0.33, "the computer's choice");
 }
 
 TEST(MatchTurns, AfterTheMatchIsWonAThrowOnlySoundsAndStopsTheDice) {
