@@ -76,6 +76,9 @@ void Game::GiveResumedTurn() {
 
 void Game::ShowRestoredCounters() {
   StackingIndication(0.0F);
+  for (int s = 0; s < numberOfPlayers; ++s) {
+    if (finishedTokenCount[s] >= 2) UpdateFinishCounter(s, 0.0F);
+  }
 }
 
 }  // namespace homeward

@@ -91,6 +91,23 @@ TEST_F(ResumeTest, PlacesTokensWithSharedStartPositionsAndShowsTheSavedDice) {
   }
 }
 
+TEST_F(ResumeTest, TheCountersArePutUpAtOnce) {
+  Open({Core::pc, Core::pc, Core::pc, Core::pc}, 1);
+  nlohmann::json dump = match->Dump();
+  Game& game = match->game();
+  ASSERT_EQ(dump["finishCounters"].size(), 1U) << dump["finishCounters"].dump();
+  const nlohmann::json& finish = dump["finishCounters"][0];
+  EXPECT_EQ(finish["text"], "3");
+  EXPECT_TRUE(finish["shown"].get<bool>());
+  EXPECT_FLOAT_EQ(finish["position"]["y"].get<float>(), game.homePositions[2][5].Position().y + 3);
+  ASSERT_EQ(dump["trackCounters"].size(), 1U) << dump["trackCounters"].dump();
+  const nlohmann::json& stack = dump["trackCounters"][0];
+  EXPECT_EQ(stack["text"], "2") << "seat 0's two tokens on the shared start field";
+  EXPECT_TRUE(stack["shown"].get<bool>());
+  EXPECT_FLOAT_EQ(stack["position"]["x"].get<float>(), game.pos_in_pStart[1][0].x);
+  EXPECT_FLOAT_EQ(stack["position"]["y"].get<float>(), game.pos_in_pStart[1][0].y + 3);
+}
+
 TEST_F(ResumeTest, APersonsSeatGetsItsDiceAndEveryOtherSeatIsOff) {
   Open({Core::pc, Core::ai, Core::pc, Core::pc}, 2);
   for (int s = 0; s < 4; ++s) {
