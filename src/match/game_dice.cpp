@@ -86,20 +86,25 @@ Sequence Game::DoDiceThrow(int playerId) {
 
 std::vector<int> Game::GetMovableTokens(int playerId) const {
   const PerToken<TokenProperties>& seatTokens = tokens[playerId];
-  auto onTrack = [](const TokenProperties& token) {
-    return token.IsOnBoard() && !token.IsHome() && !token.IsInFinish();
+  // A captured token leaves its field's list at once but keeps its track record until it is
+  // back in its yard; moved in between, it would be listed on a field while its record is reset
+  // to the yard. Until it arrives it cannot move at all.
+  auto onTrack = [&](const TokenProperties& token, int t) {
+    if (!token.IsOnBoard() || token.IsHome() || token.IsInFinish()) return false;
+    const std::vector<int>& listed = tokensOnFieldPosition[token.StepIndex()][playerId];
+    return std::find(listed.begin(), listed.end(), t) != listed.end();
   };
   std::vector<int> movable;
   if (diceNumber == 6) {
     for (int t = 0; t < tokensPerPlayer; ++t) {
-      if (!seatTokens[t].IsOnBoard() || onTrack(seatTokens[t])) movable.push_back(t);
+      if (!seatTokens[t].IsOnBoard() || onTrack(seatTokens[t], t)) movable.push_back(t);
     }
     return movable;
   }
   if (!PlayerHasTokensOnBoard(playerId)) return movable;
   for (int t = 0; t < tokensPerPlayer; ++t) {
     const TokenProperties& token = seatTokens[t];
-    if (onTrack(token) || (token.IsHome() && token.HomeIndex() + diceNumber <= 5)) {
+    if (onTrack(token, t) || (token.IsHome() && token.HomeIndex() + diceNumber <= 5)) {
       movable.push_back(t);
     }
   }

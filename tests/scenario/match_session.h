@@ -202,11 +202,17 @@ class MatchSession {
   double startTime_ = 0.0;
 };
 
+// The wait before the hand-over after a throw of 1 to 5, worked out in single precision as the
+// game does.
+inline double HandOverWait(int face) {
+  return static_cast<double>(static_cast<float>(face) * 0.4F + 0.55F);
+}
+
 // A wait ends in the first frame that reaches its deadline: never before it, less than one frame
-// after it.
+// after it. The trace gives its times to the microsecond, hence the microsecond either way.
 inline void ExpectAt(double actual, double expected, const std::string& what) {
   EXPECT_GE(actual, expected - 1e-6) << what;
-  EXPECT_LT(actual, expected + kFrame) << what;
+  EXPECT_LT(actual, expected + kFrame + 1e-6) << what;
 }
 
 }  // namespace homeward::testing

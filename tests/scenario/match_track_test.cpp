@@ -82,7 +82,7 @@ TEST(MatchTrack, AMoveChangesTheTablesAtOnceAndWalksOneFieldEveryThirtyTwoHundre
   for (int k = 0; k < 3; ++k) ExpectAt(steps[static_cast<size_t>(k)], tap + k * 0.32, "hop");
   const std::vector<double> next = match.BlinkTimes(match.Dice(1), true, tap);
   ASSERT_EQ(next.size(), 1U);
-  ExpectAt(next.front(), tap + 3 * 0.4 + 0.55, "the next seat's turn");
+  ExpectAt(next.front(), tap + testing::HandOverWait(3), "the next seat's turn");
   EXPECT_EQ(game.currentPlayer, 1);
 }
 
