@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Screenshots of every screen state, taken from the real game in a virtual display.
+
+Each state starts the game with a fresh home folder (and, where the state needs one, a stored
+match written beforehand through the headless driver), taps its way there with xdotool as a
+person would, and captures the window. A screenshot that is blank, or a game that does not
+start (a sprite that does not load stops it), fails the run.
+
+usage: take_screenshots.py HOMEWARD HOMEWARD_HEADLESS OUT_DIR
+Run it under an X server, for example through xvfb-run -a -s "-screen 0 1280x1024x24".
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+CANVAS = (720.0, 1280.0)
+# Where the states are reached, in layout units (origin at the canvas centre, y up).
+PLAY = (0.0, -370.0)
+CONTINUE = (0.0, -310.0)
+SETTINGS = (280.0, -570.0)
+RULES = (190.0, -250.0)
+PAUSE = (0.0, 560.0)
+# A drawn screen has gradients and smooth edges: far more colours than a blank window.
+MIN_COLOURS = 200
+START_FIELDS = (2, 15, 28, 41)
+
+
+def record(to_play, dice, tokens):
+    """The stored match's keys for `tokens[seat][token]` = (field, steps, slot, flags)."""
+    flags = {"isOnBoard": "", "didPass6": "", "isHome": "", "isInFinish": ""}
+    finished, fields, steps, slots = "", "", "", ""
+    for seat in tokens:
+        finished += str(sum(1 for token in seat if token[2] == 5))
+        for field, count, slot in seat:
+            on_board = field != -1 or slot != -1
+            flags["isOnBoard"] += "1" if on_board else "0"
+            flags["didPass6"] += "1" if count > 5 else "0"
+            flags["isHome"] += "1" if slot != -1 else "0"
+            flags["isInFinish"] += "1" if slot == 5 else "0"
+            fields += "99" if field == -1 else f"{field:02d}"
+            steps += f"{count:02d}"
+            slots += "9" if slot == -1 else str(slot)
+    keys = {"currentPlayer": to_play, "diceSave": dice, **flags, "finishedTokens": finished,
+            "currentStepIndex": fields, "stepCount": steps, "homeIndex": slots}
+    return keys
+
+
+YARD = (-1, 0, -1)
+
+
+def busy_board():
+    """Stacks on the track, a start field shared by two seats and a finish counter."""
+    return record(0, 3524, [
+        [(20, 18, -1), (20, 18, -1), (2, 0, -1), YARD],
+        [(2, 39, -1), YARD, YARD, YARD],
+        [(33, 5, -1), (33, 5, -1), (33, 5, -1), (-1, 50, 5)],
+        [(-1, 50, 5), (-1, 50, 5), (47, 6, -1), YARD],
+    ])
+
+
+def near_the_end():
+    """Two computer seats, each one exact throw from winning."""
+    last = (-1, 50, 4)
+    done = (-1, 50, 5)
+    return record(0, 1111, [[last, done, done, done], [YARD] * 4,
+                            [last, done, done, done], [YARD] * 4])
+
+
+STATES = [
+    # name, roster, stored match, taps, extra wait in seconds
+    ("menu", None, None, [], 1.0),
+    ("menu_saved_match", [0, 1, 1, 0], busy_board(), [], 1.0),
+    ("quit_dialog", None, None, ["Escape"], 1.0),
+    ("settings", None, None, [SETTINGS], 1.0),
+    ("rules", None, None, [SETTINGS, RULES], 1.0),
+    ("match_start", [0, 1, 1, 1], None, [PLAY], 1.5),
+    ("match_stacks", [0, 1, 1, 0], busy_board(), [CONTINUE], 2.0),
+    ("pause", [0, 1, 2, 2], None, [PLAY, PAUSE], 1.0),
+    ("winner", [1, 2, 1, 2], near_the_end(), [CONTINUE], 40.0),
+]
+
+
+def run(*args, timeout=20):
+    return subprocess.run(args, check=True, capture_output=True, timeout=timeout).stdout
+
+
+def store_match(headless, home, roster, saved):
+    """Writes the roster and the stored match through the game's own store code."""
+    folder = os.path.join(home, ".local", "share", "Homeward", "Homeward")
+    os.makedirs(folder, exist_ok=True)
+    prefs = {"language": 0}
+    if roster:
+        prefs.update({f"P{seat + 1}_Type": kind for seat, kind in enumerate(roster)})
+    if saved:
+        prefs.update(saved)
+    script = json.dumps({"prefs": prefs}) + "\n"
+    subprocess.run([headless, "--prefs", os.path.join(folder, "prefs.sqlite3"), "-"],
+                   input=script.encode(), check=True, capture_output=True, timeout=20)
+
+
+def window_point(window, point):
+    geometry = run("xdotool", "getwindowgeometry", "--shell", window).decode()
+    values = dict(line.split("=") for line in geometry.split())
+    width, height = float(values["WIDTH"]), float(values["HEIGHT"])
+    scale = min(width / CANVAS[0], height / CANVAS[1])
+    x = width / 2 + point[0] * scale
+    y = height / 2 - point[1] * scale
+    return str(int(round(x))), str(int(round(y)))
+
+
+def colours(png):
+    return int(run("convert", png, "-format", "%k", "info:").decode().strip())
+
+
+def take(game, headless, out_dir, state):
+    name, roster, saved, taps, wait = state
+    with tempfile.TemporaryDirectory() as home:
+        store_match(headless, home, roster, saved)
+        environment = dict(os.environ, HOME=home, SDL_AUDIODRIVER="dummy",
+                           XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+        process = subprocess.Popen([game], env=environment, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE)
+        try:
+            window = run("xdotool", "search", "--sync", "--onlyvisible", "--name",
+                         "^Homeward$").decode().split()[0]
+            time.sleep(1.0)
+            for tap in taps:
+                if process.poll() is not None:
+                    break
+                if isinstance(tap, str):
+                    run("xdotool", "key", "--window", window, tap)
+                else:
+                    x, y = window_point(window, tap)
+                    run("xdotool", "mousemove", "--window", window, x, y, "click", "1")
+                time.sleep(0.8)
+            time.sleep(wait)
+            if process.poll() is not None:
+                raise SystemExit(f"{name}: the game stopped: {process.stderr.read().decode()}")
+            png = os.path.join(out_dir, name + ".png")
+            run("import", "-window", window, png)
+        finally:
+            process.kill()
+            process.wait()
+    found = colours(png)
+    if found < MIN_COLOURS:
+        raise SystemExit(f"{name}: the screen looks blank ({found} colours)")
+    print(f"{name}: {found} colours")
+
+
+def main():
+    if len(sys.argv) != 4:
+        raise SystemExit(__doc__)
+    game, headless, out_dir = sys.argv[1:]
+    os.makedirs(out_dir, exist_ok=True)
+    for state in STATES:
+        take(game, headless, out_dir, state)
+
+
+if __name__ == "__main__":
+    main()
