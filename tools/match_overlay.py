@@ -21,6 +21,10 @@ BADGE_Y = [-515, 515, 515, -515]
 # The panel sprite keeps its name field right of the seat emblem.
 NAME_OFFSET = (33, 3)
 PAUSE_Y = 560
+# The dice is the button a person taps most: at least 9 mm on a 6-inch phone held upright,
+# where the 720 units of the canvas's width span about 64 mm.
+DICE_SIZE = 104
+BADGE_SIZE = 136
 
 # The dark tone of each seat's colour, in seat order: the winner's name is written in it on the
 # white card, where the bright tones of yellow and green would not read.
@@ -59,13 +63,13 @@ def write_seats(out):
             f'<text value="" size="26" color="{INK}" bold="true"/>'])
 
         def dice():
-            out.object("Dice", 0, 0, 64, 64, parts=[
+            out.object("Dice", 0, 0, DICE_SIZE, DICE_SIZE, parts=[
                 '<image sprite="dice_1"/>',
                 f'<button onClick="Game.ThrowDice" arg="{seat}" interactable="false"/>',
                 '<animator controller="dice"/>',
             ])
 
-        out.object("Badge", 0, BADGE_Y[seat] - PANEL_Y[seat], 96, 96,
+        out.object("Badge", 0, BADGE_Y[seat] - PANEL_Y[seat], BADGE_SIZE, BADGE_SIZE,
                    parts=[f'<image sprite="dice_badge_{seat}"/>'], children=dice)
 
     def seats():
