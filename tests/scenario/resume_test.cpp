@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "app/behaviour_types.h"
 #include "match_session.h"
 #include "persistence/saved_match_keys.h"
 #include "persistence/saved_match_record.h"
 #include "platform/game_object.h"
+#include "platform/sqlite_preference_store.h"
+#include "tools/match_checks.h"
 
 namespace homeward::testing {
 namespace {
@@ -162,6 +169,136 @@ TEST_F(ResumeTest, AThrowWithoutAMoveSavesTheNextSeatAndTheThrownFace) {
   EXPECT_EQ(prefs.GetInt(kDiceSaveKey), 5234);
   EXPECT_EQ(prefs.GetString(kCurrentStepIndexKey), std::string(32, '9'));
   EXPECT_EQ(CheckSavedMatch(prefs, 52, Game::pStart), std::nullopt);
+}
+
+TEST(SaveTest, ATokenStillBeingCapturedIsSavedAsTheYardTokenItWillBe) {
+  Roster roster{Core::pc, Core::pc, Core::none, Core::none};
+  MatchSession match(&roster);
+  match.Open();
+  match.PutOnTrack(0, 0, 10, true);
+  match.PutOnTrack(1, 0, 13, true);
+  match.Move(0, 0, 3);
+  PreferenceStore& prefs = match.session().Prefs();
+  // The capture sequence has only begun: seat 1's token still holds its old record.
+  ASSERT_TRUE(match.game().tokens[1][0].IsOnBoard());
+  EXPECT_EQ(LoadCurrentStepIndex(prefs, 1, 0), Game::pStart[1]);
+  EXPECT_FALSE(LoadBool(prefs, kIsOnBoardKey, 1, 0));
+  EXPECT_EQ(LoadStepCount(prefs, 1, 0), 0);
+  EXPECT_EQ(LoadCurrentStepIndex(prefs, 0, 0), 13);
+  EXPECT_EQ(CheckSavedMatch(prefs, 52, Game::pStart), std::nullopt);
+
+  MatchSession resumed(&roster);
+  for (const PreferenceStore::Entry& entry : prefs.All()) {
+    if (const int* number = std::get_if<int>(&entry.value)) {
+      resumed.session().Prefs().SetInt(entry.key, *number);
+    } else {
+      resumed.session().Prefs().SetString(entry.key, std::get<std::string>(entry.value));
+    }
+  }
+  resumed.Open();
+  EXPECT_FALSE(resumed.game().tokens[1][0].IsOnBoard());
+  EXPECT_TRUE(resumed.game().tokensOnFieldPosition[13][1].empty());
+  EXPECT_EQ(resumed.game().tokensOnFieldPosition[13][0], (std::vector<int>{0}));
+  EXPECT_EQ(resumed.game().currentPlayer, 0) << "the capture gives another throw";
+}
+
+// Passes everything to the SQLite store and notes each save of the match.
+class SaveWatcher final : public PreferenceStore {
+ public:
+  explicit SaveWatcher(PreferenceStore& inner) : inner_(inner) {}
+  long long saves = 0;
+  [[nodiscard]] bool HasKey(std::string_view key) const override { return inner_.HasKey(key); }
+  [[nodiscard]] int GetInt(std::string_view key) const override { return inner_.GetInt(key); }
+  [[nodiscard]] std::string GetString(std::string_view key) const override {
+    return inner_.GetString(key);
+  }
+  void SetInt(std::string_view key, int value) override {
+    inner_.SetInt(key, value);
+    if (key == kCurrentPlayerKey) ++saves;
+  }
+  void SetString(std::string_view key, std::string_view value) override {
+    inner_.SetString(key, value);
+  }
+  void DeleteKey(std::string_view key) override { inner_.DeleteKey(key); }
+  void BeginGroup() override { inner_.BeginGroup(); }
+  void CommitGroup() override { inner_.CommitGroup(); }
+  [[nodiscard]] std::vector<Entry> All() const override { return inner_.All(); }
+
+ private:
+  PreferenceStore& inner_;
+};
+
+TEST(SaveTest, EverySaveOfAWholeMatchResumesThroughTheSqliteStoreAsItWasPlayed) {
+  auto file = std::filesystem::temp_directory_path() /
+              ("homeward-roundtrip-" + std::to_string(::getpid()) + ".sqlite3");
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+  auto sqlite = SqlitePreferenceStore::Open(file, [](std::string_view) {});
+  ASSERT_NE(sqlite, nullptr);
+  SaveWatcher watcher(*sqlite);
+  for (int seat = 0; seat < 4; ++seat) watcher.SetInt(PlayerTypeKey(seat), Core::ai);
+  HeadlessOptions options;
+  options.assets = HOMEWARD_ASSETS;
+  options.store = &watcher;
+  options.seed = 11;
+  options.frameTime = 0.05;
+  options.registerBehaviours = RegisterGameBehaviours;
+  auto live = std::make_unique<HeadlessSession>(options);
+  live->LoadScreen(2);
+  auto& game = *dynamic_cast<Game*>(live->engine().FindBehaviour("Game"));
+
+  int compared = 0;
+  long long seen = 0;
+  for (int frame = 0; frame < 200000 && !game.finished && compared < 40; ++frame) {
+    live->RunFrames(1);
+    if (watcher.saves == seen) continue;
+    seen = watcher.saves;
+    if (seen % 7 != 0) continue;
+    ++compared;
+    HeadlessOptions reopened = options;
+    reopened.store = nullptr;
+    reopened.prefsFile = file;
+    Game::PerSeat<Game::PerToken<TokenProperties>> resumedTokens;
+    int resumedPlayer = -1;
+    {
+      // A second run of the game on the same file, as after closing and opening it again.
+      HeadlessSession resumed(reopened);
+      resumed.LoadScreen(2);
+      resumed.RunFrames(1);
+      auto& again = *dynamic_cast<Game*>(resumed.engine().FindBehaviour("Game"));
+      ASSERT_FALSE(again.isNewGame) << "save " << seen;
+      EXPECT_EQ(again.diceSave, game.diceSave) << "save " << seen;
+      EXPECT_EQ(again.finishedTokenCount, game.finishedTokenCount) << "save " << seen;
+      EXPECT_EQ(BoardProblem(again), "") << "save " << seen;
+      EXPECT_EQ(CounterProblem(again), "") << "save " << seen;
+      resumedTokens = again.tokens;
+      resumedPlayer = again.currentPlayer;
+    }
+    EXPECT_EQ(resumedPlayer, watcher.GetInt(kCurrentPlayerKey));
+    for (int s = 0; s < 4; ++s) {
+      for (int t = 0; t < 4; ++t) {
+        const TokenProperties& was = game.tokens[s][t];
+        const TokenProperties& is = resumedTokens[s][t];
+        const bool capturing = was.IsOnBoard() && !was.IsHome() &&
+                               std::find(game.tokensOnFieldPosition[was.StepIndex()][s].begin(),
+                                         game.tokensOnFieldPosition[was.StepIndex()][s].end(),
+                                         t) == game.tokensOnFieldPosition[was.StepIndex()][s].end();
+        if (capturing) {
+          EXPECT_FALSE(is.IsOnBoard()) << "save " << seen;
+          continue;
+        }
+        EXPECT_EQ(is.StepIndex(), was.StepIndex()) << "save " << seen << " seat " << s;
+        EXPECT_EQ(is.HomeIndex(), was.HomeIndex()) << "save " << seen << " seat " << s;
+        EXPECT_EQ(is.StepCount(), was.StepCount()) << "save " << seen << " seat " << s;
+        EXPECT_EQ(is.IsOnBoard(), was.IsOnBoard()) << "save " << seen << " seat " << s;
+        EXPECT_EQ(is.IsHome(), was.IsHome()) << "save " << seen << " seat " << s;
+        EXPECT_EQ(is.IsInFinish(), was.IsInFinish()) << "save " << seen << " seat " << s;
+      }
+    }
+  }
+  EXPECT_GE(compared, 20);
+  live.reset();
+  sqlite.reset();
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
 }
 
 }  // namespace
