@@ -162,6 +162,22 @@ TEST(MatchCaptureTurns, TokensOnTheFieldsPassedOverStayWhereTheyAre) {
   for (const auto& [time, clip] : match.SoundsPlayed(tap)) EXPECT_NE(clip, "kick");
 }
 
+TEST(MatchCaptureTurns, ATokenCapturedBeforeItsGlideCameToRestStaysInItsYard) {
+  MatchSession match;
+  match.Open();
+  Game& game = match.game();
+  match.PutOnTrack(1, 0, kCaptureField, false);
+  GameObject& captured = match.Token(1, 0);
+  const Vector2 field = game.fieldPositions[kCaptureField];
+  captured.SetPosition({field.x - 40.0F, field.y});
+  match.Button(1, 0).StartOneStep(field);
+  match.PutOnTrack(0, 0, kCaptureField - 1, false);
+  match.Move(0, 0, 1);
+  ASSERT_TRUE(match.RunUntil([&] { return !game.tokens[1][0].IsOnBoard(); }, 3.0));
+  match.Run(2.0);
+  EXPECT_EQ(captured.Position(), game.tokens[1][0].SpawnPosition());
+}
+
 // Seat 0 captures with a one and is left with nothing to move on its next throw: its track
 // token would enter an occupied home slot and each home token would too, or pass the finish.
 // Seat 1 then throws a six before its captured token is back in its yard.

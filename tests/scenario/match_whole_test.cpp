@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/behaviour_types.h"
+#include "core/core.h"
+#include "match/game.h"
+#include "match/token_button.h"
+#include "persistence/saved_match_keys.h"
+#include "persistence/settings_keys.h"
+#include "platform/headless/headless_session.h"
+#include "tools/match_checks.h"
+
+namespace homeward {
+namespace {
+
+// Kept small for the suite that runs on every change; the soak run plays many more.
+constexpr int kWholeMatches = 40;
+constexpr double kFrameTime = 1.0 / 20.0;
+// A few more at a phone's frame rate, where the glides take longest to come to rest and so
+// overlap most with what follows them.
+constexpr int kPhoneRateMatches = 8;
+constexpr double kPhoneFrameTime = 1.0 / 60.0;
+// Far above any real match, which the forced six keeps from dragging on.
+constexpr long long kThrowLimit = 3000;
+constexpr long long kFrameLimit = 400000;
+constexpr int kMatchScreen = 2;
+
+// Where a settled token must stand, or be gliding to: its yard, its field (its seat's shared
+// place on a start field it shares), its slot.
+Vector2 ExpectedPlace(const Game& game, int seat, int token) {
+  const TokenProperties& record = game.tokens[seat][token];
+  if (!record.IsOnBoard()) return record.SpawnPosition();
+  if (record.IsHome()) return game.homePositions[seat][record.HomeIndex()].Position();
+  for (int o = 0; o < Game::numberOfPlayers; ++o) {
+    if (Game::pStart[o] == record.StepIndex()) return game.GetStartPosition(seat, o);
+  }
+  return game.fieldPositions[record.StepIndex()];
+}
+
+std::string PlaceProblem(const Game& game) {
+  for (int s = 0; s < Game::numberOfPlayers; ++s) {
+    for (int t = 0; t < Game::tokensPerPlayer; ++t) {
+      const GameObject& object = *game.tokenParents[s]->Child(t);
+      const TokenButton& button = *object.GetBehaviour<TokenButton>();
+      const Vector2 heading = button.doingStep ? button.stepPos : object.Position();
+      const Vector2 wanted = ExpectedPlace(game, s, t);
+      if (std::sqrt((heading - wanted).SqrMagnitude()) > 0.05F || !object.image()->Enabled()) {
+        return "token " + std::to_string(t) + " of seat " + std::to_string(s) +
+               " is not shown where its record puts it";
+      }
+    }
+  }
+  return "";
+}
+
+std::array<int, Game::numberOfPlayers> RandomRoster(std::mt19937& random) {
+  for (;;) {
+    std::array<int, Game::numberOfPlayers> roster{};
+    int inPlay = 0;
+    int people = 0;
+    for (int& kind : roster) {
+      kind = std::uniform_int_distribution<int>(0, 2)(random);
+      inPlay += kind != Core::none ? 1 : 0;
+      people += kind == Core::pc ? 1 : 0;
+    }
+    if (inPlay >= 2 && people >= 1) return roster;
+  }
+}
+
+// A person who taps what the game offers: the dice when it blinks, else one of the marked
+// tokens. Sometimes at once, while captures and rearrangements are still under way, sometimes
+// only once the board has settled.
+class Bot {
+ public:
+  explicit Bot(unsigned seed) : random_(seed) {}
+
+  void Play(HeadlessSession& session, const Game& game) {
+    const int seat = game.currentPlayer;
+    std::vector<GameObject*> offered;
+    GameObject* dice = game.diceButtons[seat].Get();
+    if (dice->button()->Interactable()) offered.push_back(dice);
+    GameObject* parent = game.tokenParents[seat].Get();
+    for (int t = 0; t < parent->ChildCount(); ++t) {
+      if (parent->Child(t)->button()->Interactable()) offered.push_back(parent->Child(t));
+    }
+    if (offered.empty()) {
+      waitFrames_ = -1;
+      return;
+    }
+    if (waitFrames_ < 0) {
+      waitFrames_ = std::uniform_int_distribution<int>(0, 1)(random_) == 0
+                        ? std::uniform_int_distribution<int>(0, 6)(random_)
+                        : 1000;
+    }
+    const bool settled = session.engine().Sequences().Waiting() == 0;
+    if (waitFrames_ > 0 && !settled) {
+      --waitFrames_;
+      return;
+    }
+    const size_t pick = std::uniform_int_distribution<size_t>(0, offered.size() - 1)(random_);
+    session.engine().QueueTap(offered[pick]->Ref());
+    waitFrames_ = -1;
+  }
+
+ private:
+  std::mt19937 random_;
+  int waitFrames_ = -1;
+};
+
+struct MatchResult {
+  bool won = false;
+  long long throws = 0;
+  long long settledChecks = 0;
+  std::string problem;
+};
+
+MatchResult PlayWholeMatch(unsigned seed, double frameTime) {
+  std::mt19937 random(seed);
+  HeadlessOptions options;
+  options.assets = HOMEWARD_ASSETS;
+  options.frameTime = frameTime;
+  options.seed = seed;
+  options.registerBehaviours = RegisterGameBehaviours;
+  HeadlessSession session(options);
+  const auto roster = RandomRoster(random);
+  for (int seat = 0; seat < Game::numberOfPlayers; ++seat) {
+    session.Prefs().SetInt(PlayerTypeKey(seat), roster[seat]);
+  }
+  session.LoadScreen(kMatchScreen);
+  session.RunFrames(1);
+  Bot bot(seed);
+  MatchResult result;
+  auto& game = *dynamic_cast<Game*>(session.engine().FindBehaviour("Game"));
+  bool settleCheckDue = true;
+  for (long long frame = 0; frame < kFrameLimit; ++frame) {
+    result.throws = session.Audio().PlayCount("dice_roll");
+    if (result.throws > kThrowLimit) {
+      result.problem = "no winner after " + std::to_string(kThrowLimit) + " throws";
+      return result;
+    }
+    if (game.finished && session.engine().Clock().TimeScale() == 0.0F) break;
+    // Every hand-over to a person ends with nothing pending; the board is checked each time the
+    // match comes to rest after anything has happened.
+    if (session.engine().Sequences().Waiting() > 0) settleCheckDue = true;
+    if (settleCheckDue && session.engine().Sequences().Waiting() == 0) {
+      settleCheckDue = false;
+      ++result.settledChecks;
+      for (const std::string& problem :
+           {BoardProblem(game), CounterProblem(game), PlaceProblem(game)}) {
+        if (!problem.empty()) {
+          result.problem = problem + " (frame " + std::to_string(frame) + ")";
+          return result;
+        }
+      }
+    }
+    if (game.playerTypes[game.currentPlayer] == Core::pc) bot.Play(session, game);
+    session.RunFrames(1);
+  }
+  int winners = 0;
+  for (int count : game.finishedTokenCount) winners += count == Game::tokensPerPlayer ? 1 : 0;
+  result.won = game.finished && winners == 1 && !HasSavedMatch(session.Prefs());
+  if (!result.won) result.problem = "the match did not end with one winner";
+  return result;
+}
+
+TEST(WholeMatch, SeededMatchesEndWithOneWinnerAndTheBoardAndCountersAgreeWheneverSettled) {
+  long long checks = 0;
+  for (unsigned seed = 1; seed <= kWholeMatches + kPhoneRateMatches; ++seed) {
+    const double frameTime = seed <= kWholeMatches ? kFrameTime : kPhoneFrameTime;
+    const MatchResult result = PlayWholeMatch(seed, frameTime);
+    EXPECT_EQ(result.problem, "") << "match " << seed << " after " << result.throws << " throws";
+    EXPECT_TRUE(result.won) << "match " << seed;
+    checks += result.settledChecks;
+  }
+  EXPECT_GT(checks, (kWholeMatches + kPhoneRateMatches) * 20)
+      << "the matches settle often enough to be checked";
+}
+
+}  // namespace
+}  // namespace homeward
