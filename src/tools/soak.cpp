@@ -14,6 +14,7 @@
 #include "platform/headless/headless_session.h"
 #include "platform/memory_preference_store.h"
 #include "tools/match_checks.h"
+#include "tools/save_counting_store.h"
 
 namespace homeward {
 
@@ -22,32 +23,6 @@ namespace {
 constexpr int kMatchScreen = 2;
 // No turn takes this long: a match in which nobody throws for so long has stalled.
 constexpr double kStallSeconds = 60.0;
-
-// Counts the saves of the match: every hand-over writes the seat to play.
-class CountingStore final : public PreferenceStore {
- public:
-  long long saves = 0;
-
-  [[nodiscard]] bool HasKey(std::string_view key) const override { return inner_.HasKey(key); }
-  [[nodiscard]] int GetInt(std::string_view key) const override { return inner_.GetInt(key); }
-  [[nodiscard]] std::string GetString(std::string_view key) const override {
-    return inner_.GetString(key);
-  }
-  void SetInt(std::string_view key, int value) override {
-    if (key == kCurrentPlayerKey) ++saves;
-    inner_.SetInt(key, value);
-  }
-  void SetString(std::string_view key, std::string_view value) override {
-    inner_.SetString(key, value);
-  }
-  void DeleteKey(std::string_view key) override { inner_.DeleteKey(key); }
-  void BeginGroup() override {}
-  void CommitGroup() override {}
-  [[nodiscard]] std::vector<Entry> All() const override { return inner_.All(); }
-
- private:
-  MemoryPreferenceStore inner_;
-};
 
 std::array<int, 4> RandomRoster(std::mt19937_64& random) {
   std::array<int, 4> roster{};
@@ -88,7 +63,8 @@ void PlayAsPerson(HeadlessSession& session, Game& game, std::mt19937_64& random)
 nlohmann::json RunSoak(const SoakOptions& options) {
   std::clock_t cpuStart = std::clock();
   std::mt19937_64 random(options.seed);
-  CountingStore store;
+  MemoryPreferenceStore memory;
+  SaveCountingStore store(memory);
   HeadlessOptions headless;
   headless.assets = options.assets;
   headless.seed = options.seed;
@@ -110,7 +86,7 @@ nlohmann::json RunSoak(const SoakOptions& options) {
     DeleteGameSaveKeys(store);
     session.LoadScreen(kMatchScreen);
     const long long throwsBefore = session.Audio().PlayCount("dice_roll");
-    long long savesSeen = store.saves;
+    long long savesSeen = store.Saves();
     long long lastThrows = -1;
     double lastThrowTime = session.engine().Clock().Time();
     long long handOvers = 0;
@@ -147,9 +123,9 @@ nlohmann::json RunSoak(const SoakOptions& options) {
       PlayAsPerson(session, *game, random);
       session.RunFrames(1);
       ++frames;
-      if (store.saves != savesSeen) {
-        handOvers += store.saves - savesSeen;
-        savesSeen = store.saves;
+      if (store.Saves() != savesSeen) {
+        handOvers += store.Saves() - savesSeen;
+        savesSeen = store.Saves();
         settleCheckDue = true;
         // Every tenth hand-over the game is closed and opened again on the saved match.
         if (handOvers >= 10) {
@@ -176,7 +152,7 @@ nlohmann::json RunSoak(const SoakOptions& options) {
           {"invariantViolations", violations},
           {"counterMismatches", mismatches},
           {"settledChecks", checks},
-          {"saves", store.saves},
+          {"saves", store.Saves()},
           {"resumes", resumes},
           {"frames", frames},
           {"cpuSeconds", static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC},

@@ -10,28 +10,18 @@
 #include "persistence/saved_match_record.h"
 #include "platform/game_object.h"
 #include "platform/sqlite_preference_store.h"
+#include "support/token_records.h"
 #include "tools/match_checks.h"
+#include "tools/save_counting_store.h"
 
 namespace homeward::testing {
 namespace {
 
-TokenProperties Record(int field, int steps, int slot, bool onBoard, bool passed, bool home,
-                       bool finish) {
-  TokenProperties token(field, {});
-  token.SetStepCount(steps);
-  token.SetHomeIndex(slot);
-  token.SetIsOnBoard(onBoard);
-  token.SetDidPassFirst6(passed);
-  token.SetIsHome(home);
-  token.SetIsInFinish(finish);
-  return token;
-}
-
 TokenProperties InYard() {
-  return Record(-1, 0, -1, false, false, false, false);
+  return TokenRecord(-1, 0, -1, false, false, false, false);
 }
 TokenProperties OnTrack(int field, int steps) {
-  return Record(field, steps, -1, true, steps > 5, false, false);
+  return TokenRecord(field, steps, -1, true, steps > 5, false, false);
 }
 
 // Seat 0 has two tokens on seat 1's start field, which seat 1 shares with one token; seat 2
@@ -46,9 +36,9 @@ SavedMatch Arranged(int toPlay) {
   match.tokens[0][1] = OnTrack(15, 13);
   match.tokens[0][2] = OnTrack(20, 18);
   match.tokens[1][3] = OnTrack(15, 0);
-  match.tokens[2][0] = Record(-1, 50, 3, true, true, true, false);
-  for (int t = 1; t < 4; ++t) match.tokens[2][t] = Record(-1, 50, 5, true, true, true, true);
-  match.tokens[3][1] = Record(41, 0, -1, false, false, false, false);
+  match.tokens[2][0] = TokenRecord(-1, 50, 3, true, true, true, false);
+  for (int t = 1; t < 4; ++t) match.tokens[2][t] = TokenRecord(-1, 50, 5, true, true, true, true);
+  match.tokens[3][1] = TokenRecord(41, 0, -1, false, false, false, false);
   return match;
 }
 
@@ -202,39 +192,13 @@ TEST(SaveTest, ATokenStillBeingCapturedIsSavedAsTheYardTokenItWillBe) {
   EXPECT_EQ(resumed.game().currentPlayer, 0) << "the capture gives another throw";
 }
 
-// Passes everything to the SQLite store and notes each save of the match.
-class SaveWatcher final : public PreferenceStore {
- public:
-  explicit SaveWatcher(PreferenceStore& inner) : inner_(inner) {}
-  long long saves = 0;
-  [[nodiscard]] bool HasKey(std::string_view key) const override { return inner_.HasKey(key); }
-  [[nodiscard]] int GetInt(std::string_view key) const override { return inner_.GetInt(key); }
-  [[nodiscard]] std::string GetString(std::string_view key) const override {
-    return inner_.GetString(key);
-  }
-  void SetInt(std::string_view key, int value) override {
-    inner_.SetInt(key, value);
-    if (key == kCurrentPlayerKey) ++saves;
-  }
-  void SetString(std::string_view key, std::string_view value) override {
-    inner_.SetString(key, value);
-  }
-  void DeleteKey(std::string_view key) override { inner_.DeleteKey(key); }
-  void BeginGroup() override { inner_.BeginGroup(); }
-  void CommitGroup() override { inner_.CommitGroup(); }
-  [[nodiscard]] std::vector<Entry> All() const override { return inner_.All(); }
-
- private:
-  PreferenceStore& inner_;
-};
-
 TEST(SaveTest, EverySaveOfAWholeMatchResumesThroughTheSqliteStoreAsItWasPlayed) {
   auto file = std::filesystem::temp_directory_path() /
               ("homeward-roundtrip-" + std::to_string(::getpid()) + ".sqlite3");
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
   auto sqlite = SqlitePreferenceStore::Open(file, [](std::string_view) {});
   ASSERT_NE(sqlite, nullptr);
-  SaveWatcher watcher(*sqlite);
+  SaveCountingStore watcher(*sqlite);
   for (int seat = 0; seat < 4; ++seat) watcher.SetInt(PlayerTypeKey(seat), Core::ai);
   HeadlessOptions options;
   options.assets = HOMEWARD_ASSETS;
@@ -250,8 +214,8 @@ TEST(SaveTest, EverySaveOfAWholeMatchResumesThroughTheSqliteStoreAsItWasPlayed) 
   long long seen = 0;
   for (int frame = 0; frame < 200000 && !game.finished && compared < 40; ++frame) {
     live->RunFrames(1);
-    if (watcher.saves == seen) continue;
-    seen = watcher.saves;
+    if (watcher.Saves() == seen) continue;
+    seen = watcher.Saves();
     if (seen % 7 != 0) continue;
     ++compared;
     HeadlessOptions reopened = options;

@@ -7,26 +7,17 @@
 
 #include "persistence/saved_match_keys.h"
 #include "platform/memory_preference_store.h"
+#include "support/token_records.h"
 
 namespace homeward {
 namespace {
 
+using testing::TokenRecord;
+
 constexpr std::array<int, 4> kStarts{2, 15, 28, 41};
 
-TokenProperties Token(int field, int steps, int slot, bool onBoard, bool passed, bool home,
-                      bool finish) {
-  TokenProperties token(field, {});
-  token.SetStepCount(steps);
-  token.SetHomeIndex(slot);
-  token.SetIsOnBoard(onBoard);
-  token.SetDidPassFirst6(passed);
-  token.SetIsHome(home);
-  token.SetIsInFinish(finish);
-  return token;
-}
-
 TokenProperties Yard() {
-  return Token(-1, 0, -1, false, false, false, false);
+  return TokenRecord(-1, 0, -1, false, false, false, false);
 }
 
 // The worked example: P1 on field 7 after 5 steps; P2 on 40 after 25 (passed its first six)
@@ -38,11 +29,11 @@ SavedMatch WorkedExample() {
   match.diceSave = 3516;
   match.finishedTokens = {0, 0, 1, 0};
   for (auto& seat : match.tokens) seat.fill(Yard());
-  match.tokens[0][0] = Token(7, 5, -1, true, false, false, false);
-  match.tokens[1][0] = Token(40, 25, -1, true, true, false, false);
-  match.tokens[1][1] = Token(15, 0, -1, false, false, false, false);
-  match.tokens[2][0] = Token(-1, 49, 2, true, true, true, false);
-  match.tokens[2][1] = Token(-1, 50, 5, true, true, true, true);
+  match.tokens[0][0] = TokenRecord(7, 5, -1, true, false, false, false);
+  match.tokens[1][0] = TokenRecord(40, 25, -1, true, true, false, false);
+  match.tokens[1][1] = TokenRecord(15, 0, -1, false, false, false, false);
+  match.tokens[2][0] = TokenRecord(-1, 49, 2, true, true, true, false);
+  match.tokens[2][1] = TokenRecord(-1, 50, 5, true, true, true, true);
   return match;
 }
 
@@ -166,8 +157,8 @@ TEST(SavedMatchRecord, ADamagedRecordIsRefusedWithItsReason) {
 TEST(SavedMatchRecord, TwoSeatsMayShareAStartField) {
   MemoryPreferenceStore prefs;
   SavedMatch match = WorkedExample();
-  match.tokens[0][1] = Token(15, 13, -1, true, true, false, false);
-  match.tokens[1][2] = Token(15, 0, -1, true, false, false, false);
+  match.tokens[0][1] = TokenRecord(15, 13, -1, true, true, false, false);
+  match.tokens[1][2] = TokenRecord(15, 0, -1, true, false, false, false);
   WriteSavedMatch(prefs, match);
   EXPECT_EQ(CheckSavedMatch(prefs, 52, kStarts), std::nullopt);
 }
