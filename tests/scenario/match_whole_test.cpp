@@ -18,12 +18,27 @@
 namespace homeward {
 namespace {
 
-// Kept small for the suite that runs on every change; the soak run plays many more.
-constexpr int kWholeMatches = 40;
-constexpr double kFrameTime = 1.0 / 20.0;
-// A few more at a phone's frame rate, where the glides take longest to come to rest and so
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOMEWARD_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define HOMEWARD_SANITIZED 1
+#endif
+
+// Kept small for the suite that runs on every change, and smaller still under the sanitizers,
+// which make every frame many times slower; the soak run plays many more. The phone-rate
+// matches run at 60 frames a second, where the glides take longest to come to rest and so
 // overlap most with what follows them.
+#ifdef HOMEWARD_SANITIZED
+constexpr int kWholeMatches = 8;
+constexpr int kPhoneRateMatches = 2;
+#else
+constexpr int kWholeMatches = 40;
 constexpr int kPhoneRateMatches = 8;
+#endif
+constexpr double kFrameTime = 1.0 / 20.0;
 constexpr double kPhoneFrameTime = 1.0 / 60.0;
 // Far above any real match, which the forced six keeps from dragging on.
 constexpr long long kThrowLimit = 3000;
