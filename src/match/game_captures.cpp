@@ -46,7 +46,7 @@ void Game::KickTokens(int fieldPositionIndex, int thisPlayerId, int playerToKick
 
 // The captured tokens leave the field's list at once, so the counters and the save of the
 // capturing move no longer count them, while their pictures stay until the capturing token has
-// nearly arrived.
+// walked onto the field.
 Sequence Game::KickAndRespawn(int fieldPositionIndex, int, int playerToKick, float animDelay,
                               float respawnAfter) {
   std::vector<int>& captured = tokensOnFieldPosition[fieldPositionIndex][playerToKick];

@@ -6,19 +6,37 @@
 
 namespace homeward {
 
+namespace {
+
+using SeatLists = Game::PerSeat<std::vector<int>>;
+
+bool Occupied(const std::vector<int>& list) {
+  return !list.empty();
+}
+
+int SeatsPresent(const SeatLists& seats) {
+  return static_cast<int>(std::count_if(seats.begin(), seats.end(), Occupied));
+}
+
+// The tokens of the lowest seat standing there; none when nobody stands there.
+int LowestSeatsCount(const SeatLists& seats) {
+  const auto holder = std::find_if(seats.begin(), seats.end(), Occupied);
+  return holder == seats.end() ? 0 : static_cast<int>(holder->size());
+}
+
+}  // namespace
+
 // Brings the track counters in line with the occupancy. A counter that appears or grows does so
 // after `f` seconds, when the tokens it counts have arrived; one that shrinks or goes does so at
 // once, as the tokens leave.
 void Game::StackingIndication(float f) {
   const int fieldCount = static_cast<int>(fieldPositions.size());
   for (int i = 0; i < fieldCount; ++i) {
-    const PerSeat<std::vector<int>>& seats = tokensOnFieldPosition[i];
+    const SeatLists& seats = tokensOnFieldPosition[i];
     const Vector2 centre = CounterSpot(fieldPositions[i]);
     const auto start = std::find(pStart.begin(), pStart.end(), i);
     if (start == pStart.end()) {
-      const auto holder = std::find_if(seats.begin(), seats.end(),
-                                       [](const std::vector<int>& list) { return !list.empty(); });
-      const int n = holder == seats.end() ? 0 : static_cast<int>(holder->size());
+      const int n = LowestSeatsCount(seats);
       if (n >= 2) {
         SetOrRaiseCounter(centre, n, f);
       } else {
@@ -28,14 +46,10 @@ void Game::StackingIndication(float f) {
     }
 
     const int o = static_cast<int>(start - pStart.begin());
-    const int present = static_cast<int>(std::count_if(
-        seats.begin(), seats.end(), [](const std::vector<int>& list) { return !list.empty(); }));
+    const int present = SeatsPresent(seats);
     if (present == 1) {
       for (Vector2 shared : pos_in_pStart[o]) ClearAllCounters(CounterSpot(shared));
-      const int n = static_cast<int>(
-          std::find_if(seats.begin(), seats.end(), [](const std::vector<int>& list) {
-            return !list.empty();
-          })->size());
+      const int n = LowestSeatsCount(seats);
       if (n >= 2) {
         SetOrRaiseCounter(centre, n, f);
       } else if (GameObject* counter = FirstCounterAt(*tokenCountParent.Get(), centre)) {
@@ -127,9 +141,8 @@ int Game::StackCountUnder(const GameObject& counter) const {
   }
   const int fieldCount = static_cast<int>(fieldPositions.size());
   for (int i = 0; i < fieldCount; ++i) {
-    const PerSeat<std::vector<int>>& seats = tokensOnFieldPosition[i];
-    const int present = static_cast<int>(std::count_if(
-        seats.begin(), seats.end(), [](const std::vector<int>& list) { return !list.empty(); }));
+    const SeatLists& seats = tokensOnFieldPosition[i];
+    const int present = SeatsPresent(seats);
     const auto start = std::find(pStart.begin(), pStart.end(), i);
     if (start != pStart.end() && present >= 2) {
       const int o = static_cast<int>(start - pStart.begin());
@@ -138,11 +151,8 @@ int Game::StackCountUnder(const GameObject& counter) const {
           return static_cast<int>(seats[m].size());
         }
       }
-    } else if (SamePlace(spot, CounterSpot(fieldPositions[i])) && present >= 1) {
-      return static_cast<int>(
-          std::find_if(seats.begin(), seats.end(), [](const std::vector<int>& list) {
-            return !list.empty();
-          })->size());
+    } else if (SamePlace(spot, CounterSpot(fieldPositions[i]))) {
+      return LowestSeatsCount(seats);
     }
   }
   return 0;

@@ -25,15 +25,13 @@ void Game::OrderTokensIn_pStart(int, int, int pStartOwnerId) {
   }
 }
 
+// Carries a counter left at the field's centre or at the seat's shared place over to where the
+// seat's tokens now stand, hidden on the way, and then brings every counter in line.
 Sequence Game::SetNumberObjectPosition_in_pStart(Vector2 correctPosition, int pStartOwner,
                                                  int playerId, float secondsInactive) {
   const Vector2 _offsetCorrectPosition = CounterSpot(correctPosition);
   const Vector2 offsetAlt1 = CounterSpot(fieldPositions[pStart[pStartOwner]]);
   const Vector2 offsetAlt2 = CounterSpot(pos_in_pStart[pStartOwner][playerId]);
-  if (tokenCountParent->ChildCount() == 0) {
-    StackingIndication(0.0F);
-    co_return;
-  }
   for (int i = 0; i < tokenCountParent->ChildCount(); ++i) {
     const ObjectRef numberRectTF = tokenCountParent->Child(i)->Ref();
     const Vector2 at = numberRectTF->Position();
