@@ -1,5 +1,4 @@
 #include "effects/particle_setup.h"
-#include "match/bound_reference.h"
 #include "match/game.h"
 #include "screens/game_ui.h"
 
@@ -42,9 +41,9 @@ void Game::Fields(FieldVisitor& visitor) {
   visitor.Object("tokenCountParent", tokenCountParent);
   visitor.Object("tokenHomeCountParent", tokenHomeCountParent);
   visitor.Object("pieces", pieces);
-  BindReference(visitor, "piecesScript", "ParticleSetup", piecesScript);
+  visitor.Reference("piecesScript", "ParticleSetup", piecesScript);
   visitor.Object("pauseButton", pauseButton);
-  BindReference(visitor, "gameUI", "GameUI", gameUI);
+  visitor.Reference("gameUI", "GameUI", gameUI);
   visitor.Bind("ThrowDice", [this](const HandlerArg& arg) { ThrowDice(arg.Int()); });
 }
 

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/bound_reference.h"
 #include "match/game.h"
 #include "platform/engine.h"
 
 namespace homeward {
 
 void TokenButton::Fields(FieldVisitor& visitor) {
-  BindReference(visitor, "gameScript", "Game", gameScript);
+  visitor.Reference("gameScript", "Game", gameScript);
   visitor.Integer("playerId", playerId);
   visitor.Integer("tokenId", tokenId);
   visitor.Flag("movingToBoard", movingToBoard);

@@ -47,6 +47,7 @@ class BehaviourRef {
   BehaviourRef() = default;
   BehaviourRef(ObjectRef object, T* behaviour) : object_(object), behaviour_(behaviour) {}
   [[nodiscard]] T* Get() const { return object_.Alive() ? behaviour_ : nullptr; }
+  [[nodiscard]] const ObjectRef& Object() const { return object_; }
   T* operator->() const { return Get(); }
   [[nodiscard]] explicit operator bool() const { return Get() != nullptr; }
 
@@ -82,12 +83,16 @@ class FieldVisitor {
   virtual void Flag(std::string_view name, bool& value) = 0;
   virtual void Bind(std::string_view handlerName, Handler handler) = 0;
 
+  // Visitors that only look (animation flags, the test driver's selectors) see the reference
+  // as it is bound and leave it so; only the layout's binder gives it a new target.
   template <class T>
   void Reference(std::string_view name, std::string_view type, BehaviourRef<T>& ref) {
-    ObjectRef object;
-    Behaviour* behaviour = nullptr;
+    ObjectRef object = ref.Object();
+    Behaviour* behaviour = ref.Get();
     Reference(name, type, object, behaviour);
-    ref = BehaviourRef<T>(object, dynamic_cast<T*>(behaviour));
+    if (behaviour != ref.Get() || !(object == ref.Object())) {
+      ref = BehaviourRef<T>(object, dynamic_cast<T*>(behaviour));
+    }
   }
 };
 
