@@ -469,6 +469,19 @@ TEST(MixerAudio, EverySourceHasItsOwnVoiceAndMutingKeepsItPlaying) {
   EXPECT_EQ(mixer.log.size(), 1U);
 }
 
+TEST(MixerAudio, EveryClipTheGameShipsDecodes) {
+  Mixer mixer("dummy");
+  int clips = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(HOMEWARD_ASSETS) / "audio")) {
+    if (entry.path().extension() != ".ogg") continue;
+    ++clips;
+    mixer.audio->Play(static_cast<std::uint32_t>(clips), entry.path().stem().string(), false, true);
+  }
+  EXPECT_GE(clips, 9);
+  EXPECT_TRUE(mixer.log.empty()) << mixer.log.front();
+}
+
 TEST(MixerAudio, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
   Mixer mixer("no-such-audio-driver");
   MixerAudio& audio = *mixer.audio;
