@@ -14,6 +14,7 @@
 #include "platform/headless/headless_session.h"
 #include "platform/memory_preference_store.h"
 #include "tools/match_checks.h"
+#include "tools/random_roster.h"
 #include "tools/save_counting_store.h"
 
 namespace homeward {
@@ -23,20 +24,6 @@ namespace {
 constexpr int kMatchScreen = 2;
 // No turn takes this long: a match in which nobody throws for so long has stalled.
 constexpr double kStallSeconds = 60.0;
-
-std::array<int, 4> RandomRoster(std::mt19937_64& random) {
-  std::array<int, 4> roster{};
-  for (;;) {
-    int inPlay = 0;
-    int people = 0;
-    for (int& kind : roster) {
-      kind = std::uniform_int_distribution<int>(0, 2)(random);
-      inPlay += kind != Core::none ? 1 : 0;
-      people += kind == Core::pc ? 1 : 0;
-    }
-    if (inPlay >= 2 && people >= 1) return roster;
-  }
-}
 
 // Taps what a person would: the seat's dice when it may throw, else one of its marked tokens.
 void PlayAsPerson(HeadlessSession& session, Game& game, std::mt19937_64& random) {

@@ -14,6 +14,7 @@
 #include "persistence/settings_keys.h"
 #include "platform/headless/headless_session.h"
 #include "tools/match_checks.h"
+#include "tools/random_roster.h"
 
 namespace homeward {
 namespace {
@@ -71,20 +72,6 @@ std::string PlaceProblem(const Game& game) {
     }
   }
   return "";
-}
-
-std::array<int, Game::numberOfPlayers> RandomRoster(std::mt19937& random) {
-  for (;;) {
-    std::array<int, Game::numberOfPlayers> roster{};
-    int inPlay = 0;
-    int people = 0;
-    for (int& kind : roster) {
-      kind = std::uniform_int_distribution<int>(0, 2)(random);
-      inPlay += kind != Core::none ? 1 : 0;
-      people += kind == Core::pc ? 1 : 0;
-    }
-    if (inPlay >= 2 && people >= 1) return roster;
-  }
 }
 
 // A person who taps what the game offers: the dice when it blinks, else one of the marked

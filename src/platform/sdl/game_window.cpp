@@ -84,29 +84,27 @@ CanvasView GameWindow::View() const {
   return FitCanvas(width, height);
 }
 
-SDL_FPoint GameWindow::PointsToPixels(float x, float y) const {
+SDL_FPoint GameWindow::PixelsPerPoint() const {
   int pointsWide = 0;
   int pointsHigh = 0;
   int pixelsWide = 0;
   int pixelsHigh = 0;
   SDL_GetWindowSize(window_.get(), &pointsWide, &pointsHigh);
   SDL_GetRendererOutputSize(renderer_.get(), &pixelsWide, &pixelsHigh);
-  if (pointsWide <= 0 || pointsHigh <= 0) return {x, y};
-  return {x * static_cast<float>(pixelsWide) / static_cast<float>(pointsWide),
-          y * static_cast<float>(pixelsHigh) / static_cast<float>(pointsHigh)};
+  if (pointsWide <= 0 || pointsHigh <= 0 || pixelsWide <= 0 || pixelsHigh <= 0) return {1, 1};
+  return {static_cast<float>(pixelsWide) / static_cast<float>(pointsWide),
+          static_cast<float>(pixelsHigh) / static_cast<float>(pointsHigh)};
+}
+
+SDL_FPoint GameWindow::PointsToPixels(float x, float y) const {
+  const SDL_FPoint scale = PixelsPerPoint();
+  return {x * scale.x, y * scale.y};
 }
 
 SDL_Rect GameWindow::PixelsToPoints(const SDL_FRect& pixels) const {
-  int pointsWide = 0;
-  int pointsHigh = 0;
-  int pixelsWide = 0;
-  int pixelsHigh = 0;
-  SDL_GetWindowSize(window_.get(), &pointsWide, &pointsHigh);
-  SDL_GetRendererOutputSize(renderer_.get(), &pixelsWide, &pixelsHigh);
-  const float sx =
-      pixelsWide > 0 ? static_cast<float>(pointsWide) / static_cast<float>(pixelsWide) : 1;
-  const float sy =
-      pixelsHigh > 0 ? static_cast<float>(pointsHigh) / static_cast<float>(pixelsHigh) : 1;
+  const SDL_FPoint scale = PixelsPerPoint();
+  const float sx = 1.0F / scale.x;
+  const float sy = 1.0F / scale.y;
   return {static_cast<int>(pixels.x * sx), static_cast<int>(pixels.y * sy),
           static_cast<int>(std::ceil(pixels.w * sx)), static_cast<int>(std::ceil(pixels.h * sy))};
 }

@@ -34,6 +34,9 @@ class GameWindow {
   [[nodiscard]] SDL_Rect PixelsToPoints(const SDL_FRect& pixels) const;
 
  private:
+  // Drawable pixels per window point on each axis (2 on a high-DPI display); 1 while unknown.
+  [[nodiscard]] SDL_FPoint PixelsPerPoint() const;
+
   WindowPtr window_;
   RendererPtr renderer_;
 };
