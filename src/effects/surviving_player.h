@@ -18,7 +18,7 @@ class SurvivingPlayer : public Behaviour {
   ~SurvivingPlayer() override {
     // The object leaves the registry before its behaviours go, so by now a handle to this
     // player reads as gone.
-    if (!Instance || Instance.Get() == static_cast<Player*>(this)) Instance = {};
+    if (!Instance || Instance.Get() == this) Instance = {};
   }
 
   void Awake() override {
