@@ -31,8 +31,10 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
+# Another install may hold the package lock for a while: wait for it rather than fail.
+apt=(apt-get -o DPkg::Lock::Timeout=900)
+if ! "${sudo[@]}" "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; then
   # A fresh machine has no package lists yet: fetch them once and try again.
-  "${sudo[@]}" apt-get update
-  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  "${sudo[@]}" "${apt[@]}" update
+  "${sudo[@]}" "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
 fi
