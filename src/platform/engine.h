@@ -11,6 +11,7 @@
 #include "platform/animation_clip.h"
 #include "platform/audio_output.h"
 #include "platform/behaviour.h"
+#include "platform/change_tracker.h"
 #include "platform/game_clock.h"
 #include "platform/game_object.h"
 #include "platform/object_ref.h"
@@ -66,7 +67,15 @@ class Engine {
     return survivors_;
   }
 
-  void Frame(double seconds);
+  // One frame of `seconds`, after `idleSeconds` in which the backend slept because nothing could
+  // change (see GameClock::BeginFrame).
+  void Frame(double seconds, double idleSeconds = 0.0);
+
+  // Whether the picture changed and what the coming frames can bring.
+  [[nodiscard]] ChangeTracker& Changes() { return changes_; }
+  // Real seconds until the earliest waiting sequence is due; nothing when none waits or the
+  // clock stands still.
+  [[nodiscard]] std::optional<double> SecondsToNextDeadline() const;
 
   // Depth first through the objects that survive screen loads, then through the screen,
   // passing over objects that are to be destroyed at the end of this frame.
@@ -146,6 +155,7 @@ class Engine {
   AnimationLibrary animations_;
   GameClock clock_;
   Scheduler scheduler_;
+  ChangeTracker changes_;
 
   std::vector<std::string> screenLayouts_;
   std::vector<std::unique_ptr<GameObject>> screenRoots_;

@@ -51,9 +51,9 @@ class GameObject {
   [[nodiscard]] Vector2 Position() const { return position_; }
   void SetPosition(Vector2 position);
   // Moves without a trace record: the glides of tokens move every fixed step.
-  void MoveTo(Vector2 position) { position_ = position; }
+  void MoveTo(Vector2 position);
   [[nodiscard]] Vector2 Size() const { return size_; }
-  void SetSize(Vector2 size) { size_ = size; }
+  void SetSize(Vector2 size);
 
   [[nodiscard]] Image* image() const { return image_.get(); }
   [[nodiscard]] TextLabel* text() const { return text_.get(); }

@@ -2,6 +2,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -72,12 +73,14 @@ class Scheduler {
   void BeginFrame(long long frame) { currentFrame_ = frame; }
   void Start(Sequence sequence, Behaviour* owner, double now);
   // Resumes every sequence whose deadline is at or before `now` and whose wait began in an
-  // earlier frame.
-  void ResumeDue(double now);
+  // earlier frame; true when any did.
+  bool ResumeDue(double now);
   void CancelAll();
   void CancelOwnedBy(const Behaviour* owner);
 
   [[nodiscard]] std::size_t Waiting() const { return waiting_.size(); }
+  // The earliest deadline of a waiting sequence, in game time; nothing when none waits.
+  [[nodiscard]] std::optional<double> NextDeadline() const;
   void Park(Sequence::Handle handle, double deadline);
 
  private:

@@ -314,7 +314,9 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<Connection> connect
                                              LogFunction log)
     : connection_(std::move(connection)), log_(std::move(log)) {}
 
-SqlitePreferenceStore::~SqlitePreferenceStore() { CommitGroup(); }
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+  CommitGroup();
+}
 
 void SqlitePreferenceStore::Report(std::string_view what, std::string_view consequence) const {
   std::string line = "preferences: ";
