@@ -21,8 +21,17 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: homeward\n"
     "developer options:\n"
-    "  --frames N         quit after N frames\n"
-    "  --screenshot FILE  write the last frame to FILE as PNG\n";
+    "  --frames N         quit after N frames of the display's rate, drawn or not\n"
+    "  --screenshot FILE  write the last frame to FILE as PNG\n"
+    "  --frame-log        print the monotonic clock in nanoseconds after each present\n";
+
+// What stops the game goes where a player who started it from a desktop icon sees it, and to
+// the log.
+int Stop(const std::string& problem) {
+  homeward::WriteLogLine(problem);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Homeward cannot start", problem.c_str(), nullptr);
+  return 1;
+}
 
 int Usage(std::string_view problem) {
   std::cerr << "homeward: " << problem << '\n' << kUsage;
@@ -53,6 +62,10 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
+    }
+    if (arg == "--frame-log") {
+      options.frameLog = true;
+      continue;
     }
     if (arg != "--frames" && arg != "--screenshot") {
       return Usage("unexpected argument '" + std::string(arg) + "'");
@@ -85,23 +98,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Without its texts the game cannot label a single button: say so where a player who
-  // started it from a desktop icon will see it, and stop.
+  // Without its texts the game cannot label a single button.
   if (std::optional<std::string> problem =
           homeward::LocalizationManager::CheckTextResource(homeward::Resources(options.assets))) {
-    homeward::WriteLogLine(*problem);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Homeward cannot start", problem->c_str(),
-                             nullptr);
-    return 1;
+    return Stop(*problem);
   }
 
   try {
     homeward::SdlGame game(options);
     return game.Run();
   } catch (const homeward::StartupError& error) {
-    homeward::WriteLogLine(error.what());
+    return Stop(error.what());
   } catch (const homeward::LayoutError& error) {
-    homeward::WriteLogLine(options.assets.string() + ": " + error.what());
+    return Stop(options.assets.string() + ": " + error.what());
   }
-  return 1;
 }

@@ -342,6 +342,11 @@ void Engine::ProcessInput() {
   }
 }
 
+const ContentCatalogue& Engine::Content() {
+  if (!content_) content_.emplace(resources_);
+  return *content_;
+}
+
 void Engine::Quit() {
   if (quit_) return;
   quit_ = true;

@@ -12,6 +12,7 @@
 #include "platform/audio_output.h"
 #include "platform/behaviour.h"
 #include "platform/change_tracker.h"
+#include "platform/content_catalogue.h"
 #include "platform/game_clock.h"
 #include "platform/game_object.h"
 #include "platform/object_ref.h"
@@ -55,6 +56,10 @@ class Engine {
 
   // Screens by index, as assets/layouts/screens.xml lists them.
   [[nodiscard]] int ScreenCount() const { return static_cast<int>(screenLayouts_.size()); }
+  // The layout file of a screen ("layouts/match.xml").
+  [[nodiscard]] const std::string& ScreenLayout(int index) const {
+    return screenLayouts_.at(static_cast<size_t>(index));
+  }
   // Loads at the end of the current frame, as engines do.
   void LoadScreen(int index);
   // Loads at once; the backends use it for the first screen. Throws LayoutError.
@@ -106,6 +111,8 @@ class Engine {
   [[nodiscard]] PreferenceStore& Prefs() { return prefs_; }
   [[nodiscard]] Random& Rand() { return random_; }
   [[nodiscard]] const Resources& Assets() const { return resources_; }
+  // The sprites and clips of the content folder, listed on first use.
+  [[nodiscard]] const ContentCatalogue& Content();
   [[nodiscard]] AudioOutput& Audio() { return audio_; }
   [[nodiscard]] AnimationLibrary& Animations() { return animations_; }
   [[nodiscard]] SystemLanguageSource& Language() { return language_; }
@@ -153,6 +160,7 @@ class Engine {
   BehaviourRegistry registry_;
   ObjectRegistry objects_;
   AnimationLibrary animations_;
+  std::optional<ContentCatalogue> content_;
   GameClock clock_;
   Scheduler scheduler_;
   ChangeTracker changes_;

@@ -179,4 +179,10 @@ EditingField InputRouter::Editing() const {
   return {field, ((SDL_GetTicks64() - editingSince_) / kCaretBlinkMs) % 2 == 0};
 }
 
+std::optional<double> InputRouter::SecondsToCaretBlink() const {
+  if (EditedField() == nullptr) return std::nullopt;
+  const Uint64 sinceStart = SDL_GetTicks64() - editingSince_;
+  return static_cast<double>(kCaretBlinkMs - sinceStart % kCaretBlinkMs) / 1000.0;
+}
+
 }  // namespace homeward

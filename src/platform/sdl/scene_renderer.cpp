@@ -29,7 +29,7 @@ Color Faded(Color colour, float alpha) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer& renderer, SpriteSources& sprites, Fonts& fonts,
+SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprites, Fonts& fonts,
                              std::function<void(std::string_view)> log)
     : renderer_(&renderer),
       sources_(&sprites),

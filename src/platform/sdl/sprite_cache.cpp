@@ -20,7 +20,7 @@ int MaxTextureSide(SDL_Renderer& renderer) {
 
 }  // namespace
 
-SpriteCache::SpriteCache(SDL_Renderer& renderer, SpriteSources& sources,
+SpriteCache::SpriteCache(SDL_Renderer& renderer, const SpriteSources& sources,
                          std::function<void(std::string_view)> log)
     : renderer_(&renderer),
       sources_(&sources),
