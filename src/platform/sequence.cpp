@@ -66,6 +66,7 @@ void Scheduler::Park(Sequence::Handle handle, double deadline) {
 void Scheduler::Resume(Sequence::Handle handle) {
   double previousTime = runningTime_;
   runningTime_ = handle.promise().logicalTime;
+  ++runs_;
   ++running_;
   handle.resume();
   --running_;

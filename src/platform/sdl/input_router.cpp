@@ -73,7 +73,7 @@ void InputRouter::Handle(const SDL_Event& event) {
 
 ObjectRef InputRouter::TargetAt(SDL_FPoint pixels) {
   if (!itemsCurrent_) {
-    CollectDrawItems(engine_.ScreenRoots(), engine_.Survivors(), items_);
+    walk_.Collect(engine_.ScreenRoots(), engine_.Survivors(), items_);
     itemsCurrent_ = true;
   }
   const GameObject* hit = HitTest(items_, window_.View().ToCanvas(pixels.x, pixels.y));

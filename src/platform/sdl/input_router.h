@@ -54,6 +54,7 @@ class InputRouter {
 
   Engine& engine_;
   const GameWindow& window_;
+  SceneWalk walk_;
   std::vector<DrawItem> items_;
   bool itemsCurrent_ = false;
   std::unordered_map<SDL_FingerID, Press> presses_;

@@ -124,7 +124,7 @@ void SdlGame::Handle(const SDL_Event& event) {
 }
 
 void SdlGame::Draw() {
-  CollectDrawItems(engine_->ScreenRoots(), engine_->Survivors(), items_);
+  walk_.Collect(engine_->ScreenRoots(), engine_->Survivors(), items_);
   renderer_.Draw(items_, window_.View(), drawnEditing_);
 }
 

@@ -57,6 +57,9 @@ class SdlGame {
   // cannot be built.
   int Run();
 
+  // For the tests and benchmarks that drive the real game.
+  [[nodiscard]] Engine& engine() { return *engine_; }
+
  private:
   void Handle(const SDL_Event& event);
   void Draw();
@@ -78,6 +81,7 @@ class SdlGame {
   GameWindow window_;
   InputRouter input_;
   SceneRenderer renderer_;
+  SceneWalk walk_;
   std::vector<DrawItem> items_;
   double framePeriod_;
   Uint64 lastFrame_ = 0;

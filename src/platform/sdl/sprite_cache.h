@@ -30,6 +30,8 @@ class SpriteCache {
   TextureCache textures_;
   std::set<std::string, std::less<>> reported_;
   int maxSide_;
+  // The key of the texture being looked up, built in place so that a hit allocates nothing.
+  std::string key_;
 };
 
 }  // namespace homeward
