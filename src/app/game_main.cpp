@@ -23,6 +23,7 @@ constexpr std::string_view kUsage =
     "developer options:\n"
     "  --frames N         quit after N frames of the display's rate, drawn or not\n"
     "  --screenshot FILE  write the last frame to FILE as PNG\n"
+    "  --draw-list FILE   write where the last frame copied each texture to FILE\n"
     "  --frame-log        print the monotonic clock in nanoseconds after each present\n";
 
 // What stops the game goes where a player who started it from a desktop icon sees it, and to
@@ -67,13 +68,14 @@ int main(int argc, char** argv) {
       options.frameLog = true;
       continue;
     }
-    if (arg != "--frames" && arg != "--screenshot") {
+    if (arg != "--frames" && arg != "--screenshot" && arg != "--draw-list") {
       return Usage("unexpected argument '" + std::string(arg) + "'");
     }
     if (i + 1 >= argc) return Usage(std::string(arg) + " needs a value");
     const std::string_view value = argv[++i];
-    if (arg == "--screenshot") {
-      options.screenshot = std::filesystem::path(value);
+    if (arg == "--screenshot" || arg == "--draw-list") {
+      (arg == "--screenshot" ? options.screenshot : options.drawList) =
+          std::filesystem::path(value);
       continue;
     }
     auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.frames);

@@ -6,6 +6,7 @@ void ChangeTracker::EndFrame(bool fixedStepRan, bool clockStopped) {
   if (clockStopped) animating_ = Motion::Still;
   if (stirred_) {
     settled_ = false;
+    stirred_ = false;
   } else if (fixedStepRan || clockStopped) {
     settled_ = true;
   }

@@ -33,12 +33,10 @@ class ChangeTracker {
     if (motion > animating_) animating_ = motion;
   }
 
-  void BeginFrame() {
-    stirred_ = false;
-    animating_ = Motion::Still;
-  }
-  // `fixedStepRan`: the frame ran at least one fixed step; `clockStopped`: the time scale is 0,
-  // so no fixed step or animation can come before game code changes it.
+  void BeginFrame() { animating_ = Motion::Still; }
+  // Ends a frame, with whatever stirred since the last one. `fixedStepRan`: the frame ran at
+  // least one fixed step; `clockStopped`: the time scale is 0, so no fixed step or animation can
+  // come before game code changes it.
   void EndFrame(bool fixedStepRan, bool clockStopped);
 
   // Whether the picture changed since the last call; the first call answers true.

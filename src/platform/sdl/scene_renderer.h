@@ -32,6 +32,8 @@ class SceneRenderer {
                 std::function<void(std::string_view)> log);
 
   void Draw(const std::vector<DrawItem>& items, const CanvasView& view, EditingField editing);
+  // Where the last Draw copied a texture, in drawable pixels, in the order it did.
+  [[nodiscard]] const std::vector<SDL_FRect>& LastCopies() const { return copies_; }
 
  private:
   struct PixelRect {
@@ -53,6 +55,7 @@ class SceneRenderer {
   SpriteCache sprites_;
   TextCache texts_;
   SDL_Rect canvasClip_{};
+  std::vector<SDL_FRect> copies_;
 };
 
 }  // namespace homeward

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <utility>
 
 #include "platform/content_check.h"
 #include "platform/sdl/font_lookup.h"
-#include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/preference_location.h"
 #include "platform/sdl/sdl_log.h"
 #include "platform/sdl/startup_error.h"
@@ -54,6 +54,7 @@ SdlGame::SdlGame(GameOptions options)
           options_)),
       input_(*engine_, window_),
       renderer_(window_.Renderer(), sprites_, fonts_, WriteLogLine),
+      pacer_(window_.RefreshRate()),
       framePeriod_(1.0 / window_.RefreshRate()),
       lastFrame_(SDL_GetPerformanceCounter()) {}
 
@@ -91,18 +92,12 @@ bool SdlGame::Step() {
                     (options_.frames > 0 && framesDone_ >= options_.frames);
   const bool pictureChanged = engine_->Changes().TakePictureChanged();
   const EditingField editing = input_.Editing();
-  if (pictureChanged || windowChanged_ || !(editing == drawnEditing_) ||
-      (over && options_.screenshot)) {
+  const bool lastFrameWanted = over && (options_.screenshot || options_.drawList);
+  if (pictureChanged || windowChanged_ || !(editing == drawnEditing_) || lastFrameWanted) {
     drawnEditing_ = editing;
     windowChanged_ = false;
     Draw();
-    if (over && options_.screenshot) {
-      std::string error;
-      if (!window_.SaveDrawnFrame(*options_.screenshot, error)) {
-        WriteLogLine("cannot write the screenshot " + options_.screenshot->string() + ": " + error);
-        status_ = 1;
-      }
-    }
+    if (lastFrameWanted) WriteLastFrame();
     SDL_RenderPresent(&window_.Renderer());
     if (options_.frameLog) {
       const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -128,6 +123,23 @@ void SdlGame::Draw() {
   renderer_.Draw(items_, window_.View(), drawnEditing_);
 }
 
+void SdlGame::WriteLastFrame() {
+  std::string error;
+  if (options_.screenshot && !window_.SaveDrawnFrame(*options_.screenshot, error)) {
+    WriteLogLine("cannot write the screenshot " + options_.screenshot->string() + ": " + error);
+    status_ = 1;
+  }
+  if (!options_.drawList) return;
+  std::ofstream out(*options_.drawList);
+  for (const SDL_FRect& copy : renderer_.LastCopies()) {
+    out << copy.x << ' ' << copy.y << ' ' << copy.w << ' ' << copy.h << '\n';
+  }
+  if (!out) {
+    WriteLogLine("cannot write the draw list " + options_.drawList->string());
+    status_ = 1;
+  }
+}
+
 void SdlGame::WaitForChange(Motion motion) {
   // Seconds from now: the earliest of what can change the picture.
   const double sinceFrame = SecondsSinceFrameStart();
@@ -151,17 +163,18 @@ void SdlGame::WaitForChange(Motion motion) {
   if (SDL_WaitEventTimeout(&event, timeout) != 0) wakingEvent_ = event;
 }
 
-int SdlGame::Run() {
-  FramePacer pacer(window_.RefreshRate());
-  while (Step()) {
-    const Motion motion = engine_->Changes().Outlook();
-    if (motion == Motion::Moving) {
-      pacer.Wait();
-    } else {
-      WaitForChange(motion);
-      pacer.Restart();
-    }
+void SdlGame::WaitForNextFrame() {
+  const Motion motion = engine_->Changes().Outlook();
+  if (motion == Motion::Moving) {
+    pacer_.Wait();
+    return;
   }
+  WaitForChange(motion);
+  pacer_.Restart();
+}
+
+int SdlGame::Run() {
+  while (Step()) WaitForNextFrame();
   return status_;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/resources.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/input_router.h"
 #include "platform/sdl/mixer_audio.h"
@@ -27,10 +28,12 @@ struct GameOptions {
   std::filesystem::path assets;
   std::function<void(BehaviourRegistry&)> registerBehaviours;
   // Developer options: stop after this many frames of the display's rate, drawn or not (0: when
-  // the game quits); write the last frame to this PNG file; write a line with the monotonic
-  // clock in nanoseconds to standard output right after each present.
+  // the game quits); write the last frame to this PNG file, and where it copied each texture
+  // (x y width height in drawable pixels, a line each) to this text file; write a line with the
+  // monotonic clock in nanoseconds to standard output right after each present.
   long long frames = 0;
   std::optional<std::filesystem::path> screenshot;
+  std::optional<std::filesystem::path> drawList;
   bool frameLog = false;
 };
 
@@ -56,6 +59,9 @@ class SdlGame {
   // next input or deadline. Returns the exit status. Throws LayoutError when a later screen
   // cannot be built.
   int Run();
+  // What the desktop loop does between two frames: waits out the display's frame while
+  // something moves, else sleeps until input or the next frame that can change something.
+  void WaitForNextFrame();
 
   // For the tests and benchmarks that drive the real game.
   [[nodiscard]] Engine& engine() { return *engine_; }
@@ -63,6 +69,8 @@ class SdlGame {
  private:
   void Handle(const SDL_Event& event);
   void Draw();
+  // The developer options' files of the last frame drawn.
+  void WriteLastFrame();
   // Sleeps until input arrives or the next frame that can change something is due.
   void WaitForChange(Motion motion);
   [[nodiscard]] double SecondsSinceFrameStart() const;
@@ -81,6 +89,7 @@ class SdlGame {
   GameWindow window_;
   InputRouter input_;
   SceneRenderer renderer_;
+  FramePacer pacer_;
   SceneWalk walk_;
   std::vector<DrawItem> items_;
   double framePeriod_;
