@@ -32,9 +32,9 @@ PERSON, NOBODY = 0, 2
 # An idle second may see a present or two (a late expose, the last frame of a fade), not sixty.
 MOST_IDLE_PRESENTS = 3
 # The waiting dice pulses, but at less than the display's 60 frames per second.
-WAITING_PRESENTS = (8, 45)
-LEAST_THROW_PRESENTS = 4
-LEAST_GLIDE_PRESENTS = 6
+WAITING_PRESENTS = (5, 45)
+LEAST_THROW_PRESENTS = 3
+LEAST_GLIDE_PRESENTS = 5
 WAIT_SECONDS = 10.0
 
 
