@@ -161,7 +161,7 @@ TEST_F(SettingsTest, TheMusicSwitchTurnsOverAndIsStored) {
       {std::nullopt, 0, "button_music_off", false},  // never written counts as on
       {1, 0, "button_music_off", false},
       {0, 1, "button_music_on", true},
-      {5, 1, "button_music_on", true},  // anything but 1 counts as off
+      {5, 0, "button_music_off", false},  // damaged: read as never written
   };
   for (const Case& c : cases) {
     Restart();
