@@ -676,9 +676,9 @@ def counter():
 def notice_strip():
     """Under the line that says settings are not being kept: the counters' ink with a white rim,
     readable over every screen's background."""
-    items = [rect(1, 1, 558, 50, 25, fill="#FFFFFF"),
-             rect(3.5, 3.5, 553, 45, 22.5, fill=INK)]
-    write("notice_strip", 560, 52, "".join(items) + "\n")
+    items = [rect(1, 1, 558, 54, 27, fill="#FFFFFF"),
+             rect(3.5, 3.5, 553, 49, 24.5, fill=INK)]
+    write("notice_strip", 560, 56, "".join(items) + "\n")
 
 
 CONFETTI_SHAPES = ["rect", "circle", "triangle", "streamer", "diamond"]

@@ -146,13 +146,13 @@ def write_store_notice(out):
     """The line that says when settings and the match are not being kept, as on every screen:
     when the match screen is the first one loaded, this copy is the one that stays."""
     def strip():
-        out.object("Text", w=510, h=52, parts=[f'<text value="" size="21" color="{WHITE}"/>'])
+        out.object("Text", w=510, h=56, parts=[f'<text value="" size="20" color="{WHITE}"/>'])
 
     def line():
-        out.object("Line", w=560, h=52, active=False, parts=['<image sprite="notice_strip"/>'],
+        out.object("Line", w=560, h=56, active=False, parts=['<image sprite="notice_strip"/>'],
                    children=strip)
 
-    out.object("StoreNotice", -70, -606, 560, 52,
+    out.object("StoreNotice", -70, -610, 560, 56,
                parts=['<behaviour type="StoreNoticeLabel">',
                       '  <field name="line" ref="StoreNotice/Line"/>',
                       '  <field name="text" ref="StoreNotice/Line/Text"/>',
