@@ -73,7 +73,7 @@ class StatementUse {
     if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
       return static_cast<int>(number);
     }
-    damage = "holds " + std::to_string(number) + ", beyond the range of a setting";
+    damage = "holds " + std::to_string(number) + ", beyond any integer the game stores";
     return std::nullopt;
   }
   if (sqlite3_column_type(statement, first + 1) == SQLITE_TEXT) {
