@@ -120,8 +120,9 @@ text += ["", "### Heap allocations on the real match screen, four computer seats
          "allocations per steady frame |", "|---|---|---|---|",
          f"| {allocations['frames']} | {allocations['steadyFrames']} | "
          f"{allocations['allocationsPerFrame']:.2f} | {allocations['allocationsPerSteadyFrame']:.2f} |",
-         "", "The frames that allocate run game code: a throw, a move, a save, a stack counter, and the "
-         "first showing of a picture at its size.", "",
+         "", "Drawn by SDL's software renderer, so that an OpenGL driver compiling its shaders on the "
+         "way does not count as the game's heap. The frames that allocate run game code: a throw, a "
+         "move, a save, a stack counter, and the first showing of a picture at its size.", "",
          "### Engine, store, save and resume (Google Benchmark)", "",
          "| benchmark | time | CPU | notes |", "|---|---|---|---|"]
 for name in ("engine_bench", "save_resume_bench", "preference_store_bench"):

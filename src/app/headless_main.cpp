@@ -9,6 +9,7 @@
 #include "platform/headless/headless_session.h"
 #include "platform/headless/script_runner.h"
 #include "platform/layout_loader.h"
+#include "platform/preference_file.h"
 #include "tools/soak.h"
 
 namespace {
@@ -17,6 +18,8 @@ constexpr std::string_view kUsage =
     "usage: homeward-headless [--assets DIR] [--prefs FILE] [--seed N] [--frame-time S] SCRIPT\n"
     "       homeward-headless [--assets DIR] [--seed N] [--frame-time S] --soak MATCHES\n"
     "       SCRIPT is a file of JSON lines, or - for standard input\n";
+
+constexpr double kLongestFrameTime = 1.0;
 
 int Usage(std::string_view problem) {
   std::cerr << "homeward-headless: " << problem << '\n' << kUsage;
@@ -61,8 +64,10 @@ int main(int argc, char** argv) {
       } else {
         double seconds = 0.0;
         auto [end, error] = std::from_chars(given->data(), given->data() + given->size(), seconds);
-        if (error != std::errc() || end != given->data() + given->size() || !(seconds > 0.0)) {
-          return Usage("bad --frame-time");
+        // Longer frames would take thousands of fixed steps each.
+        const bool sane = seconds > 0.0 && seconds <= kLongestFrameTime;
+        if (error != std::errc() || end != given->data() + given->size() || !sane) {
+          return Usage("--frame-time takes seconds above 0 and at most 1");
         }
         options.frameTime = seconds;
       }
@@ -112,6 +117,7 @@ int main(int argc, char** argv) {
     std::vector<homeward::ScriptLine> script = homeward::ParseScript(in);
     homeward::HeadlessSession session(options);
     homeward::RunScript(session, script);
+    if (!homeward::SavedEverything(session.Prefs())) return 1;
   } catch (const homeward::ScriptError& error) {
     std::cout.flush();
     std::cerr << "homeward-headless: " << scriptPath << ": " << error.what() << '\n';

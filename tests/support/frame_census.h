@@ -21,8 +21,10 @@ namespace homeward::testing {
 
 // A home folder of its own for the real game, where it finds a roster of four computer seats and
 // their match under way, three tokens of each seat out on the track, so that every throw moves
-// one. It points HOME there for its lifetime and silences the audio device. Shared by the
-// steady-frame test and the frame benchmark.
+// one. It points HOME there for its lifetime, silences the audio device and has SDL draw in
+// software: an OpenGL driver that compiles its shaders as it first meets them allocates through
+// the same operator new, and its heap is not the game's. Shared by the steady-frame test and the
+// frame benchmark.
 class ComputerMatchHome {
  public:
   ComputerMatchHome()
@@ -48,6 +50,8 @@ class ComputerMatchHome {
     setenv("HOME", home_.c_str(), 1);
     unsetenv("XDG_DATA_HOME");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   }
   ComputerMatchHome(const ComputerMatchHome&) = delete;
   ComputerMatchHome& operator=(const ComputerMatchHome&) = delete;

@@ -26,9 +26,24 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(HOMEWARD_TEST_DATA) / "localized_texts";
 
-constexpr std::array<std::string_view, 12> kTextIds{"Player", "PLAY",     "Continue", "New_game",
-                                                    "quit",   "no",       "yes",      "Pause",
-                                                    "wins",   "SETTINGS", "throw6",   "destroy"};
+constexpr std::array<std::string_view, 18> kTextIds{"Player",
+                                                    "PLAY",
+                                                    "Continue",
+                                                    "New_game",
+                                                    "quit",
+                                                    "no",
+                                                    "yes",
+                                                    "Pause",
+                                                    "wins",
+                                                    "SETTINGS",
+                                                    "throw6",
+                                                    "destroy",
+                                                    "Save_failed",
+                                                    "Store_read_only",
+                                                    "Store_newer",
+                                                    "Store_no_folder",
+                                                    "Store_not_kept",
+                                                    "Already_running"};
 
 // The services a screen would find, over the given content folder.
 struct TestRun {

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "platform/content_check.h"
+#include "platform/preference_file.h"
 #include "platform/sdl/font_lookup.h"
-#include "platform/sdl/preference_location.h"
 #include "platform/sdl/sdl_log.h"
 #include "platform/sdl/startup_error.h"
 
@@ -49,9 +49,9 @@ SdlGame::SdlGame(GameOptions options)
       sprites_(SpriteSources::Load(options_.assets / "sprites")),
       audio_(resources_, WriteLogLine),
       prefs_(OpenGamePreferences(WriteLogLine)),
-      engine_(StartEngine(
-          EngineSetup{resources_, *prefs_, language_, audio_, trace_, WriteLogLine, FreshSeed()},
-          options_)),
+      engine_(StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
+                                      WriteLogLine, FreshSeed()},
+                          options_)),
       input_(*engine_, window_),
       renderer_(window_.Renderer(), sprites_, fonts_, WriteLogLine),
       pacer_(window_.RefreshRate()),
@@ -175,6 +175,7 @@ void SdlGame::WaitForNextFrame() {
 
 int SdlGame::Run() {
   while (Step()) WaitForNextFrame();
+  if (!SavedEverything(*prefs_.store)) status_ = 1;
   return status_;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/input_router.h"
 #include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/preference_location.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_system_language.h"
@@ -43,8 +44,9 @@ struct GameOptions {
 // so they are taken down in reverse.
 class SdlGame {
  public:
-  // Throws StartupError for a missing font, broken content of any screen or no display, and
-  // LayoutError when the screen table cannot be read.
+  // Throws StartupError for a missing font, broken content of any screen or no display,
+  // AlreadyRunning when another copy of the game uses the same user data, and LayoutError when
+  // the screen table cannot be read.
   explicit SdlGame(GameOptions options);
   SdlGame(const SdlGame&) = delete;
   SdlGame& operator=(const SdlGame&) = delete;
@@ -56,8 +58,8 @@ class SdlGame {
   bool Step();
   // The desktop loop: frames at the display's rate while something moves, at a lower rate
   // while only endless loops move, and none while nothing can change: then it sleeps until the
-  // next input or deadline. Returns the exit status. Throws LayoutError when a later screen
-  // cannot be built.
+  // next input or deadline. Returns the exit status, which is 1 when changes could not be saved
+  // by then. Throws LayoutError when a later screen cannot be built.
   int Run();
   // What the desktop loop does between two frames: waits out the display's frame while
   // something moves, else sleeps until input or the next frame that can change something.
@@ -82,7 +84,7 @@ class SdlGame {
   SpriteSources sprites_;
   VideoSubsystem video_;
   MixerAudio audio_;
-  std::unique_ptr<PreferenceStore> prefs_;
+  GamePreferences prefs_;
   SdlSystemLanguage language_;
   NullTrace trace_;
   std::unique_ptr<Engine> engine_;
