@@ -1,5 +1,7 @@
 #include "platform/game_clock.h"
 
+#include <cmath>
+
 namespace homeward {
 
 namespace {
@@ -17,6 +19,9 @@ void GameClock::BeginFrame(double unscaledSeconds, double idleSeconds) {
   const double scaled = unscaledSeconds * scale;
   const double scaledWithIdle = (unscaledSeconds + idleSeconds) * scale;
   time_ += scaledWithIdle;
+  // The fixed steps of the wait are passed over, keeping their phase: nothing moved in them,
+  // and a game left alone for hours would otherwise spend its next frame catching up.
+  fixedTime_ += std::floor(idleSeconds * scale / kFixedDeltaTime) * kFixedDeltaTime;
   deltaTime_ = static_cast<float>(scaledWithIdle);
   const auto paced = static_cast<float>(scaled);
   if (!smoothedOnce_) {

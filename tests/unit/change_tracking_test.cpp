@@ -145,7 +145,7 @@ TEST_F(ChangeTrackingTest, TheNextDeadlineIsInRealSecondsAndNoneWhileTheClockSta
   EXPECT_FALSE(engine().SecondsToNextDeadline().has_value());
 }
 
-TEST(GameClock, AnIdleWaitCountsForTheClockButNotForTheSmoothedFrameTime) {
+TEST(GameClock, AnIdleWaitCountsForTheClockButNotForTheSmoothedFrameTimeOrTheFixedSteps) {
   GameClock clock;
   clock.BeginFrame(1.0 / 60.0);
   clock.BeginFrame(1.0 / 60.0, 2.0);
@@ -153,9 +153,12 @@ TEST(GameClock, AnIdleWaitCountsForTheClockButNotForTheSmoothedFrameTime) {
   EXPECT_NEAR(clock.UnscaledTime(), 2.0 + 2.0 / 60.0, 1e-9);
   EXPECT_NEAR(clock.DeltaTime(), 2.0 + 1.0 / 60.0, 1e-6);
   EXPECT_NEAR(clock.SmoothDeltaTime(), 1.0 / 60.0, 1e-7);
+  // The 100 steps of the wait are passed over; the frames' own 1/30 s hold one more.
   int steps = 0;
   while (clock.TakeFixedStep()) ++steps;
-  EXPECT_EQ(steps, 101);  // every fixed step of the wait still comes
+  EXPECT_EQ(steps, 1);
+  clock.BeginFrame(0.007);
+  EXPECT_TRUE(clock.TakeFixedStep());  // the steps keep their phase: 2.04 is due at 2.0403
 }
 
 }  // namespace
