@@ -71,7 +71,7 @@ ratios = [
 redraw = states["bare redraw, waiting match"]["cpu"]
 for state, aim in (("menu", "at most 1 % of a core"), ("settings", "at most 1 % of a core"),
                    ("paused match", "at most 1 % of a core"),
-                   ("waiting match", "at most 0.5, and 18.5 % of a core")):
+                   ("waiting match", "at most half of drawing every frame")):
     ratios.append((f"idle CPU, {state}", percent(state),
                    f"bare loop redrawing the waiting match every frame: {redraw * 100:.1f} %",
                    states[state]["cpu"] / redraw, aim))
