@@ -22,7 +22,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 from take_screenshots import CONTINUE, PAUSE, YARD, record, store_match, window_point  # noqa: E402
-from window_test import Display  # noqa: E402
+from window_test import Display, stop  # noqa: E402
 
 # Where things are on the match screen, in layout units.
 DICE_P1 = (-190.0, -515.0)
@@ -132,12 +132,7 @@ def play(game, headless, home):
         if status != 0:
             problems.append(f"the game exited with status {status}")
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-        log = process.stderr.read().decode(errors="replace")
-        if log:
-            print("game's log:\n" + log)
+        stop(process)
     return problems
 
 
