@@ -15,8 +15,8 @@
 Run it under an X server, for example through xvfb-run. Prints a report and, with --json FILE,
 writes the medians.
 
-usage: process_bench.py HOMEWARD HOMEWARD_HEADLESS BARE_SDL [--rounds N] [--seconds S]
-                        [--json FILE]
+usage: process_bench.py HOMEWARD HOMEWARD_HEADLESS BARE_SDL [--rounds N] [--startup-rounds N]
+                        [--seconds S] [--json FILE]
 """
 
 import argparse
@@ -180,6 +180,8 @@ def main():
     parser.add_argument("headless")
     parser.add_argument("bare")
     parser.add_argument("--rounds", type=int, default=3)
+    # A start takes a fraction of a second, so it gets many more alternating rounds.
+    parser.add_argument("--startup-rounds", type=int, default=15)
     parser.add_argument("--seconds", type=float, default=20.0)
     parser.add_argument("--json")
     options = parser.parse_args()
@@ -216,10 +218,11 @@ def main():
         for argv in starts.values():  # warm the file cache
             start_up(argv, home.environment)
         startup = {name: [] for name in starts}
-        idle = {name: [] for name in states}
-        for _ in range(options.rounds):
+        for _ in range(options.startup_rounds):
             for name, argv in starts.items():
                 startup[name].append(start_up(argv, home.environment))
+        idle = {name: [] for name in states}
+        for _ in range(options.rounds):
             for name, measure in states.items():
                 idle[name].append(measure())
         home.folder.cleanup()
@@ -229,6 +232,7 @@ def main():
 
     result = {
         "rounds": options.rounds,
+        "startupRounds": options.startup_rounds,
         "seconds": seconds,
         "startup": {name: {"ms": median(runs, 0), "mib": median(runs, 1)}
                     for name, runs in startup.items()},

@@ -97,7 +97,8 @@ text = ["# Benchmark results", "",
         f"{compiler}; Mesa's software OpenGL.", "",
         "## Ratios against references measured in the same run", "",
         f"    xvfb-run -a -s \"-screen 0 1280x1024x24\" {process_command}", "",
-        f"{process['rounds']} alternating rounds, medians; idle stretches of {process['seconds']:g} s. "
+        f"Medians of {process['startupRounds']} alternating rounds of starts and "
+        f"{process['rounds']} of the other states; idle stretches of {process['seconds']:g} s. "
         "The floor program starts SDL's video and audio, opens the game's window with its "
         "renderer and presents once; the bare program also starts SDL_image, SDL_ttf and "
         "SDL_mixer, and redraws, every frame, textures where the game's last frame copied its own. "
