@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/behaviour_types.h"
 #include "persistence/saved_match_record.h"
 #include "platform/headless/headless_session.h"
 #include "platform/sqlite_preference_store.h"
+#include "screens/game_behaviours.h"
 
 namespace homeward {
 namespace {

@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/behaviour_types.h"
 #include "localization/localization_manager.h"
 #include "platform/layout_loader.h"
 #include "platform/resources.h"
 #include "platform/sdl/sdl_game.h"
 #include "platform/sdl/sdl_log.h"
 #include "platform/sdl/startup_error.h"
+#include "screens/game_behaviours.h"
 
 namespace {
 

@@ -164,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MatchTurns, AThrowReplacesOnlyTheThrowersDiceDigit) {
   const Roster roster{none, none, pc, none};
-  MatchSession match(&roster);
+  MatchSession match(&roster, {1, 2, 3, 4});
   match.Open();
-  match.game().diceSave = 1234;
+  ASSERT_EQ(match.game().DiceSave(), 1234);
   match.QueueDice(5);
   const double tap = match.TapDice(2);
   match.Run(1.0);
@@ -233,7 +233,7 @@ TEST(MatchTurns, TheComputerLiftsItsMovableTokensWithoutMarkingThemAndChoosesLat
 TEST(MatchTurns, AfterTheMatchIsWonAThrowOnlySoundsAndStopsTheDice) {
   MatchSession match;
   match.Open();
-  match.game().finished = true;
+  match.game().FinishGame(1, 100.0F);
   const double tap = match.TapDice(0);
   match.Run(3.0);
   GameObject& sound = *match.session().Select("Sound");

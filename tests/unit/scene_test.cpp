@@ -27,7 +27,7 @@ TEST_F(SceneTest, AHandleReadsGoneOnlyAfterTheFrameThatDestroysIt) {
   EXPECT_TRUE(title.Alive()) << "destruction waits for the end of the frame";
   session->RunFrames(1);
   EXPECT_FALSE(title.Alive());
-  EXPECT_EQ(title.Get(), nullptr);
+  EXPECT_EQ(title.TryGet(), nullptr);
   EXPECT_FALSE(engine().Find("Title").Alive());
 }
 

@@ -53,23 +53,6 @@ std::optional<int> ParseIndex(std::string_view text) {
   return value;
 }
 
-GameObject* WalkChildren(GameObject* object, std::string_view rest) {
-  size_t start = 0;
-  while (object != nullptr && start < rest.size()) {
-    size_t end = rest.find('/', start);
-    if (end == std::string_view::npos) end = rest.size();
-    std::string_view part = rest.substr(start, end - start);
-    GameObject* child = object->FindChild(part);
-    if (child == nullptr) {
-      std::optional<int> index = ParseIndex(part);
-      child = index ? object->Child(*index) : nullptr;
-    }
-    object = child;
-    start = end + 1;
-  }
-  return object;
-}
-
 nlohmann::json ColourJson(Color c) {
   return {c.r, c.g, c.b, c.a};
 }
@@ -89,6 +72,10 @@ HeadlessSession::HeadlessSession(HeadlessOptions options)
 }
 
 HeadlessSession::~HeadlessSession() = default;
+
+void HeadlessSession::LoadScreen(std::string_view name) {
+  engine_->LoadScreenNow(name);
+}
 
 void HeadlessSession::LoadScreen(int index) {
   engine_->LoadScreenNow(index);
@@ -130,12 +117,12 @@ GameObject* HeadlessSession::Select(std::string_view selector) const {
   GameObject* object = nullptr;
   if (finder.isList) {
     if (!index || *index >= static_cast<int>(finder.found.size())) return nullptr;
-    object = finder.found[static_cast<size_t>(*index)].Get();
+    object = finder.found[static_cast<size_t>(*index)].TryGet();
   } else {
     if (index) return nullptr;
-    object = finder.found.empty() ? nullptr : finder.found.front().Get();
+    object = finder.found.empty() ? nullptr : finder.found.front().TryGet();
   }
-  return WalkChildren(object, rest);
+  return WalkPath(object, rest, true);
 }
 
 bool HeadlessSession::Tap(std::string_view selector) {

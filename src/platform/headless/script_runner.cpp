@@ -102,8 +102,14 @@ void RunAction(HeadlessSession& session, const ScriptLine& line, const std::stri
   } else if (action == "systemLanguage") {
     ApplySystemLanguage(session, line, value);
   } else if (action == "screen") {
-    if (!value.is_number_integer()) throw ScriptError(line.number, "screen takes an index");
-    int index = value.get<int>();
+    if (!value.is_number_integer() && !value.is_string()) {
+      throw ScriptError(line.number, "screen takes an index or a name");
+    }
+    int index = value.is_string() ? session.engine().ScreenIndex(value.get<std::string>())
+                                  : value.get<int>();
+    if (value.is_string() && index < 0) {
+      throw ScriptError(line.number, "there is no screen named " + value.get<std::string>());
+    }
     if (index < 0 || index >= session.engine().ScreenCount()) {
       throw ScriptError(line.number, "there is no screen " + std::to_string(index));
     }
