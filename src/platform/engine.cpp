@@ -240,7 +240,7 @@ void Engine::FlushDestroyed() {
     if (object == nullptr) continue;
     if (Tracing()) Trace("destroy", {{"object", object->Path()}});
     if (GameObject* parent = object->Parent()) {
-      std::unique_ptr<GameObject> owned = parent->DetachChild(*object);
+      parent->DestroyChild(*object);
       continue;
     }
     for (auto* roots : {&screenRoots_, &survivors_}) {

@@ -45,6 +45,14 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
   return detached;
 }
 
+void GameObject::DestroyChild(GameObject& child) {
+  auto found = std::find_if(children_.begin(), children_.end(),
+                            [&child](const auto& owned) { return owned.get() == &child; });
+  if (found == children_.end()) return;
+  const std::unique_ptr<GameObject> doomed = std::move(*found);
+  children_.erase(found);
+}
+
 std::string GameObject::Path() const {
   if (parent_ == nullptr) return name_;
   return parent_->Path() + "/" + name_;

@@ -40,6 +40,8 @@ class GameObject {
   }
   GameObject& AddChild(std::unique_ptr<GameObject> child);
   [[nodiscard]] std::unique_ptr<GameObject> DetachChild(GameObject& child);
+  // Destroys a child where it stands, so that it still knows its whole path as it goes.
+  void DestroyChild(GameObject& child);
   // "Board/Dice/P1" from the root of its tree.
   [[nodiscard]] std::string Path() const;
 

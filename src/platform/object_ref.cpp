@@ -21,7 +21,7 @@ std::string ObjectRef::Describe() const {
   if (registry_ == nullptr) return "an object handle that was never bound";
   if (const GameObject* object = TryGet()) return "object '" + object->Path() + "'";
   if (const std::string* path = registry_->RemovedPath(index_, version_)) {
-    return "object '" + *path + "', destroyed";
+    return "object '" + *path + "' (destroyed)";
   }
   return "an object destroyed long ago";
 }

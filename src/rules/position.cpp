@@ -66,19 +66,21 @@ TokenList Position::LegalMoves(int seat, int dice) const {
     return movable;
   }
   if (!HasTokensOut(seat)) return movable;
+  // Written to leave the processor little to guess: these decisions follow the dice.
+  const int windowStart = kStartFields[seat] - 1;
   for (int t = 0; t < kTokens; ++t) {
     const TokenState& token = own[t];
-    int target = -1;
-    if (token.OnTheTrack()) {
-      if (GoesHome(seat, t, dice)) target = EnteringSlot(seat, t, dice);
-    } else if (token.IsHome() && token.HomeIndex() + dice <= kFinishSlot) {
-      target = SlotFromInside(seat, t, dice);
-    } else {
-      continue;
-    }
+    const bool onTrack = token.OnTheTrack();
+    const bool inColumn = token.IsHome() & !token.IsInFinish();
+    const int target = FieldAhead(token.StepIndex(), dice);
+    const bool turnsHome = onTrack & token.DidPassFirst6() & (target >= windowStart) &
+                           (target <= windowStart + kFinishSlot);
+    const int upColumn = token.HomeIndex() + dice;
+    // The home slot the move reaches, if it reaches one short of the finish.
+    const int slot = turnsHome ? target - windowStart : inColumn ? upColumn : kFinishSlot;
+    const bool blocked = slot < kFinishSlot && !inSlot_[seat][slot].Empty();
     // Two tokens never share a home slot short of the finish.
-    if (target >= 0 && target < kFinishSlot && !inSlot_[seat][target].Empty()) continue;
-    movable.Add(t);
+    if ((onTrack | (inColumn & (upColumn <= kFinishSlot))) & !blocked) movable.Add(t);
   }
   return movable;
 }

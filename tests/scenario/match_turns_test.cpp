@@ -246,5 +246,31 @@ TEST(MatchTurns, AfterTheMatchIsWonAThrowOnlySoundsAndStopsTheDice) {
   }
 }
 
+// Every strength keeps the computer's timing: it throws 0.7 s after its turn begins and moves
+// 0.33 s after the result; only the choice differs.
+TEST(MatchTurns, TheComputerPlaysAtTheStoredStrengthOnTheSameTimes) {
+  for (const int stored : {-1, 0, 1, 2, 9}) {
+    const Roster roster{pc, ai, none, none};
+    MatchSession match(&roster);
+    if (stored >= 0) match.session().Prefs().SetInt("computerLevel", stored);
+    match.Open();
+    const int level = stored == 1 || stored == 2 ? stored : 0;
+    EXPECT_EQ(match.game().ComputerLevels()[1], level) << "stored " << stored;
+    match.QueueDice(1);
+    match.QueueDice(6);
+    const double tap = match.TapDice(0);
+    const double result = tap + 0.5 + 0.7 + 0.3;
+    match.Run(result - match.Now() + 0.5);
+    std::vector<double> entries;
+    for (int t = 0; t < 4; ++t) {
+      for (const nlohmann::json& line : match.Lines("animTrigger", match.Token(1, t))) {
+        if (line["trigger"] == "moveToBoard") entries.push_back(line["t"].get<double>());
+      }
+    }
+    ASSERT_EQ(entries.size(), 1U) << "stored " << stored;
+    ExpectAt(entries.front(), result + 0.33, "the choice at strength " + std::to_string(level));
+  }
+}
+
 }  // namespace
 }  // namespace homeward

@@ -146,6 +146,27 @@ TEST_F(ResumeTest, ADamagedRecordStartsANewMatchAndIsThrownAway) {
   EXPECT_TRUE(match->Dice(0).button()->Interactable()) << "the new match begins as usual";
 }
 
+// The record is read and checked once, when the screen's objects are created; what the store
+// holds by the first frame changes nothing of the match that is resumed then. Read again key by
+// key at the first frame, these slots of -1 would index the tables out of range.
+TEST_F(ResumeTest, TheRecordCheckedAsTheScreenOpensIsTheOneResumedAtItsFirstFrame) {
+  const Roster roster{Core::pc, Core::pc, Core::pc, Core::pc};
+  match = std::make_unique<MatchSession>(&roster);
+  PreferenceStore& prefs = match->session().Prefs();
+  WriteSavedMatch(prefs, Arranged(1));
+  match->session().LoadScreen("match");
+  prefs.SetString(kHomeIndexKey, std::string(16, '9'));
+  prefs.SetString(kIsHomeKey, std::string(16, '1'));
+  prefs.SetInt(kCurrentPlayerKey, 3);
+  match->session().RunFrames(1);
+  Game& game = match->game();
+  EXPECT_FALSE(game.IsNewGame());
+  EXPECT_EQ(game.CurrentPlayer(), 1);
+  EXPECT_EQ(game.Board().Problem(), "");
+  EXPECT_EQ(game.Board().AllTokens(), Arranged(1).position.AllTokens());
+  EXPECT_EQ(match->InSlot(2, 3), std::vector<int>{0});
+}
+
 TEST_F(ResumeTest, AThrowWithoutAMoveSavesTheNextSeatAndTheThrownFace) {
   Roster roster{Core::pc, Core::pc, Core::none, Core::pc};
   match = std::make_unique<MatchSession>(&roster, std::array<int, 4>{1, 2, 3, 4});
