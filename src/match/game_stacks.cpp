@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "match/game.h"
 #include "match/stack_counter.h"
 #include "platform/engine.h"

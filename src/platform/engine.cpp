@@ -236,7 +236,7 @@ void Engine::FlushDestroyed() {
   std::vector<ObjectRef> doomed;
   doomed.swap(destroyQueue_);
   for (const ObjectRef& ref : doomed) {
-    GameObject* object = ref.Get();
+    GameObject* object = ref.TryGet();
     if (object == nullptr) continue;
     if (Tracing()) Trace("destroy", {{"object", object->Path()}});
     if (GameObject* parent = object->Parent()) {
@@ -308,7 +308,7 @@ void Engine::ProcessInput() {
     std::vector<PendingText> texts;
     texts.swap(textQueue_);
     for (const PendingText& text : texts) {
-      GameObject* field = text.field.Get();
+      GameObject* field = text.field.TryGet();
       if (field != nullptr && field->input() != nullptr) field->input()->SetText(text.text);
     }
   }
@@ -316,7 +316,7 @@ void Engine::ProcessInput() {
   std::vector<PendingTap> taps;
   taps.swap(tapQueue_);
   for (const PendingTap& tap : taps) {
-    GameObject* target = tap.target.Get();
+    GameObject* target = tap.target.TryGet();
     bool tappable = target != nullptr && target->ActiveInHierarchy() &&
                     target->button() != nullptr && target->button()->Interactable();
     if (!tappable) {

@@ -179,16 +179,12 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
   return copy;
 }
 
-namespace {
-
-std::optional<int> ChildIndex(std::string_view step) {
+std::optional<int> ParseChildIndex(std::string_view text) {
   int value = 0;
-  auto [end, error] = std::from_chars(step.data(), step.data() + step.size(), value);
-  if (error != std::errc() || end != step.data() + step.size() || value < 0) return std::nullopt;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
   return value;
 }
-
-}  // namespace
 
 GameObject* WalkPath(GameObject* object, std::string_view steps, bool indexSteps) {
   size_t start = 0;
@@ -198,7 +194,7 @@ GameObject* WalkPath(GameObject* object, std::string_view steps, bool indexSteps
     const std::string_view step = steps.substr(start, end - start);
     GameObject* child = object->FindChild(step);
     if (child == nullptr && indexSteps) {
-      const std::optional<int> index = ChildIndex(step);
+      const std::optional<int> index = ParseChildIndex(step);
       child = index ? object->Child(*index) : nullptr;
     }
     object = child;

@@ -116,6 +116,9 @@ class GameObject {
 
 using ObjectRoots = std::vector<std::unique_ptr<GameObject>>;
 
+// A child's index written out ("2"); nothing for anything else.
+[[nodiscard]] std::optional<int> ParseChildIndex(std::string_view text);
+
 // The object `steps` ("Board/Dice/P1") below `object`, each step the name of a child, or, with
 // `indexSteps`, a child's index where no child has that name; `object` itself for no steps, and
 // nothing when a step names no child.

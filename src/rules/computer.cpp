@@ -124,21 +124,35 @@ double Evaluate(const Position& position, int seat, SeatsInPlay inPlay) {
   return count == 0 ? own : own - others / count;
 }
 
-int ChooseGreedy(const Position& position, int seat, int dice, TokenList movable,
-                 SeatsInPlay inPlay) {
+namespace {
+
+// The movable token whose move `value` rates highest, the first of equals; a single token needs
+// no rating.
+template <class Value>
+int BestMove(const Position& position, int seat, int dice, TokenList movable, Value value) {
   if (movable.Size() == 1) return movable[0];
   int best = movable[0];
   double bestValue = -std::numeric_limits<double>::infinity();
   for (int token : movable) {
     Position after = position;
     const MoveResult result = after.Apply(seat, token, dice);
-    const double value = Outcome(after, result, seat, inPlay);
-    if (value > bestValue) {
-      bestValue = value;
+    const double rated = value(after, result);
+    if (rated > bestValue) {
+      bestValue = rated;
       best = token;
     }
   }
   return best;
+}
+
+}  // namespace
+
+int ChooseGreedy(const Position& position, int seat, int dice, TokenList movable,
+                 SeatsInPlay inPlay) {
+  return BestMove(position, seat, dice, movable,
+                  [&](const Position& after, const MoveResult& result) {
+                    return Outcome(after, result, seat, inPlay);
+                  });
 }
 
 namespace {
@@ -172,21 +186,12 @@ double Expectation(const Position& position, int mover, int seat, SeatsInPlay in
 
 int ChooseSearching(const Position& position, int seat, int dice, TokenList movable,
                     SeatsInPlay inPlay) {
-  if (movable.Size() == 1) return movable[0];
-  int best = movable[0];
-  double bestValue = -std::numeric_limits<double>::infinity();
-  for (int token : movable) {
-    Position after = position;
-    const MoveResult result = after.Apply(seat, token, dice);
-    if (result.won) return token;
-    const int next = result.extraThrow ? seat : inPlay.After(seat);
-    const double value = Expectation(after, next, seat, inPlay, kSearchThrows);
-    if (value > bestValue) {
-      bestValue = value;
-      best = token;
-    }
-  }
-  return best;
+  return BestMove(position, seat, dice, movable,
+                  [&](const Position& after, const MoveResult& result) {
+                    if (result.won) return std::numeric_limits<double>::infinity();
+                    const int next = result.extraThrow ? seat : inPlay.After(seat);
+                    return Expectation(after, next, seat, inPlay, kSearchThrows);
+                  });
 }
 
 }  // namespace homeward::rules

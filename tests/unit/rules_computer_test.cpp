@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rules/computer.h"
+#include "support/placed_tokens.h"
 
 namespace homeward::rules {
 namespace {
@@ -20,17 +21,8 @@ struct ScriptedRandom {
   }
 };
 
-struct Placed {
-  int seat;
-  int token;
-  TokenState state;
-};
-
-Position Arranged(const std::vector<Placed>& placed) {
-  Position position;
-  for (const Placed& p : placed) position.Put(p.seat, p.token, p.state);
-  return position;
-}
+using testing::Arranged;
+using testing::Placed;
 
 SeatsInPlay TwoSeats() {
   SeatsInPlay seats;

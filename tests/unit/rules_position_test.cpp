@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rules/position.h"
+#include "support/placed_tokens.h"
 
 namespace homeward::rules {
 namespace {
@@ -14,15 +15,11 @@ namespace {
 constexpr int kNotRoundYet = 2;
 constexpr int kRound = 40;
 
-struct Placed {
-  int seat;
-  int token;
-  TokenState state;
-};
+using testing::Placed;
 
-Position Arranged(const std::vector<Placed>& placed) {
-  Position position;
-  for (const Placed& p : placed) position.Put(p.seat, p.token, p.state);
+// The board arranged, and sound before anything is played on it.
+Position SoundBoard(const std::vector<Placed>& placed) {
+  Position position = testing::Arranged(placed);
   EXPECT_EQ(position.Problem(), "");
   return position;
 }
@@ -51,7 +48,7 @@ class LegalMoves : public ::testing::TestWithParam<LegalCase> {};
 
 TEST_P(LegalMoves, AreExactlyTheTokensTheThrowMayMove) {
   const LegalCase& c = GetParam();
-  EXPECT_EQ(Set(Arranged(c.placed).LegalMoves(0, c.dice)), c.legal);
+  EXPECT_EQ(Set(SoundBoard(c.placed).LegalMoves(0, c.dice)), c.legal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +90,7 @@ class Moves : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(Moves, LeaveTheTokenWhereTheRulesSayAndTheTablesInLine) {
   const MoveCase& c = GetParam();
-  Position position = Arranged(c.placed);
+  Position position = SoundBoard(c.placed);
   const MoveResult result = position.Apply(0, c.token, c.dice);
   EXPECT_EQ(result.kind, c.kind);
   EXPECT_EQ(result.from, c.from);
@@ -189,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Capture, SendsEveryTokenOfTheHoldingSeatBackInTheOrderTheyCameAndGivesAnotherThrow) {
   Position position =
-      Arranged({{1, 2, Track(35, false)}, {1, 0, Track(35, false)}, {0, 0, Track(33, false)}});
+      SoundBoard({{1, 2, Track(35, false)}, {1, 0, Track(35, false)}, {0, 0, Track(33, false)}});
   const MoveResult result = position.Apply(0, 0, 2);
   EXPECT_EQ(result.capturedSeat, 1);
   EXPECT_EQ(result.captured.ToVector(), (std::vector<int>{2, 0}));
@@ -214,7 +211,7 @@ TEST(Capture, NeverOnAStartFieldNorOfTheMoversOwnSeat) {
        {SafeCase{"seat 1's start field", 1, 15}, SafeCase{"seat 3's start field", 3, 41},
         SafeCase{"own token", 0, 35}}) {
     Position position =
-        Arranged({{c.owner, 1, Track(c.target, false)}, {0, 0, Track(c.target - 3, false)}});
+        SoundBoard({{c.owner, 1, Track(c.target, false)}, {0, 0, Track(c.target - 3, false)}});
     const MoveResult result = position.Apply(0, 0, 3);
     EXPECT_TRUE(result.captured.Empty()) << c.name;
     EXPECT_FALSE(result.extraThrow) << c.name;
@@ -225,14 +222,14 @@ TEST(Capture, NeverOnAStartFieldNorOfTheMoversOwnSeat) {
 }
 
 TEST(Capture, FieldsPassedOverAreLeftAlone) {
-  Position position = Arranged({{1, 0, Track(33, false)}, {0, 0, Track(32, false)}});
+  Position position = SoundBoard({{1, 0, Track(33, false)}, {0, 0, Track(32, false)}});
   const MoveResult result = position.Apply(0, 0, 3);
   EXPECT_TRUE(result.captured.Empty());
   EXPECT_EQ(position.OnField(33, 1).ToVector(), std::vector<int>{0});
 }
 
 TEST(StartField, TheLastTokenOfASeatLeavingClearsTheHolderWhileAnotherSeatStillStandsThere) {
-  Position position = Arranged({{0, 0, Track(15, false)}, {1, 0, Track(15, false)}});
+  Position position = SoundBoard({{0, 0, Track(15, false)}, {1, 0, Track(15, false)}});
   ASSERT_EQ(position.Holder(15), 1);
   position.Apply(1, 0, 2);
   EXPECT_EQ(position.Holder(15), -1);
@@ -242,7 +239,7 @@ TEST(StartField, TheLastTokenOfASeatLeavingClearsTheHolderWhileAnotherSeatStillS
 
 TEST(Finish, TheFourthFinisherWinsAndNoFinishGivesAnotherThrow) {
   Position position =
-      Arranged({{0, 0, Column(5)}, {0, 1, Column(5)}, {0, 2, Column(3)}, {0, 3, Column(1)}});
+      SoundBoard({{0, 0, Column(5)}, {0, 1, Column(5)}, {0, 2, Column(3)}, {0, 3, Column(1)}});
   const MoveResult third = position.Apply(0, 2, 2);
   EXPECT_TRUE(third.finished);
   EXPECT_FALSE(third.won);

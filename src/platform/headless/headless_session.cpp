@@ -46,13 +46,6 @@ class FieldObjects final : public IgnoringFieldVisitor {
   std::string_view wanted_;
 };
 
-std::optional<int> ParseIndex(std::string_view text) {
-  int value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
-  return value;
-}
-
 nlohmann::json ColourJson(Color c) {
   return {c.r, c.g, c.b, c.a};
 }
@@ -107,7 +100,7 @@ GameObject* HeadlessSession::Select(std::string_view selector) const {
   std::optional<int> index;
   if (size_t bracket = field.find('['); bracket != std::string_view::npos) {
     if (field.back() != ']') return nullptr;
-    index = ParseIndex(field.substr(bracket + 1, field.size() - bracket - 2));
+    index = ParseChildIndex(field.substr(bracket + 1, field.size() - bracket - 2));
     if (!index) return nullptr;
     field = field.substr(0, bracket);
   }
