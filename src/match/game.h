@@ -35,8 +35,8 @@ class TokenButton;
 // captures, stacks, finish, save, resume). The overlay listens to it for the match's end; the
 // tools and tests read the position and the turn through its accessors.
 //
-// Section index: constants; layout fields; board tables and turn; the engine's hooks; handlers
-// and calls across objects; what the match shows; arranging; the operations by area.
+// Section index: constants and the engine's hooks; handlers and calls across objects; what the
+// match shows; arranging; the operations by area; the layout's fields; the board and the turn.
 class Game final : public Behaviour {
  public:
   static constexpr std::string_view kTypeName = "Game";
@@ -64,7 +64,7 @@ class Game final : public Behaviour {
   // Ends the match for the winning seat: nothing is saved or thrown any more, the saved match
   // goes, and the winner window is due after `delay` and 0.8 s.
   void FinishGame(int winnerIndex, float delay);
-  // Tells the winning seat when its winner window is due.
+  // Names the winning seat to its listeners when the winner window is due.
   [[nodiscard]] Signal<int>& MatchWon() { return matchWon; }
 
   // The position of the rules core and the turn, as the match plays them.

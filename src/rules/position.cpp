@@ -71,16 +71,23 @@ TokenList Position::LegalMoves(int seat, int dice) const {
   for (int t = 0; t < kTokens; ++t) {
     const TokenState& token = own[t];
     const bool onTrack = token.OnTheTrack();
-    const bool inColumn = token.IsHome() & !token.IsInFinish();
+    const bool home = token.IsHome();
+    const bool finished = token.IsInFinish();
+    const bool passed = token.DidPassFirst6();
+    const bool unfinished = !finished;
+    const bool inColumn = home & unfinished;
     const int target = FieldAhead(token.StepIndex(), dice);
-    const bool turnsHome = onTrack & token.DidPassFirst6() & (target >= windowStart) &
-                           (target <= windowStart + kFinishSlot);
+    const bool pastStart = target >= windowStart;
+    const bool beforeEnd = target <= windowStart + kFinishSlot;
+    const bool turnsHome = onTrack & passed & pastStart & beforeEnd;
     const int upColumn = token.HomeIndex() + dice;
+    const bool fits = upColumn <= kFinishSlot;
     // The home slot the move reaches, if it reaches one short of the finish.
     const int slot = turnsHome ? target - windowStart : inColumn ? upColumn : kFinishSlot;
-    const bool blocked = slot < kFinishSlot && !inSlot_[seat][slot].Empty();
     // Two tokens never share a home slot short of the finish.
-    if ((onTrack | (inColumn & (upColumn <= kFinishSlot))) & !blocked) movable.Add(t);
+    const bool blocked = slot < kFinishSlot && !inSlot_[seat][slot].Empty();
+    const bool free = !blocked;
+    if ((onTrack | (inColumn & fits)) & free) movable.Add(t);
   }
   return movable;
 }
