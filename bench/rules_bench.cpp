@@ -31,9 +31,25 @@ struct Draws {
   std::mt19937_64 engine;
 };
 
+// A generator that costs next to nothing (SplitMix64, and a range by multiplication), so that
+// the time of a simulated match is the core's own.
+struct QuickDraws {
+  explicit QuickDraws(std::uint64_t seed) : state(seed) {}
+  int Range(int low, int high) {
+    state += 0x9E3779B97F4A7C15ULL;
+    std::uint64_t z = state;
+    z = (z ^ (z >> 30U)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27U)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31U;
+    const auto span = static_cast<std::uint64_t>(high - low);
+    return low + static_cast<int>(((z >> 32U) * span) >> 32U);
+  }
+  std::uint64_t state;
+};
+
 // Plays random legal moves on one board, a fresh one whenever a seat has won.
 void BM_CoreAppliesMoves(benchmark::State& state) {
-  Draws random(1);
+  QuickDraws random(1);
   rules::Position position;
   std::vector<std::pair<int, int>> throws(4096);
   for (auto& [seat, dice] : throws) {
@@ -55,12 +71,14 @@ void BM_CoreAppliesMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_CoreAppliesMoves);
 
-// A whole match of four random computers in the core: throws, choices and moves.
+// A whole match of four random computers in the core: throws, choices and moves, with the
+// generator the game plays with and with one that costs next to nothing.
+template <class Generator>
 void BM_CoreSimulatesAMatch(benchmark::State& state) {
   std::uint64_t seed = 1;
   long long throws = 0;
   for (auto _ : state) {
-    Draws random(seed++);
+    Generator random(seed++);
     const rules::MatchOutcome outcome = rules::PlayMatch(kFourRandom, 0, random);
     throws += outcome.throws;
     benchmark::DoNotOptimize(outcome);
@@ -68,7 +86,8 @@ void BM_CoreSimulatesAMatch(benchmark::State& state) {
   state.counters["throws/match"] =
       benchmark::Counter(static_cast<double>(throws), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_CoreSimulatesAMatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoreSimulatesAMatch<QuickDraws>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoreSimulatesAMatch<Draws>)->Unit(benchmark::kMicrosecond);
 
 // The reference: the same kind of match played by the match screen on the headless backend at
 // 20 frames a second, with every wait, walk and counter it shows.

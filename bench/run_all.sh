@@ -62,7 +62,8 @@ text = ["# Benchmark results", "",
 for name in ("engine_bench", "save_resume_bench", "preference_store_bench"):
     text += rows(name)
 text += ["", "## The rules core (Google Benchmark, `rules_bench`)", "",
-         "Moves and whole matches of four random computers in the core, against the same kind of",
+         "Moves and whole matches of four random computers in the core (with a generator that costs",
+         "next to nothing, `QuickDraws`, and with the game's own, `Draws`), against the same kind of",
          "match on the match screen (headless, 20 frames a second); the time of one choice among",
          "two or more tokens at each level (`slowest_us`: the slowest of the run); and the share of",
          "2,000 seeded matches a level wins (`wins`) against that of a seat of the others' level",
