@@ -208,6 +208,7 @@ def layout():
     out.object("Game", parts=game_fields(positions))
     match_overlay.write_controller(out, [token_parent_path(s) for s in SEATS])
     out.object("Sound", parts=["<audio/>"])
+    match_overlay.write_store_notice(out)
     out.close("layout")
     return "\n".join(out.lines) + "\n"
 

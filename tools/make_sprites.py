@@ -696,6 +696,14 @@ def counter():
     write("counter", 36, 30, "".join(items) + "\n")
 
 
+def notice_strip():
+    """Under the line that says settings are not being kept: the counters' ink with a white rim,
+    readable over every screen's background."""
+    items = [rect(1, 1, 558, 54, 27, fill="#FFFFFF"),
+             rect(3.5, 3.5, 553, 49, 24.5, fill=INK)]
+    write("notice_strip", 560, 56, "".join(items) + "\n")
+
+
 CONFETTI_SHAPES = ["rect", "circle", "triangle", "streamer", "diamond"]
 
 
@@ -866,6 +874,7 @@ def main():
     rules_pictures()
     logo()
     counter()
+    notice_strip()
     winner_window()
     blackout()
     backgrounds()

@@ -10,10 +10,14 @@
 
 #include "localization/localization_manager.h"
 #include "platform/layout_loader.h"
+#include "platform/memory_preference_store.h"
+#include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/sdl/sdl_game.h"
 #include "platform/sdl/sdl_log.h"
+#include "platform/sdl/sdl_system_language.h"
 #include "platform/sdl/startup_error.h"
+#include "platform/services.h"
 #include "screens/game_behaviours.h"
 
 namespace {
@@ -41,6 +45,21 @@ std::vector<std::filesystem::path> AssetCandidates() {
   }
   candidates.emplace_back(HOMEWARD_DEFAULT_ASSETS);
   return candidates;
+}
+
+// What a second start tells the player, in the device's language: the first copy holds the
+// stored one.
+std::string AlreadyRunningText(const std::filesystem::path& assets) {
+  homeward::Resources resources(assets);
+  homeward::MemoryPreferenceStore prefs;
+  homeward::Random random;
+  homeward::SdlSystemLanguage language;
+  homeward::Services services{resources, prefs, random, language, [](std::string_view) {}};
+  const homeward::ServicesScope scope(services);
+  homeward::LocalizationManager& texts = homeward::LocalizationManager::i();
+  texts.init(
+      homeward::SystemLanguageName(homeward::LocalizationManager::GetApplicationSystemLanguage()));
+  return texts.GetText("Already_running");
 }
 
 }  // namespace
@@ -98,6 +117,10 @@ int main(int argc, char** argv) {
   try {
     homeward::SdlGame game(options);
     return game.Run();
+  } catch (const homeward::AlreadyRunning& error) {
+    homeward::WriteLogLine(error.what());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Homeward",
+                             AlreadyRunningText(options.assets).c_str(), nullptr);
   } catch (const homeward::StartupError& error) {
     homeward::WriteLogLine(error.what());
   } catch (const homeward::LayoutError& error) {

@@ -10,6 +10,7 @@
 #include "platform/headless/headless_session.h"
 #include "platform/headless/script_runner.h"
 #include "platform/layout_loader.h"
+#include "platform/preference_file.h"
 #include "screens/game_behaviours.h"
 #include "tools/soak.h"
 
@@ -21,6 +22,8 @@ constexpr std::string_view kUsage =
     "                         --soak MATCHES\n"
     "       SCRIPT is a file of JSON lines, or - for standard input\n"
     "       --levels plays computer seats only, each at its level (0, 1 or 2; - for no seat)\n";
+
+constexpr double kLongestFrameTime = 1.0;
 
 int Usage(std::string_view problem) {
   std::cerr << "homeward-headless: " << problem << '\n' << kUsage;
@@ -91,8 +94,10 @@ int main(int argc, char** argv) {
       } else {
         double seconds = 0.0;
         auto [end, error] = std::from_chars(given->data(), given->data() + given->size(), seconds);
-        if (error != std::errc() || end != given->data() + given->size() || !(seconds > 0.0)) {
-          return Usage("bad --frame-time");
+        // Longer frames would take thousands of fixed steps each.
+        const bool sane = seconds > 0.0 && seconds <= kLongestFrameTime;
+        if (error != std::errc() || end != given->data() + given->size() || !sane) {
+          return Usage("--frame-time takes seconds above 0 and at most 1");
         }
         options.frameTime = seconds;
       }
@@ -144,6 +149,7 @@ int main(int argc, char** argv) {
     std::vector<homeward::ScriptLine> script = homeward::ParseScript(in);
     homeward::HeadlessSession session(options);
     homeward::RunScript(session, script);
+    if (!homeward::SavedEverything(session.Prefs())) return 1;
   } catch (const homeward::ScriptError& error) {
     std::cout.flush();
     std::cerr << "homeward-headless: " << scriptPath << ": " << error.what() << '\n';

@@ -12,6 +12,28 @@ std::string SeatKey(int seat, std::string_view what) {
   return "P" + std::to_string(seat + 1) + "_" + std::string(what);
 }
 
+// The stored value when it is one the game writes under that key. Anything else is damaged and
+// reads as a missing key does, so each reader falls back on its own meaning of missing.
+std::optional<int> StoredInRange(const PreferenceStore& prefs, std::string_view key, int low,
+                                 int high) {
+  if (!prefs.HasKey(key)) return std::nullopt;
+  const int value = prefs.GetInt(key);
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<int> StoredSwitch(const PreferenceStore& prefs, std::string_view switchKey) {
+  return StoredInRange(prefs, switchKey, 0, 1);
+}
+
+std::optional<int> StoredLanguage(const PreferenceStore& prefs) {
+  return StoredInRange(prefs, kLanguageKey, 0, static_cast<int>(Core::_languages.size()) - 1);
+}
+
+std::optional<int> StoredPlayerType(const PreferenceStore& prefs, int seat) {
+  return StoredInRange(prefs, PlayerTypeKey(seat), Core::pc, Core::none);
+}
+
 }  // namespace
 
 std::string PlayerTypeKey(int seat) {
@@ -22,10 +44,12 @@ std::string PlayerNameKey(int seat) {
   return SeatKey(seat, "Name");
 }
 
+bool HasStoredLanguage(const PreferenceStore& prefs) {
+  return StoredLanguage(prefs).has_value();
+}
+
 int StoredLanguageIndex(const PreferenceStore& prefs) {
-  const int index = prefs.GetInt(kLanguageKey);
-  const bool inList = index >= 0 && index < static_cast<int>(Core::_languages.size());
-  return inList ? index : 0;
+  return StoredLanguage(prefs).value_or(0);
 }
 
 std::string_view StoredLanguageName(const PreferenceStore& prefs) {
@@ -37,11 +61,11 @@ void StoreLanguageIndex(PreferenceStore& prefs, int index) {
 }
 
 bool SwitchOnAtOpen(const PreferenceStore& prefs, std::string_view switchKey) {
-  return !prefs.HasKey(switchKey) || prefs.GetInt(switchKey) != 0;
+  return StoredSwitch(prefs, switchKey).value_or(1) != 0;
 }
 
 bool SwitchIsOn(const PreferenceStore& prefs, std::string_view switchKey) {
-  return !prefs.HasKey(switchKey) || prefs.GetInt(switchKey) == 1;
+  return StoredSwitch(prefs, switchKey).value_or(1) == 1;
 }
 
 bool ToggleSwitch(PreferenceStore& prefs, std::string_view switchKey) {
@@ -51,22 +75,25 @@ bool ToggleSwitch(PreferenceStore& prefs, std::string_view switchKey) {
 }
 
 std::optional<bool> SwitchImageOn(const PreferenceStore& prefs, std::string_view switchKey) {
-  if (!prefs.HasKey(switchKey)) return std::nullopt;
-  return prefs.GetInt(switchKey) == 1;
+  const std::optional<int> stored = StoredSwitch(prefs, switchKey);
+  if (!stored) return std::nullopt;
+  return *stored == 1;
 }
 
 bool GameStartSoundOn(const PreferenceStore& prefs) {
-  return prefs.HasKey(kMusicKey) && prefs.GetInt(kMusicKey) == 1;
+  return StoredSwitch(prefs, kMusicKey) == 1;
 }
 
 PlayerTypes MenuPlayerTypes(const PreferenceStore& prefs) {
-  if (!prefs.HasKey(PlayerTypeKey(0))) return {Core::pc, Core::ai, Core::ai, Core::ai};
+  if (!StoredPlayerType(prefs, 0)) return {Core::pc, Core::ai, Core::ai, Core::ai};
   return MatchPlayerTypes(prefs);
 }
 
 PlayerTypes MatchPlayerTypes(const PreferenceStore& prefs) {
   PlayerTypes types{};
-  for (int seat = 0; seat < kSeatCount; ++seat) types[seat] = prefs.GetInt(PlayerTypeKey(seat));
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    types[seat] = StoredPlayerType(prefs, seat).value_or(Core::pc);
+  }
   return types;
 }
 

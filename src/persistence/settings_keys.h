@@ -11,7 +11,8 @@ class PreferenceStore;
 
 // The settings and the seat roster as the preference store keeps them. Each reader carries the
 // meaning a missing key has for its screen, so that no screen spells a key or decides a default of
-// its own. Only the values listed here are ever written.
+// its own. Only the values listed here are ever written; a stored integer outside them is damaged
+// and reads as a missing key.
 
 inline constexpr std::string_view kLanguageKey = "language";
 inline constexpr std::string_view kMusicKey = "music";
@@ -25,6 +26,8 @@ using PlayerTypes = std::array<int, kSeatCount>;
 [[nodiscard]] std::string PlayerTypeKey(int seat);
 [[nodiscard]] std::string PlayerNameKey(int seat);
 
+// Whether "language" holds an index into the language list.
+[[nodiscard]] bool HasStoredLanguage(const PreferenceStore& prefs);
 // The index into the language list; a missing key, or a value outside the list, is English.
 [[nodiscard]] int StoredLanguageIndex(const PreferenceStore& prefs);
 // The language list's name at the stored index, ready for the text table's init.

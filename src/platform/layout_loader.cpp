@@ -1,6 +1,7 @@
 #include "platform/layout_loader.h"
 
 #include <charconv>
+#include <cmath>
 #include <pugixml.hpp>
 #include <set>
 
@@ -35,6 +36,7 @@ class LayoutLoader {
   std::unique_ptr<GameObject> BuildObject(const pugi::xml_node& node);
   void BuildPart(GameObject& object, const pugi::xml_node& node);
   float FloatAttribute(const pugi::xml_node& node, const char* name, float fallback) const;
+  int IntegerAttribute(const pugi::xml_node& node, const char* name, int fallback) const;
   Color ColourAttribute(const pugi::xml_node& node, const char* name, Color fallback) const;
   std::string SpriteAttribute(const pugi::xml_node& node, const char* name) const;
   std::string ClipAttribute(const pugi::xml_node& node, const char* name) const;
@@ -66,7 +68,23 @@ float LayoutLoader::FloatAttribute(const pugi::xml_node& node, const char* name,
   if (error != std::errc() || end != text.data() + text.size()) {
     Fail(node, std::string("attribute ") + name + " is not a number: '" + text + "'");
   }
+  // "nan" and "inf" parse, but an object placed or sized by them silently vanishes.
+  if (!std::isfinite(value)) {
+    Fail(node, std::string("attribute ") + name + " is not a finite number: '" + text + "'");
+  }
   return value;
+}
+
+int LayoutLoader::IntegerAttribute(const pugi::xml_node& node, const char* name,
+                                   int fallback) const {
+  const float value = FloatAttribute(node, name, static_cast<float>(fallback));
+  // Beyond this a float no longer converts to an int.
+  constexpr float kLimit = 2147483520.0F;
+  if (value < -kLimit || value > kLimit) {
+    Fail(node, std::string("attribute ") + name + " is out of range: '" +
+                   node.attribute(name).as_string() + "'");
+  }
+  return static_cast<int>(value);
 }
 
 Color LayoutLoader::ColourAttribute(const pugi::xml_node& node, const char* name,
@@ -162,13 +180,13 @@ void LayoutLoader::BuildPart(GameObject& object, const pugi::xml_node& node) {
     if (node.attribute("onClick")) buttons_.push_back({&object, node});
   } else if (element == "input") {
     TextInput& input = object.AddInput();
-    input.characterLimit_ = static_cast<int>(FloatAttribute(node, "limit", 0.0F));
+    input.characterLimit_ = IntegerAttribute(node, "limit", 0);
     input.text_ = LimitCodePoints(node.attribute("value").as_string(), input.characterLimit_);
     if (node.attribute("interactable")) {
       input.interactable_ = node.attribute("interactable").as_bool();
     }
   } else if (element == "canvas") {
-    object.AddCanvas().sortingOrder_ = static_cast<int>(FloatAttribute(node, "order", 0.0F));
+    object.AddCanvas().sortingOrder_ = IntegerAttribute(node, "order", 0);
   } else if (element == "animator") {
     std::string controllerName = node.attribute("controller").as_string();
     if (controllerName.empty()) Fail(node, "missing attribute controller");
@@ -232,7 +250,7 @@ class LayoutFieldBinder final : public FieldVisitor {
   void Integer(std::string_view name, int& value) override {
     pugi::xml_node field = Field(name);
     Required(field, "value");
-    value = static_cast<int>(loader_.FloatAttribute(field, "value", static_cast<float>(value)));
+    value = loader_.IntegerAttribute(field, "value", value);
   }
   void Position(std::string_view name, Vector2& value) override {
     pugi::xml_node field = Field(name);

@@ -8,6 +8,7 @@
 #include "screens/game_ui.h"
 #include "screens/main_menu.h"
 #include "screens/settings_menu.h"
+#include "screens/store_notice_label.h"
 
 namespace homeward {
 
@@ -20,6 +21,7 @@ void RegisterGameBehaviours(BehaviourRegistry& registry) {
   registry.Register<TokenButton>();
   registry.Register<GameUI>();
   registry.Register<ParticleSetup>();
+  registry.Register<StoreNoticeLabel>();
 }
 
 }  // namespace homeward

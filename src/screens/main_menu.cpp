@@ -77,7 +77,7 @@ void MainMenu::Awake() {
 
   PreferenceStore& prefs = engine().Prefs();
   currentLanguage =
-      prefs.HasKey(kLanguageKey) ? StoredLanguageIndex(prefs) : ChooseFirstStartLanguage();
+      HasStoredLanguage(prefs) ? StoredLanguageIndex(prefs) : ChooseFirstStartLanguage();
   LocalizationManager::i().init(_languages[static_cast<size_t>(currentLanguage)]);
 
   music = engine().Find("Music");

@@ -51,7 +51,7 @@ void SettingsMenu::Fields(FieldVisitor& visitor) {
 
 void SettingsMenu::Awake() {
   const PreferenceStore& prefs = engine().Prefs();
-  if (prefs.HasKey(kLanguageKey)) {
+  if (HasStoredLanguage(prefs)) {
     currentLanguage = StoredLanguageIndex(prefs);
     language->image()->SetSprite(languages[static_cast<size_t>(currentLanguage)].name);
     LocalizationManager::i().init(Core::_languages[static_cast<size_t>(currentLanguage)]);

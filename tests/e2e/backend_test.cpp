@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -467,6 +468,47 @@ TEST(MixerAudio, EverySourceHasItsOwnVoiceAndMutingKeepsItPlaying) {
   audio.Play(4, "no_such_clip", false, false);
   EXPECT_FALSE(audio.IsPlaying(3));
   EXPECT_EQ(mixer.log.size(), 1U);
+}
+
+// The volume of the one mixer channel that plays; -1 when none or several do.
+int PlayingVolume() {
+  int volume = -1;
+  int playing = 0;
+  for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
+    if (Mix_Playing(channel) == 0) continue;
+    ++playing;
+    volume = Mix_Volume(channel, -1);
+  }
+  return playing == 1 ? volume : -1;
+}
+
+TEST(MixerAudio, TheChannelIsSilentExactlyWhileItsSourceIsMuted) {
+  Mixer mixer("dummy");
+  MixerAudio& audio = *mixer.audio;
+  ASSERT_TRUE(mixer.log.empty()) << mixer.log.front();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int volume;
+  };
+  const Step steps[] = {
+      {"played muted", [&] { audio.Play(1, "menu_music", true, true); }, 0},
+      {"unmuted", [&] { audio.SetMuted(1, false); }, MIX_MAX_VOLUME},
+      {"muted while playing", [&] { audio.SetMuted(1, true); }, 0},
+      {"played again unmuted", [&] { audio.Play(1, "match_music", true, false); }, MIX_MAX_VOLUME},
+      {"muted again", [&] { audio.SetMuted(1, true); }, 0},
+      {"played again muted", [&] { audio.Play(1, "menu_music", true, true); }, 0},
+      {"another source plays unmuted",
+       [&] {
+         audio.Stop(1);
+         audio.Play(2, "menu_music", true, false);
+       },
+       MIX_MAX_VOLUME},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(PlayingVolume(), step.volume) << step.what;
+  }
 }
 
 TEST(MixerAudio, EveryClipTheGameShipsDecodes) {

@@ -8,9 +8,11 @@ Usage (under an X server, as ctest runs it through xvfb-run):
 
 import os
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 
 TIMEOUT = 20
 
@@ -90,6 +92,100 @@ def unusable_preference_store(c):
                   ["prefs.sqlite3", "settings will not be kept"])
 
 
+def data_folder(c):
+    return os.path.join(c.home, ".local", "share", "Homeward", "Homeward")
+
+
+def homes_that_name_no_folder(c):
+    # An empty or relative HOME names no folder: the game runs on a store in memory and says so,
+    # rather than keeping its file at the root of the file system or wherever it was started.
+    problems, log = [], ""
+    for home, reason in (("", "HOME is empty"), ("relative/home", "HOME is not an absolute path")):
+        environment = dict(c.environment, HOME=home)
+        done = subprocess.run([c.binary, "--frames", "3"], env=environment, cwd=c.work,
+                              capture_output=True, timeout=TIMEOUT)
+        got = (done.returncode, done.stderr.decode(errors="replace"))
+        more, more_log = expect(got, 0, [reason, "settings will not be kept"])
+        problems += more
+        log += more_log
+    if os.path.exists(os.path.join(c.work, "relative")):
+        problems.append("a folder was made under the relative HOME")
+    return problems, log
+
+
+def newer_version_store(c):
+    # A store that a newer version of the game keeps is left exactly as it is.
+    os.makedirs(data_folder(c))
+    store = os.path.join(data_folder(c), "prefs.sqlite3")
+    connection = sqlite3.connect(store)
+    connection.executescript("CREATE TABLE prefs(key TEXT PRIMARY KEY, stuff BLOB);"
+                             "PRAGMA application_id = 1215133540; PRAGMA user_version = 2;")
+    connection.close()
+    with open(store, "rb") as original:
+        before = original.read()
+    problems, log = expect(run_game(c.binary, ["--frames", "3"], c.environment), 0,
+                           ["newer version", "settings will not be kept"])
+    with open(store, "rb") as kept:
+        if kept.read() != before:
+            problems.append("the newer version's store was changed")
+    if [name for name in os.listdir(data_folder(c)) if ".broken-" in name]:
+        problems.append("the newer version's store was moved aside")
+    return problems, log
+
+
+def windows_named_homeward():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Homeward$"],
+                           capture_output=True, timeout=TIMEOUT)
+    return found.stdout.decode().split()
+
+
+def wait_for(condition, what):
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        found = condition()
+        if found:
+            return found
+        time.sleep(0.1)
+    raise subprocess.TimeoutExpired(what, TIMEOUT)
+
+
+def second_copy(c):
+    # A second start on the same data says that Homeward is already running and leaves the
+    # first alone; once the first is killed, the next start is not blocked.
+    first = subprocess.Popen([c.binary, "--frames", "100000"], env=c.environment,
+                             stderr=subprocess.PIPE)
+    log = ""
+    try:
+        game_window = wait_for(windows_named_homeward, "the first copy's window")[0]
+        second = subprocess.Popen([c.binary, "--frames", "300"], env=c.environment,
+                                  stderr=subprocess.PIPE)
+        try:
+            # The player is told in a box where the display can show one (it needs X fonts or
+            # zenity, which a bare virtual display may lack); Return answers it.
+            def answered():
+                boxes = [w for w in windows_named_homeward() if w != game_window]
+                for box in boxes:
+                    subprocess.run(["xdotool", "key", "--window", box, "Return"],
+                                   timeout=TIMEOUT)
+                return second.poll() is not None
+            wait_for(answered, "the second copy to stop")
+            status = second.returncode
+        finally:
+            if second.poll() is None:
+                second.kill()
+                second.wait()
+            log += second.stderr.read().decode(errors="replace")
+        problems, _ = expect((status, log), 1, ["already running"])
+        if first.poll() is not None:
+            problems.append(f"the first copy stopped with status {first.returncode}")
+    finally:
+        first.kill()
+        first.wait()
+        log += first.stderr.read().decode(errors="replace")
+    again, again_log = expect(run_game(c.binary, ["--frames", "3"], c.environment), 0, [])
+    return problems + again, log + again_log
+
+
 def screenshot_option(c):
     shot = os.path.join(c.work, "shot.png")
     problems, log = expect(run_game(c.binary, ["--frames", "5", "--screenshot", shot],
@@ -129,7 +225,8 @@ def installed_copy(c):
 
 
 CASES = [no_display, broken_sprite, missing_font, broken_layout, unusable_preference_store,
-         screenshot_option, unknown_argument, installed_copy]
+         homes_that_name_no_folder, newer_version_store, second_copy, screenshot_option,
+         unknown_argument, installed_copy]
 
 
 def main():

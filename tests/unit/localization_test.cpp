@@ -26,10 +26,28 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(HOMEWARD_TEST_DATA) / "localized_texts";
 
-constexpr std::array<std::string_view, 16> kTextIds{
-    "Player",   "PLAY",           "Continue",       "New_game",      "quit",   "no",
-    "yes",      "Pause",          "wins",           "SETTINGS",      "throw6", "destroy",
-    "computer", "computerLevel0", "computerLevel1", "computerLevel2"};
+constexpr std::array<std::string_view, 22> kTextIds{"Player",
+                                                    "PLAY",
+                                                    "Continue",
+                                                    "New_game",
+                                                    "quit",
+                                                    "no",
+                                                    "yes",
+                                                    "Pause",
+                                                    "wins",
+                                                    "SETTINGS",
+                                                    "throw6",
+                                                    "destroy",
+                                                    "Save_failed",
+                                                    "Store_read_only",
+                                                    "Store_newer",
+                                                    "Store_no_folder",
+                                                    "Store_not_kept",
+                                                    "Already_running",
+                                                    "computer",
+                                                    "computerLevel0",
+                                                    "computerLevel1",
+                                                    "computerLevel2"};
 
 // The services a screen would find, over the given content folder.
 struct TestRun {

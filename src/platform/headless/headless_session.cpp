@@ -5,18 +5,17 @@
 #include <iostream>
 
 #include "platform/memory_preference_store.h"
-#include "platform/sqlite_preference_store.h"
+#include "platform/preference_file.h"
 
 namespace homeward {
 
 namespace {
 
 std::unique_ptr<PreferenceStore> OpenStore(const HeadlessOptions& options) {
-  if (options.prefsFile) {
-    auto log = [](std::string_view line) { std::cerr << "homeward-headless: " << line << '\n'; };
-    if (auto store = SqlitePreferenceStore::Open(*options.prefsFile, log)) return store;
-  }
-  return std::make_unique<MemoryPreferenceStore>();
+  if (!options.prefsFile) return std::make_unique<MemoryPreferenceStore>();
+  return OpenPreferenceFile(*options.prefsFile, [](std::string_view line) {
+    std::cerr << "homeward-headless: " << line << '\n';
+  });
 }
 
 // Finds the object or objects a behaviour binds under one field name.

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/preference_file.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/frame_pacer.h"
-#include "platform/sdl/preference_location.h"
 #include "platform/sdl/sdl_log.h"
 
 namespace homeward {
@@ -39,9 +39,9 @@ SdlGame::SdlGame(GameOptions options)
       sprites_(SpriteSources::Load(options_.assets / "sprites")),
       audio_(resources_, WriteLogLine),
       prefs_(OpenGamePreferences(WriteLogLine)),
-      engine_(StartEngine(
-          EngineSetup{resources_, *prefs_, language_, audio_, trace_, WriteLogLine, FreshSeed()},
-          options_)),
+      engine_(StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
+                                      WriteLogLine, FreshSeed()},
+                          options_)),
       input_(*engine_, window_),
       renderer_(window_.Renderer(), sprites_, fonts_, WriteLogLine),
       lastFrame_(SDL_GetPerformanceCounter()) {}
@@ -79,6 +79,7 @@ bool SdlGame::Step() {
 int SdlGame::Run() {
   FramePacer pacer(window_.RefreshRate());
   while (Step()) pacer.Wait();
+  if (!SavedEverything(*prefs_.store)) status_ = 1;
   return status_;
 }
 

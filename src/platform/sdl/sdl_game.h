@@ -15,6 +15,7 @@
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/input_router.h"
 #include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/preference_location.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_system_language.h"
@@ -38,8 +39,9 @@ struct GameOptions {
 // so they are taken down in reverse.
 class SdlGame {
  public:
-  // Throws StartupError for a missing font, a broken sprite or no display, and LayoutError
-  // when the first screen cannot be built.
+  // Throws StartupError for a missing font, a broken sprite or no display, AlreadyRunning when
+  // another copy of the game uses the same user data, and LayoutError when the first screen
+  // cannot be built.
   explicit SdlGame(GameOptions options);
   SdlGame(const SdlGame&) = delete;
   SdlGame& operator=(const SdlGame&) = delete;
@@ -49,7 +51,8 @@ class SdlGame {
   // over. A host that drives the loop itself (a browser) calls this once per frame.
   bool Step();
   // The desktop loop: frames at the display's rate until the game is over. Returns the exit
-  // status. Throws LayoutError when a later screen cannot be built.
+  // status, which is 1 when changes could not be saved by then. Throws LayoutError when a later
+  // screen cannot be built.
   int Run();
 
  private:
@@ -60,7 +63,7 @@ class SdlGame {
   SpriteSources sprites_;
   VideoSubsystem video_;
   MixerAudio audio_;
-  std::unique_ptr<PreferenceStore> prefs_;
+  GamePreferences prefs_;
   SdlSystemLanguage language_;
   NullTrace trace_;
   std::unique_ptr<Engine> engine_;
