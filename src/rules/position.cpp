@@ -66,7 +66,8 @@ TokenList Position::LegalMoves(int seat, int dice) const {
     return movable;
   }
   if (!HasTokensOut(seat)) return movable;
-  // Written to leave the processor little to guess: these decisions follow the dice.
+  // Each token's answer is worked out whole, joined with bitwise ands rather than cut short: which
+  // way such branches go follows the dice, and guessing them wrong costs more than the sums.
   const int windowStart = kStartFields[seat] - 1;
   for (int t = 0; t < kTokens; ++t) {
     const TokenState& token = own[t];
@@ -82,7 +83,7 @@ TokenList Position::LegalMoves(int seat, int dice) const {
     const bool turnsHome = onTrack & passed & pastStart & beforeEnd;
     const int upColumn = token.HomeIndex() + dice;
     const bool fits = upColumn <= kFinishSlot;
-    // The home slot the move reaches, if it reaches one short of the finish.
+    // The home slot the move reaches; the finish, never blocked, when it reaches none.
     const int slot = turnsHome ? target - windowStart : inColumn ? upColumn : kFinishSlot;
     // Two tokens never share a home slot short of the finish.
     const bool blocked = slot < kFinishSlot && !inSlot_[seat][slot].Empty();
