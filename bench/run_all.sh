@@ -71,7 +71,10 @@ text += ["", "## The rules core (Google Benchmark, `rules_bench`)", "",
          "| benchmark | time | CPU | notes |", "|---|---|---|---|"]
 text += rows("rules_bench")
 text += ["", "## Computer strengths on the match screen (soak run: 200 matches, computers only)", "",
-         "`homeward-headless --soak 200 --seed 1 --frame-time 0.05 --levels L,L,L,L` (- for no seat)", "",
+         "`homeward-headless --soak 200 --seed 1 --frame-time 0.05 --levels L,L,L,L` (- for no seat).",
+         "The soak closes and resumes every match at every tenth hand-over, and a resumed match",
+         "counts every seat's throws without a six from 0 again, so forced sixes come rarer than",
+         "in a match played through; the core's figures above are of matches played through.", "",
          "| levels | matches won | wins by seat | throws | violations | counter mismatches |",
          "|---|---|---|---|---|---|"]
 for levels in ("2,0,0,0", "0,0,0,0", "2,-,1,-", "1,-,2,-"):
