@@ -5,8 +5,8 @@
 #include <string>
 
 #include "alloc/alloc_counter.h"
-#include "app/behaviour_types.h"
 #include "platform/headless/headless_session.h"
+#include "screens/game_behaviours.h"
 
 namespace homeward {
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/behaviour_types.h"
 #include "frame_census.h"
+#include "screens/game_behaviours.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -23,12 +23,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
-for bench in engine_bench save_resume_bench preference_store_bench; do
+for bench in engine_bench save_resume_bench preference_store_bench rules_bench; do
   "$build/bench/$bench" --benchmark_format=json --benchmark_min_time=0.5 >"$work/$bench.json" \
     2>/dev/null
 done
 for frame in 0.0166666667 0.05; do
   "$build/homeward-headless" --soak 300 --seed 1 --frame-time "$frame" >"$work/soak-$frame.json"
+done
+for levels in 2,0,0,0 0,0,0,0 2,-,1,- 1,-,2,-; do
+  "$build/homeward-headless" --soak 200 --seed 1 --frame-time 0.05 --levels "$levels" \
+    >"$work/levels-$levels.json"
 done
 process_command="python3 bench/process_bench.py $build/homeward $build/homeward-headless \
 $build/bench/bare_sdl --rounds $rounds --seconds $seconds"
@@ -47,6 +51,16 @@ def load(name):
 process = load("process.json")
 start, states = process["startup"], process["states"]
 allocations = load("allocations.json")
+
+def rows(name):
+    lines = []
+    for b in load(name + ".json")["benchmarks"]:
+        extra = ", ".join(f"{k} {v:.3g}" for k, v in b.items()
+                          if k in ("allocs/frame", "items_per_second", "throws/match",
+                                   "slowest_us", "wins", "reference", "ratio"))
+        lines.append(f"| {b['name']} | {b['real_time']:.4g} {b['time_unit']} | "
+                     f"{b['cpu_time']:.4g} {b['time_unit']} | {extra} |")
+    return lines
 
 def percent(state):
     return f"{states[state]['cpu'] * 100:.2f} % of a core"
@@ -127,11 +141,27 @@ text += ["", "### Heap allocations on the real match screen, four computer seats
          "### Engine, store, save and resume (Google Benchmark)", "",
          "| benchmark | time | CPU | notes |", "|---|---|---|---|"]
 for name in ("engine_bench", "save_resume_bench", "preference_store_bench"):
-    for b in load(name + ".json")["benchmarks"]:
-        extra = ", ".join(f"{k} {v:.3g}" for k, v in b.items()
-                          if k in ("allocs/frame", "items_per_second"))
-        text.append(f"| {b['name']} | {b['real_time']:.4g} {b['time_unit']} | "
-                    f"{b['cpu_time']:.4g} {b['time_unit']} | {extra} |")
+    text += rows(name)
+text += ["", "### The rules core (Google Benchmark, `rules_bench`)", "",
+         "Moves and whole matches of four random computers in the core (with a generator that costs",
+         "next to nothing, `QuickDraws`, and with the game's own, `Draws`), against the same kind of",
+         "match on the match screen (headless, 20 frames a second); the time of one choice among",
+         "two or more tokens at each level (`slowest_us`: the slowest of the run); and the share of",
+         "2,000 seeded matches a level wins (`wins`) against that of a seat of the others' level",
+         "in the same run (`reference`): against three level-0 computers, or one against one.", "",
+         "| benchmark | time | CPU | notes |", "|---|---|---|---|"]
+text += rows("rules_bench")
+text += ["", "### Computer strengths on the match screen (soak run: 200 matches, computers only)", "",
+         "`homeward-headless --soak 200 --seed 1 --frame-time 0.05 --levels L,L,L,L` (- for no seat).",
+         "The soak closes and resumes every match at every tenth hand-over, and a resumed match",
+         "counts every seat's throws without a six from 0 again, so forced sixes come rarer than",
+         "in a match played through; the core's figures above are of matches played through.", "",
+         "| levels | matches won | wins by seat | throws | violations | counter mismatches |",
+         "|---|---|---|---|---|---|"]
+for levels in ("2,0,0,0", "0,0,0,0", "2,-,1,-", "1,-,2,-"):
+    s = load(f"levels-{levels}.json")
+    text.append(f"| {levels} | {s['won']}/{s['matches']} | {' '.join(str(w) for w in s['winsBySeat'])} | "
+                f"{s['throws']} | {s['invariantViolations']} | {s['counterMismatches']} |")
 text += ["", "### Whole matches (soak run: 300 matches, random rosters, saves and resumes)", "",
          "| frame time | matches won | throws | frames | CPU s | simulated game s per CPU s | violations | counter mismatches |",
          "|---|---|---|---|---|---|---|---|"]

@@ -138,6 +138,7 @@ def write_controller(out, token_parent_paths):
     fields += [f'<field name="{name}" color="{colour}"/>' for name, colour in SEAT_COLOURS]
     fields.append(f'<field name="music" ref="{MATCH_MUSIC}"/>')
     fields.append('<field name="menuClickClip" clip="menu_click"/>')
+    fields.append('<field name="game" ref="Game"/>')
     out.object("GameUI", parts=['<behaviour type="GameUI">'] + ["  " + f for f in fields] +
                ["</behaviour>"])
 

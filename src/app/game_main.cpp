@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/behaviour_types.h"
 #include "localization/localization_manager.h"
 #include "platform/layout_loader.h"
 #include "platform/memory_preference_store.h"
@@ -19,6 +18,7 @@
 #include "platform/sdl/sdl_system_language.h"
 #include "platform/sdl/startup_error.h"
 #include "platform/services.h"
+#include "screens/game_behaviours.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "persistence/settings_keys.h"
 
 #include "core/core.h"
-#include "localization/localization_manager.h"
 #include "platform/preference_store.h"
+#include "rules/computer.h"
 
 namespace homeward {
 
@@ -101,17 +101,13 @@ void StorePlayerType(PreferenceStore& prefs, int seat, int type) {
   prefs.SetInt(PlayerTypeKey(seat), type);
 }
 
-std::string DefaultPlayerName(int seat) {
-  return LocalizationManager::i().GetText("Player") + " " + std::to_string(seat + 1);
+int StoredComputerLevel(const PreferenceStore& prefs) {
+  const int level = prefs.GetInt(kComputerLevelKey);
+  return level >= 0 && level < rules::kLevelCount ? level : 0;
 }
 
-std::string PlayerName(const PreferenceStore& prefs, int seat) {
-  const std::string key = PlayerNameKey(seat);
-  return prefs.HasKey(key) ? prefs.GetString(key) : DefaultPlayerName(seat);
-}
-
-void StorePlayerNameUnlessDefault(PreferenceStore& prefs, int seat, std::string_view name) {
-  if (name != DefaultPlayerName(seat)) prefs.SetString(PlayerNameKey(seat), name);
+void StoreComputerLevel(PreferenceStore& prefs, int level) {
+  prefs.SetInt(kComputerLevelKey, level);
 }
 
 }  // namespace homeward

@@ -17,6 +17,7 @@ class PreferenceStore;
 inline constexpr std::string_view kLanguageKey = "language";
 inline constexpr std::string_view kMusicKey = "music";
 inline constexpr std::string_view kSoundKey = "sound";
+inline constexpr std::string_view kComputerLevelKey = "computerLevel";
 inline constexpr int kSeatCount = 4;
 
 using PlayerTypes = std::array<int, kSeatCount>;
@@ -52,13 +53,9 @@ bool ToggleSwitch(PreferenceStore& prefs, std::string_view switchKey);
 [[nodiscard]] PlayerTypes MatchPlayerTypes(const PreferenceStore& prefs);
 void StorePlayerType(PreferenceStore& prefs, int seat, int type);
 
-// "Player" in the current language with the seat number; computed each time so that it follows the
-// language, never stored.
-[[nodiscard]] std::string DefaultPlayerName(int seat);
-// The stored name when there is one (the empty text included), else the default name.
-[[nodiscard]] std::string PlayerName(const PreferenceStore& prefs, int seat);
-// Keeps a typed name only when it differs from the default. A name set back to the default is not
-// written, so a name stored before stays in force.
-void StorePlayerNameUnlessDefault(PreferenceStore& prefs, int seat, std::string_view name);
+// How strongly the computer seats play (0, 1 or 2); a missing key, or a value the game never
+// writes, is 0, the computer that picks any movable token.
+[[nodiscard]] int StoredComputerLevel(const PreferenceStore& prefs);
+void StoreComputerLevel(PreferenceStore& prefs, int level);
 
 }  // namespace homeward

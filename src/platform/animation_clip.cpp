@@ -92,10 +92,8 @@ std::unique_ptr<AnimatorController> ParseAnimatorController(const std::string& b
                                                             const std::string& fileName,
                                                             std::string& error) {
   pugi::xml_document document;
-  pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
-  if (!parsed) {
-    error = fileName + ":" + std::to_string(LineOfOffset(bytes, parsed.offset)) + ": " +
-            parsed.description();
+  if (std::optional<std::string> malformed = ParseXml(document, bytes, fileName)) {
+    error = *malformed;
     return nullptr;
   }
   Parser parser{bytes, fileName, error};

@@ -54,21 +54,29 @@ void Engine::ReadScreenTable() {
   std::optional<std::string> bytes = resources_.Load(file);
   if (!bytes) throw LayoutError(file + ": missing screen table");
   pugi::xml_document document;
-  pugi::xml_parse_result parsed = document.load_buffer(bytes->data(), bytes->size());
-  if (!parsed) {
-    throw LayoutError(file + ":" + std::to_string(LineOfOffset(*bytes, parsed.offset)) + ": " +
-                      parsed.description());
+  if (std::optional<std::string> malformed = ParseXml(document, *bytes, file)) {
+    throw LayoutError(*malformed);
   }
   for (pugi::xml_node screen : document.child("screens").children("screen")) {
     int index = screen.attribute("index").as_int(-1);
+    std::string name = screen.attribute("name").as_string();
     std::string layout = screen.attribute("layout").as_string();
-    if (index != static_cast<int>(screenLayouts_.size()) || layout.empty()) {
+    if (index != static_cast<int>(screenLayouts_.size()) || layout.empty() ||
+        (!name.empty() && ScreenIndex(name) != -1)) {
       throw LayoutError(file + ":" + std::to_string(LineOf(*bytes, screen)) +
-                        ": <screen>: screens must be listed by index from 0, each with a layout");
+                        ": <screen>: screens must be listed by index from 0, each with a layout "
+                        "and a name no other screen has");
     }
+    screenNames_.push_back(std::move(name));
     screenLayouts_.push_back("layouts/" + layout);
   }
   if (screenLayouts_.empty()) throw LayoutError(file + ": no screens listed");
+}
+
+int Engine::ScreenIndex(std::string_view name) const {
+  if (name.empty()) return -1;
+  const auto found = std::find(screenNames_.begin(), screenNames_.end(), name);
+  return found == screenNames_.end() ? -1 : static_cast<int>(found - screenNames_.begin());
 }
 
 void Engine::LoadScreen(int index) {
@@ -77,6 +85,19 @@ void Engine::LoadScreen(int index) {
     return;
   }
   pendingScreen_ = index;
+}
+
+void Engine::LoadScreen(std::string_view name) {
+  if (ScreenIndex(name) == -1) {
+    Log("no screen is named '" + std::string(name) + "'; staying on this screen");
+    return;
+  }
+  LoadScreen(ScreenIndex(name));
+}
+
+void Engine::LoadScreenNow(std::string_view name) {
+  if (ScreenIndex(name) == -1) throw LayoutError("no screen is named '" + std::string(name) + "'");
+  LoadScreenNow(ScreenIndex(name));
 }
 
 void Engine::UnloadScreen() {
@@ -210,20 +231,7 @@ Behaviour* Engine::FindDumpable(std::string_view dumpName) const {
 }
 
 GameObject* Engine::FindPath(std::string_view path) const {
-  size_t slash = path.find('/');
-  std::string_view first = path.substr(0, slash);
-  GameObject* object = nullptr;
-  for (const auto* roots : {&screenRoots_, &survivors_}) {
-    for (const auto& root : *roots) {
-      if (object == nullptr && root->Name() == first) object = root.get();
-    }
-  }
-  while (object != nullptr && slash != std::string_view::npos) {
-    size_t next = path.find('/', slash + 1);
-    object = object->FindChild(path.substr(slash + 1, next - slash - 1));
-    slash = next;
-  }
-  return object;
+  return FindPathIn({&screenRoots_, &survivors_}, path);
 }
 
 ObjectRef Engine::Instantiate(const GameObject& original, GameObject& parent) {
@@ -245,11 +253,11 @@ void Engine::FlushDestroyed() {
   std::vector<ObjectRef> doomed;
   doomed.swap(destroyQueue_);
   for (const ObjectRef& ref : doomed) {
-    GameObject* object = ref.Get();
+    GameObject* object = ref.TryGet();
     if (object == nullptr) continue;
     if (Tracing()) Trace("destroy", {{"object", object->Path()}});
     if (GameObject* parent = object->Parent()) {
-      std::unique_ptr<GameObject> owned = parent->DetachChild(*object);
+      parent->DestroyChild(*object);
       continue;
     }
     for (auto* roots : {&screenRoots_, &survivors_}) {
@@ -322,7 +330,7 @@ void Engine::ProcessInput() {
     std::vector<PendingText> texts;
     texts.swap(textQueue_);
     for (const PendingText& text : texts) {
-      GameObject* field = text.field.Get();
+      GameObject* field = text.field.TryGet();
       if (field != nullptr && field->input() != nullptr) field->input()->SetText(text.text);
     }
   }
@@ -330,7 +338,7 @@ void Engine::ProcessInput() {
   std::vector<PendingTap> taps;
   taps.swap(tapQueue_);
   for (const PendingTap& tap : taps) {
-    GameObject* target = tap.target.Get();
+    GameObject* target = tap.target.TryGet();
     bool tappable = target != nullptr && target->ActiveInHierarchy() &&
                     target->button() != nullptr && target->button()->Interactable();
     if (!tappable) {

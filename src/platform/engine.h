@@ -54,15 +54,19 @@ class Engine {
   [[nodiscard]] BehaviourRegistry& Registry() { return registry_; }
   [[nodiscard]] ObjectRegistry& Objects() { return objects_; }
 
-  // Screens by index, as assets/layouts/screens.xml lists them.
+  // Screens by name and index, as assets/layouts/screens.xml lists them.
   [[nodiscard]] int ScreenCount() const { return static_cast<int>(screenLayouts_.size()); }
+  // The index of the screen of that name, or -1.
+  [[nodiscard]] int ScreenIndex(std::string_view name) const;
   // The layout file of a screen ("layouts/match.xml").
   [[nodiscard]] const std::string& ScreenLayout(int index) const {
     return screenLayouts_.at(static_cast<size_t>(index));
   }
   // Loads at the end of the current frame, as engines do.
+  void LoadScreen(std::string_view name);
   void LoadScreen(int index);
   // Loads at once; the backends use it for the first screen. Throws LayoutError.
+  void LoadScreenNow(std::string_view name);
   void LoadScreenNow(int index);
   [[nodiscard]] int CurrentScreen() const { return currentScreen_; }
   [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& ScreenRoots() const {
@@ -165,6 +169,7 @@ class Engine {
   Scheduler scheduler_;
   ChangeTracker changes_;
 
+  std::vector<std::string> screenNames_;
   std::vector<std::string> screenLayouts_;
   std::vector<std::unique_ptr<GameObject>> screenRoots_;
   std::vector<std::unique_ptr<GameObject>> survivors_;

@@ -209,20 +209,7 @@ void LayoutLoader::BuildPart(GameObject& object, const pugi::xml_node& node) {
 
 GameObject* LayoutLoader::Resolve(const pugi::xml_node& node, const std::string& path) const {
   if (path.empty()) Fail(node, "empty object path");
-  size_t slash = path.find('/');
-  std::string first = path.substr(0, slash);
-  GameObject* object = nullptr;
-  for (const auto& root : roots_) {
-    if (root->Name() == first) {
-      object = root.get();
-      break;
-    }
-  }
-  while (object != nullptr && slash != std::string::npos) {
-    size_t next = path.find('/', slash + 1);
-    object = object->FindChild(path.substr(slash + 1, next - slash - 1));
-    slash = next;
-  }
+  GameObject* object = FindPathIn({&roots_}, path);
   if (object == nullptr) Fail(node, "missing object '" + path + "'");
   return object;
 }
@@ -391,10 +378,8 @@ void LayoutLoader::BindButton(const PendingButton& pending) {
 
 std::vector<std::unique_ptr<GameObject>> LayoutLoader::Load() {
   pugi::xml_document document;
-  pugi::xml_parse_result parsed = document.load_buffer(bytes_.data(), bytes_.size());
-  if (!parsed) {
-    throw LayoutError(file_ + ":" + std::to_string(LineOfOffset(bytes_, parsed.offset)) + ": " +
-                      parsed.description());
+  if (std::optional<std::string> malformed = ParseXml(document, bytes_, file_)) {
+    throw LayoutError(*malformed);
   }
   pugi::xml_node root = document.child("layout");
   if (!root) throw LayoutError(file_ + ":1: the root element must be <layout>");

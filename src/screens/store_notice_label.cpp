@@ -32,7 +32,7 @@ void StoreNoticeLabel::Fields(FieldVisitor& visitor) {
 
 void StoreNoticeLabel::Update() {
   // A later screen's copy says nothing in the frame before it goes.
-  if (Instance.Get() != this) return;
+  if (Instance.TryGet() != this) return;
   const std::string_view id = NoticeTextId(engine().Prefs().Notice());
   // Read afresh each frame, so that a language chosen in the settings shows at once.
   const std::string said = id.empty() ? std::string() : LocalizationManager::i().GetText(id);

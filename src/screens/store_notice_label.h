@@ -16,7 +16,8 @@ namespace homeward {
 // one object says it everywhere; whatever opens the store only has to give it its notice.
 class StoreNoticeLabel final : public SurvivingPlayer<StoreNoticeLabel> {
  public:
-  [[nodiscard]] std::string_view TypeName() const override { return "StoreNoticeLabel"; }
+  static constexpr std::string_view kTypeName = "StoreNoticeLabel";
+  [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
   void Fields(FieldVisitor& visitor) override;
   void Update() override;
   [[nodiscard]] std::string_view DumpName() const override { return "notice"; }

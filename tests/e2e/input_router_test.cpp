@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 // Counts the frames in which the engine saw the back key go down.
 class BackCounter final : public Behaviour {
  public:
-  [[nodiscard]] std::string_view TypeName() const override { return "BackCounter"; }
+  static constexpr std::string_view kTypeName = "BackCounter";
+  [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
   void Update() override { backs += engine().BackKeyDown() ? 1 : 0; }
   int backs = 0;
 };
@@ -54,7 +55,7 @@ class RouterTest : public ::testing::Test {
     options.assets = assets_;
     options.keepTrace = true;
     options.registerBehaviours = [](BehaviourRegistry& registry) {
-      registry.Register<BackCounter>("BackCounter");
+      registry.Register<BackCounter>();
     };
     session_ = std::make_unique<HeadlessSession>(options);
     session_->LoadScreen(0);

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/behaviour_types.h"
 #include "frame_census.h"
+#include "screens/game_behaviours.h"
 
 namespace homeward {
 namespace {

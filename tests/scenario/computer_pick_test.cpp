@@ -44,7 +44,7 @@ constexpr double kFrameTime = 0.05;
 int MovedToken(const Game& game, const std::array<TokenProperties, 4>& before) {
   int moved = -1;
   for (int t = 0; t < Game::tokensPerPlayer; ++t) {
-    const TokenProperties& now = game.tokens[0][t];
+    const TokenProperties now = game.GetToken(0, t);
     if (now.IsOnBoard() != before[t].IsOnBoard() || now.StepIndex() != before[t].StepIndex()) {
       if (moved != -1) return -2;
       moved = t;
@@ -64,8 +64,9 @@ std::array<int, 4> Picks(const std::function<void(HeadlessSession&)>& setUp) {
     setUp(*session);
     session->LoadScreen(2);
     session->RunFrames(1);
-    const Game& game = *dynamic_cast<Game*>(session->engine().FindBehaviour("Game"));
-    const std::array<TokenProperties, 4> before = game.tokens[0];
+    const Game& game = *dynamic_cast<Game*>(session->engine().FindBehaviour(Game::kTypeName));
+    std::array<TokenProperties, 4> before;
+    for (int t = 0; t < Game::tokensPerPlayer; ++t) before[t] = game.GetToken(0, t);
     // The throw 0.7 s into the turn, its result after the dice's frames, the choice 0.33 s later.
     session->RunSeconds(2.0);
     const int moved = MovedToken(game, before);
@@ -103,10 +104,8 @@ TEST(ComputerPick, WithTwoTokensOnTheTrackEachIsPickedAboutHalfTheTime) {
     SavedMatch match;
     match.currentPlayer = 0;
     match.diceSave = 1111;
-    const TokenProperties yard = TokenRecord(-1, 0, -1, false, false, false, false);
-    for (auto& seat : match.tokens) seat.fill(yard);
-    match.tokens[0][1] = TokenRecord(10, 8, -1, true, true, false, false);
-    match.tokens[0][3] = TokenRecord(20, 18, -1, true, true, false, false);
+    match.position.Put(0, 1, TokenRecord(10, 8, -1, true, true, false, false));
+    match.position.Put(0, 3, TokenRecord(20, 18, -1, true, true, false, false));
     WriteSavedMatch(session.Prefs(), match);
     session.engine().Rand().Queue(1, 7, 3);
   });

@@ -281,5 +281,46 @@ TEST_F(SettingsTest, TheCloseButtonClosesTheRulesPageFirstAndThenLeaves) {
   EXPECT_EQ(LinesOf(*session, "tappable").size(), 5U) << "the settings buttons lock on leaving";
 }
 
+TEST_F(SettingsTest, TheComputerSwitchStepsThroughTheThreeStrengthsAndStoresEach) {
+  OpenFromMenu();
+  EXPECT_FALSE(Prefs().HasKey("computerLevel"));
+  EXPECT_EQ(Sprite("ComputerLevel"), "button_level_0") << "no stored strength is the first";
+  EXPECT_EQ(Text("ComputerLevel/Caption"), "Computer");
+  EXPECT_EQ(Text("ComputerLevel/Level"), "Easy");
+  const char* const names[] = {"Medium", "Hard", "Easy"};
+  for (int tap = 0; tap < 3; ++tap) {
+    const size_t clicks = Clicks();
+    Tap("Canvas/ComputerLevel");
+    const int level = (tap + 1) % 3;
+    EXPECT_EQ(Prefs().GetInt("computerLevel"), level);
+    EXPECT_EQ(Settings()["computerLevel"], level);
+    EXPECT_EQ(Sprite("ComputerLevel"), "button_level_" + std::to_string(level));
+    EXPECT_EQ(Text("ComputerLevel/Level"), names[tap]);
+    EXPECT_EQ(Clicks(), clicks + 1);
+  }
+}
+
+TEST_F(SettingsTest, TheComputersStrengthFollowsTheLanguageAndLeavesWithTheSettingsPage) {
+  Prefs().SetInt("computerLevel", 2);
+  OpenFromMenu();
+  EXPECT_EQ(Text("ComputerLevel/Level"), "Hard");
+  Tap("Canvas/ArrowRight");
+  EXPECT_EQ(Text("ComputerLevel/Level"), "Schwer");
+  EXPECT_EQ(Text("ComputerLevel/Caption"), "Computer");
+  Tap("Canvas/Info");
+  EXPECT_FALSE(Shown("ComputerLevel"));
+  Tap("Canvas/Close");
+  EXPECT_TRUE(Shown("ComputerLevel"));
+  EXPECT_EQ(Prefs().GetInt("computerLevel"), 2) << "the rules page changes no setting";
+}
+
+TEST_F(SettingsTest, AStoredStrengthTheGameNeverWritesShowsTheFirst) {
+  Prefs().SetInt("computerLevel", 7);
+  OpenFromMenu();
+  EXPECT_EQ(Sprite("ComputerLevel"), "button_level_0");
+  Tap("Canvas/ComputerLevel");
+  EXPECT_EQ(Prefs().GetInt("computerLevel"), 1);
+}
+
 }  // namespace
 }  // namespace homeward

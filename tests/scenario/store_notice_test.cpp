@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/behaviour_types.h"
 #include "core/core.h"
 #include "localization/localization_manager.h"
 #include "match/game.h"
@@ -18,6 +17,7 @@
 #include "platform/headless/headless_session.h"
 #include "platform/memory_preference_store.h"
 #include "platform/sqlite_preference_store.h"
+#include "screens/game_behaviours.h"
 #include "screens/store_notice_label.h"
 #include "support/full_disk.h"
 #include "support/store_files.h"
@@ -126,7 +126,7 @@ TEST(StoreNotice, ASaveThatFailsMidMatchIsShownKeptFromTheFileAndGoneWhenASaveLa
   session->LoadScreen(2);
   const Game& game = *dynamic_cast<Game*>(session->engine().FindBehaviour("Game"));
   auto runUntilSaves = [&](long long saves) {
-    for (int frame = 0; frame < 20000 && store.Saves() < saves && !game.finished; ++frame) {
+    for (int frame = 0; frame < 20000 && store.Saves() < saves && !game.IsFinished(); ++frame) {
       session->RunFrames(1);
     }
     ASSERT_GE(store.Saves(), saves);

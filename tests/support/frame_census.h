@@ -41,10 +41,10 @@ class ComputerMatchHome {
     for (int seat = 0; seat < 4; ++seat) {
       for (int token = 0; token < 3; ++token) {
         const int steps = 1 + 4 * token;
-        match.tokens[seat][token] =
-            TokenRecord(2 + 13 * seat + steps, steps, -1, true, false, false, false);
+        match.position.Put(
+            seat, token,
+            TokenRecord(2 + 13 * seat + steps, steps, -1, true, steps > 5, false, false));
       }
-      match.tokens[seat][3] = TokenRecord(-1, 0, -1, false, false, false, false);
     }
     WriteSavedMatch(*prefs, match);
     setenv("HOME", home_.c_str(), 1);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "localization/first_start_language.h"
 #include "localization/localization_manager.h"
 #include "localization/xml_localized_string.h"
 #include "persistence/settings_keys.h"
@@ -18,6 +17,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "platform/system_language.h"
+#include "screens/first_start_language.h"
 
 namespace homeward {
 namespace {
@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(HOMEWARD_TEST_DATA) / "localized_texts";
 
-constexpr std::array<std::string_view, 18> kTextIds{"Player",
+constexpr std::array<std::string_view, 22> kTextIds{"Player",
                                                     "PLAY",
                                                     "Continue",
                                                     "New_game",
@@ -43,7 +43,11 @@ constexpr std::array<std::string_view, 18> kTextIds{"Player",
                                                     "Store_newer",
                                                     "Store_no_folder",
                                                     "Store_not_kept",
-                                                    "Already_running"};
+                                                    "Already_running",
+                                                    "computer",
+                                                    "computerLevel0",
+                                                    "computerLevel1",
+                                                    "computerLevel2"};
 
 // The services a screen would find, over the given content folder.
 struct TestRun {

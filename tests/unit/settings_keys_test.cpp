@@ -14,6 +14,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "platform/system_language.h"
+#include "screens/seat_names.h"
 
 namespace homeward {
 namespace {

@@ -129,9 +129,14 @@ void RunAction(HeadlessSession& session, const ScriptLine& line, const std::stri
   } else if (action == "systemLanguage") {
     ApplySystemLanguage(session, line, value);
   } else if (action == "screen") {
-    if (!value.is_number_integer()) throw ScriptError(line.number, "screen takes an index");
-    std::optional<long long> index = IntegerIn(value, 0, session.engine().ScreenCount() - 1);
-    if (!index) throw ScriptError(line.number, "there is no screen " + value.dump());
+    if (!value.is_number_integer() && !value.is_string()) {
+      throw ScriptError(line.number, "screen takes an index or a name");
+    }
+    std::optional<long long> index =
+        value.is_string()
+            ? std::optional<long long>(session.engine().ScreenIndex(value.get<std::string>()))
+            : IntegerIn(value, 0, session.engine().ScreenCount() - 1);
+    if (!index || *index < 0) throw ScriptError(line.number, "there is no screen " + value.dump());
     session.LoadScreen(static_cast<int>(*index));
   } else if (action == "run") {
     const double most = static_cast<double>(kMostFramesPerLine) * session.FrameTime();

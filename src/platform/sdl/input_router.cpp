@@ -136,7 +136,7 @@ void InputRouter::SetFieldText(std::string text) {
 }
 
 GameObject* InputRouter::EditedField() const {
-  GameObject* field = editing_.Get();
+  GameObject* field = editing_.TryGet();
   if (field == nullptr || field->input() == nullptr || !field->input()->Interactable() ||
       !field->ActiveInHierarchy()) {
     return nullptr;
