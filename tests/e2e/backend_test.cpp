@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/game_object.h"
@@ -22,6 +23,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/scene_walk.h"
+#include "platform/sdl/sdl_log.h"
 #include "platform/sdl/sdl_system_language.h"
 #include "platform/sdl/sprite_sources.h"
 #include "platform/sdl/startup_error.h"
@@ -276,9 +278,37 @@ TEST(SceneWalk, DrawOrderIsTreeOrderWithSortingOrderLiftingASubtreeAndHiddenLeft
       <object name="B"/>
     </object>
     <object name="Second"/>)");
+  // A sorting order below 0 sinks under everything else, its parent included.
   EXPECT_EQ(Names(scene.Items()),
-            (std::vector<std::string>{"Root", "Sunk", "A", "AChild", "B", "Middle", "Lifted",
-                                      "LiftedChild", "Second"}));
+            (std::vector<std::string>{"Sunk", "Root", "A", "AChild", "B", "Second", "Middle",
+                                      "Lifted", "LiftedChild"}));
+}
+
+TEST(SceneWalk, ASortingOrderLiftsAboveEveryLowerOrderOnTheScreenNotOnlyItsSiblings) {
+  // Two seats' tokens on one field, as the match screen has them: a movable token of the first
+  // seat is raised to 2 over the 1 of every token, and a later overlay at 5 covers them all.
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <object name="Tokens">
+        <object name="P1">
+          <object name="Movable"><canvas order="2"/><object name="Badge"/></object>
+          <object name="Resting"><canvas order="1"/></object>
+        </object>
+        <object name="P2">
+          <object name="Other"><canvas order="1"/></object>
+        </object>
+      </object>
+      <object name="Counters"><canvas order="3"/><object name="Counter"/></object>
+      <object name="Panel"/>
+      <object name="Blackout"><canvas order="5"/></object>
+    </object>)");
+  EXPECT_EQ(Names(scene.Items()),
+            (std::vector<std::string>{"Root", "Tokens", "P1", "P2", "Panel", "Resting", "Other",
+                                      "Movable", "Badge", "Counters", "Counter", "Blackout"}));
+  // And the tap on the shared field goes to the token drawn on top.
+  scene.Object("Root/Tokens/P1/Movable").AddButton();
+  scene.Object("Root/Tokens/P2/Other").AddButton();
+  EXPECT_EQ(HitTest(scene.Items(), {0, 0}), &scene.Object("Root/Tokens/P1/Movable"));
 }
 
 TEST(SceneWalk, AnimatorsOffsetScaleAndFadeTheirObjectAndEverythingUnderIt) {
@@ -594,6 +624,32 @@ TEST(SdlSystemLanguage, PlatformLanguageIsTheUsersFirstPreferredLocale) {
     EXPECT_EQ(source.PlatformLanguage(), c.language);
     EXPECT_FALSE(source.LocaleDisplayLanguage().has_value());
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(SdlLog, DetailLinesStayOutOfTheTerminalUntilDebugPriorityIsAskedFor) {
+  struct Captured {
+    std::vector<std::pair<SDL_LogPriority, std::string>> lines;
+  } captured;
+  SDL_LogOutputFunction previous = nullptr;
+  void* previousData = nullptr;
+  SDL_LogGetOutputFunction(&previous, &previousData);
+  SDL_LogSetOutputFunction(
+      [](void* data, int, SDL_LogPriority priority, const char* message) {
+        static_cast<Captured*>(data)->lines.emplace_back(priority, message);
+      },
+      &captured);
+  SDL_LogResetPriorities();
+  WriteDebugLogLine("PLAYER ID 1");
+  EXPECT_TRUE(captured.lines.empty()) << "SDL's default priority leaves debug lines out";
+  SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
+  WriteDebugLogLine("PLAYER ID 2");
+  SDL_LogResetPriorities();
+  SDL_LogSetOutputFunction(previous, previousData);
+  ASSERT_EQ(captured.lines.size(), 1U);
+  EXPECT_EQ(captured.lines[0].first, SDL_LOG_PRIORITY_DEBUG);
+  EXPECT_EQ(captured.lines[0].second, "PLAYER ID 2");
 }
 
 }  // namespace

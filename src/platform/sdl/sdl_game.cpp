@@ -50,7 +50,7 @@ SdlGame::SdlGame(GameOptions options)
       audio_(resources_, WriteLogLine),
       prefs_(OpenGamePreferences(WriteLogLine)),
       engine_(StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
-                                      WriteLogLine, FreshSeed()},
+                                      WriteLogLine, FreshSeed(), WriteDebugLogLine},
                           options_)),
       input_(*engine_, window_),
       renderer_(window_.Renderer(), sprites_, fonts_, WriteLogLine),
