@@ -71,7 +71,8 @@ def write_seats(out):
         def dice():
             out.object("Dice", 0, 0, DICE_SIZE, DICE_SIZE, parts=[
                 '<image sprite="dice_1"/>',
-                f'<button onClick="Game.ThrowDice" arg="{seat}" interactable="false"/>',
+                f'<button onClick="Game.ThrowDice" arg="{seat}" interactable="false" '
+                'keys="enter space"/>',
                 '<animator controller="dice"/>',
             ])
 
@@ -86,10 +87,11 @@ def write_seats(out):
     out.object("Seats", children=seats)
 
 
-def button(name, x, y, size, sprite, handler):
+def button(name, x, y, size, sprite, handler, keys=""):
+    pressed_by = f' keys="{keys}"' if keys else ""
     return dict(name=name, x=x, y=y, w=size, h=size, active=False,
                 parts=[f'<image sprite="{sprite}" preserveAspect="true"/>',
-                       f'<button onClick="GameUI.{handler}"/>', OVERLAY_CANVAS])
+                       f'<button onClick="GameUI.{handler}"{pressed_by}/>', OVERLAY_CANVAS])
 
 
 def write_overlay(out):
@@ -103,7 +105,8 @@ def write_overlay(out):
                       '<button onClick="GameUI.BlackoutButton"/>', OVERLAY_CANVAS])
     out.object("WinnerWindow", 0, 0, 560, 420, active=False,
                parts=['<image sprite="winner_window"/>',
-                      '<button onClick="GameUI.WinnerWindowClick"/>', OVERLAY_CANVAS])
+                      '<button onClick="GameUI.WinnerWindowClick" keys="enter"/>',
+                      OVERLAY_CANVAS])
     # Both lines sit in the card's lower band, under the cup.
     out.object("WinnerName", 0, -62, 440, 60, active=False,
                parts=[f'<text value="" size="44" color="{INK}" bold="true"/>', OVERLAY_CANVAS])
@@ -113,7 +116,7 @@ def write_overlay(out):
                parts=['<image sprite="logo" preserveAspect="true"/>', OVERLAY_CANVAS])
     out.object("PauseTitle", 0, 220, 600, 100, active=False,
                parts=[f'<text value="" size="64" color="{WHITE}" bold="true"/>', OVERLAY_CANVAS])
-    out.object(**button("Resume", 0, 0, 200, "button_resume", "UnPause"))
+    out.object(**button("Resume", 0, 0, 200, "button_resume", "UnPause", keys="enter"))
     out.object(**button("MusicSwitch", -190, -250, 140, "button_music_on", "MusicButton"))
     out.object(**button("SoundSwitch", 0, -250, 140, "button_sound_on", "SoundButton"))
     out.object(**button("Home", 190, -250, 140, "button_home", "QuitButton"))

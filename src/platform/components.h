@@ -61,6 +61,9 @@ class TextLabel {
   bool bold_ = false;
 };
 
+// The keys a layout can bind to a button, so that a keyboard player presses what a tap would.
+enum class ShortcutKey : std::uint8_t { Enter, Space, Digit1, Digit2, Digit3, Digit4 };
+
 class Button {
  public:
   explicit Button(GameObject& owner) : owner_(&owner) {}
@@ -69,12 +72,16 @@ class Button {
   void SetInteractable(bool interactable);
   // Calls the handler the layout bound to this button.
   void Click() const;
+  [[nodiscard]] bool AnswersKey(ShortcutKey key) const {
+    return (keys_ & (1U << static_cast<unsigned>(key))) != 0;
+  }
 
  private:
   friend class LayoutLoader;
   friend class GameObject;
   GameObject* owner_;
   bool interactable_ = true;
+  std::uint8_t keys_ = 0;
   std::function<void()> onClick_;
 };
 
@@ -98,7 +105,8 @@ class TextInput {
   bool interactable_ = true;
 };
 
-// Lifts its object's subtree above the siblings drawn after it when the order is higher.
+// Lifts its object and everything under it without a canvas of its own above whatever has a
+// lower order, anywhere on the screen.
 class Canvas {
  public:
   explicit Canvas(GameObject& owner) : owner_(&owner) {}

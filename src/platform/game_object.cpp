@@ -176,6 +176,7 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
   if (button_) {
     Button& button = copy->AddButton();
     button.interactable_ = button_->interactable_;
+    button.keys_ = button_->keys_;
     button.onClick_ = button_->onClick_;
   }
   if (input_) {

@@ -77,6 +77,15 @@ bool GameWindow::SaveDrawnFrame(const std::filesystem::path& file, std::string& 
   return true;
 }
 
+void GameWindow::ToggleFullscreen() {
+  // The desktop's own mode: no mode switch, and the window comes back at its old size.
+  SDL_SetWindowFullscreen(window_.get(), Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool GameWindow::Fullscreen() const {
+  return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 CanvasView GameWindow::View() const {
   int width = 0;
   int height = 0;

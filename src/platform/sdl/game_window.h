@@ -26,6 +26,10 @@ class GameWindow {
   // `error` when it cannot.
   [[nodiscard]] bool SaveDrawnFrame(const std::filesystem::path& file, std::string& error) const;
 
+  // Between fullscreen on the window's display and the window as it was.
+  void ToggleFullscreen();
+  [[nodiscard]] bool Fullscreen() const;
+
   // The canvas in drawable pixels, for the current window size.
   [[nodiscard]] CanvasView View() const;
   // Window coordinates (points, as mouse events give them) to drawable pixels.

@@ -1,5 +1,7 @@
 #include "platform/sdl/input_router.h"
 
+#include <cstddef>
+
 #include "platform/engine.h"
 #include "platform/sdl/text_editing.h"
 
@@ -11,10 +13,38 @@ namespace {
 constexpr SDL_FingerID kMousePointer = -1;
 constexpr Uint64 kCaretBlinkMs = 530;
 
+// The shortcut a key stands for; keys that are none give nothing.
+std::optional<ShortcutKey> ShortcutOf(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return ShortcutKey::Enter;
+    case SDL_SCANCODE_SPACE:
+      return ShortcutKey::Space;
+    case SDL_SCANCODE_1:
+    case SDL_SCANCODE_KP_1:
+      return ShortcutKey::Digit1;
+    case SDL_SCANCODE_2:
+    case SDL_SCANCODE_KP_2:
+      return ShortcutKey::Digit2;
+    case SDL_SCANCODE_3:
+    case SDL_SCANCODE_KP_3:
+      return ShortcutKey::Digit3;
+    case SDL_SCANCODE_4:
+    case SDL_SCANCODE_KP_4:
+      return ShortcutKey::Digit4;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool IsEnter(SDL_Scancode code) {
+  return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+}
+
 }  // namespace
 
-InputRouter::InputRouter(Engine& engine, const GameWindow& window)
-    : engine_(engine), window_(window) {
+InputRouter::InputRouter(Engine& engine, GameWindow& window) : engine_(engine), window_(window) {
   // SDL starts desktop windows with text input on; it is only wanted while a field is edited.
   SDL_StopTextInput();
 }
@@ -71,12 +101,16 @@ void InputRouter::Handle(const SDL_Event& event) {
   }
 }
 
-ObjectRef InputRouter::TargetAt(SDL_FPoint pixels) {
+const std::vector<DrawItem>& InputRouter::Items() {
   if (!itemsCurrent_) {
     walk_.Collect(engine_.ScreenRoots(), engine_.Survivors(), items_);
     itemsCurrent_ = true;
   }
-  const GameObject* hit = HitTest(items_, window_.View().ToCanvas(pixels.x, pixels.y));
+  return items_;
+}
+
+ObjectRef InputRouter::TargetAt(SDL_FPoint pixels) {
+  const GameObject* hit = HitTest(Items(), window_.View().ToCanvas(pixels.x, pixels.y));
   return hit != nullptr ? hit->Ref() : ObjectRef();
 }
 
@@ -100,6 +134,10 @@ void InputRouter::PointerUp(SDL_FingerID pointer, SDL_FPoint pixels) {
 
 void InputRouter::Key(const SDL_KeyboardEvent& key) {
   const SDL_Scancode code = key.keysym.scancode;
+  if (code == SDL_SCANCODE_F11 || (IsEnter(code) && (key.keysym.mod & KMOD_ALT) != 0)) {
+    if (key.repeat == 0) window_.ToggleFullscreen();
+    return;
+  }
   if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK) {
     if (key.repeat != 0) return;
     // Like the phone's back key over its keyboard: the first press only ends the typing.
@@ -110,13 +148,55 @@ void InputRouter::Key(const SDL_KeyboardEvent& key) {
     }
     return;
   }
-  if (!editing_) return;
-  if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {
+  if (code == SDL_SCANCODE_TAB) {
+    MoveBetweenFields((key.keysym.mod & KMOD_SHIFT) != 0);
+    return;
+  }
+  if (!editing_) {
+    const std::optional<ShortcutKey> shortcut = ShortcutOf(code);
+    // A held key presses once: a dice is not thrown again by the key's repeat.
+    if (shortcut && key.repeat == 0) PressShortcut(*shortcut);
+    return;
+  }
+  if (IsEnter(code)) {
     StopEditing();
   } else if (code == SDL_SCANCODE_BACKSPACE) {
     if (GameObject* field = EditedField()) {
       SetFieldText(WithoutLastCodePoint(editedText_ ? *editedText_ : field->input()->Text()));
     }
+  }
+}
+
+void InputRouter::PressShortcut(ShortcutKey key) {
+  const std::vector<DrawItem>& items = Items();
+  for (auto item = items.rbegin(); item != items.rend(); ++item) {
+    const Button* button = item->object->button();
+    if (button == nullptr || !button->Interactable() || !button->AnswersKey(key)) continue;
+    if (HitTest(items, item->centre) != item->object) continue;
+    engine_.QueueTap(item->object->Ref());
+    return;
+  }
+}
+
+void InputRouter::MoveBetweenFields(bool backwards) {
+  const std::vector<DrawItem>& items = Items();
+  const auto count = static_cast<std::ptrdiff_t>(items.size());
+  auto typable = [&items](const DrawItem& item) {
+    const TextInput* input = item.object->input();
+    return input != nullptr && input->Interactable() && HitTest(items, item.centre) == item.object;
+  };
+  const GameObject* current = EditedField();
+  std::ptrdiff_t from = count;  // the place before the first field and after the last
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    if (items[static_cast<size_t>(i)].object == current) from = i;
+  }
+  const std::ptrdiff_t step = backwards ? -1 : 1;
+  // Round the list once from the field being typed into, wrapping at the ends.
+  for (std::ptrdiff_t n = 1; n <= count; ++n) {
+    const std::ptrdiff_t i = ((from + step * n) % (count + 1) + count + 1) % (count + 1);
+    if (i == count || !typable(items[static_cast<size_t>(i)])) continue;
+    StartEditing(*items[static_cast<size_t>(i)].object);
+    return;
   }
 }
 

@@ -19,10 +19,14 @@ class Engine;
 // Turns SDL events into what the engine understands: a press and release on the same tappable
 // object is a tap on it (a text field is focused instead, for typing), Escape and the Android
 // back key are the back key, window focus changes reach the behaviours, and typing edits the
-// focused field. Owned by the game loop; it holds objects only through handles.
+// focused field. On a keyboard, Enter, Space and 1 to 4 tap the button the layout bound to
+// that key, as long as a tap at its centre would reach it (nothing under a dialog answers);
+// Tab and Shift+Tab move between the text fields, Enter ends the typing; F11 and Alt+Enter
+// switch the window between fullscreen and windowed. Owned by the game loop; it holds objects
+// only through handles.
 class InputRouter {
  public:
-  InputRouter(Engine& engine, const GameWindow& window);
+  InputRouter(Engine& engine, GameWindow& window);
 
   // Call before the events of a frame: what is under the pointer is worked out again.
   void BeginEvents();
@@ -45,7 +49,11 @@ class InputRouter {
   void PointerDown(SDL_FingerID pointer, SDL_FPoint pixels);
   void PointerUp(SDL_FingerID pointer, SDL_FPoint pixels);
   [[nodiscard]] ObjectRef TargetAt(SDL_FPoint pixels);
+  // The walked scene of this frame, for hit tests.
+  [[nodiscard]] const std::vector<DrawItem>& Items();
   void Key(const SDL_KeyboardEvent& key);
+  void PressShortcut(ShortcutKey key);
+  void MoveBetweenFields(bool backwards);
   void Typed(const char* text);
   void StartEditing(const GameObject& field);
   void StopEditing();
@@ -53,7 +61,7 @@ class InputRouter {
   void SetFieldText(std::string text);
 
   Engine& engine_;
-  const GameWindow& window_;
+  GameWindow& window_;
   SceneWalk walk_;
   std::vector<DrawItem> items_;
   bool itemsCurrent_ = false;
