@@ -25,6 +25,10 @@ class Animator {
 
   // Advances the clips by `deltaTime` seconds of scaled time.
   void Update(float deltaTime);
+  // Plays from the start again, as when the object was first shown: triggered clips are
+  // dropped, every boolean's clip starts over for the value it holds, and the entry clip comes
+  // again. The parameters keep their values.
+  void Restart();
 
   [[nodiscard]] float Scale() const { return scale_; }
   [[nodiscard]] float Alpha() const { return alpha_; }

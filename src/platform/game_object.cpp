@@ -69,7 +69,18 @@ void GameObject::SetActive(bool active) {
   if (active_ == active) return;
   active_ = active;
   if (engine_->Tracing()) engine_->Trace(active ? "show" : "hide", {{"object", Path()}});
-  if (active && ActiveInHierarchy()) CallOnEnable();
+  if (active && ActiveInHierarchy()) {
+    // All of them before any OnEnable, which may already start one of them anew.
+    RestartAnimations();
+    CallOnEnable();
+  }
+}
+
+void GameObject::RestartAnimations() {
+  if (animator_) animator_->Restart();
+  for (const auto& child : children_) {
+    if (child->active_) child->RestartAnimations();
+  }
 }
 
 void GameObject::CallOnEnable() {

@@ -47,8 +47,9 @@ class GameObject {
 
   [[nodiscard]] bool ActiveSelf() const { return active_; }
   [[nodiscard]] bool ActiveInHierarchy() const;
-  // Showing a shown object does nothing; a change calls OnEnable of the behaviours that become
-  // shown with it.
+  // Showing a shown object does nothing. A change that shows it starts the animations of
+  // everything shown with it afresh (a hidden object's animation does not stand where it was
+  // left) and then calls OnEnable of the behaviours shown with it.
   void SetActive(bool active);
 
   [[nodiscard]] Vector2 Position() const { return position_; }
@@ -95,6 +96,7 @@ class GameObject {
   friend class LayoutLoader;
   friend class Engine;
   void CallOnEnable();
+  void RestartAnimations();
 
   Engine* engine_;
   std::string name_;
