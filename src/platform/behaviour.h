@@ -143,6 +143,9 @@ class Behaviour {
   virtual void Update() {}
   virtual void FixedUpdate() {}
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+  // When the run is about to end from outside the game: its window was closed or the system
+  // asked it to stop. What the player changed and the game has not stored yet is stored here.
+  virtual void OnApplicationQuit() {}
 
   // The name under which the test driver can dump this behaviour's state, if it offers one.
   [[nodiscard]] virtual std::string_view DumpName() const { return {}; }

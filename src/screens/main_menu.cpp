@@ -114,6 +114,12 @@ void MainMenu::Update() {
   }
 }
 
+// Closing the window is one more way out of the menu.
+void MainMenu::OnApplicationQuit() {
+  SavePlayerTypes();
+  ManageNameSaves();
+}
+
 void MainMenu::SetMenuLayout(bool hasSave) {
   // Names cannot be edited while a match is saved: the saved match keeps the names it began with.
   playButton->SetActive(!hasSave);

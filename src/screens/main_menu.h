@@ -22,6 +22,7 @@ class MainMenu final : public Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnApplicationQuit() override;
   [[nodiscard]] std::string_view DumpName() const override { return "menu"; }
   void Dump(nlohmann::json& out) const override;
 

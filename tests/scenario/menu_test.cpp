@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/core.h"
 #include "effects/menu_music_singleton.h"
 #include "effects/sound_singleton.h"
+#include "persistence/settings_keys.h"
 #include "support/test_session.h"
 
 namespace homeward {
@@ -423,6 +425,24 @@ TEST_F(MenuTest, YesStoresTheRosterAndQuitsAfterThreeTenthsOfASecond) {
   EXPECT_EQ(Prefs().GetString("P3_Name"), "Cyd");
   EXPECT_TRUE(Prefs().HasKey("P4_Type"));
   EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"menu_click"}) << "yes plays no click";
+}
+
+// The window's close button (and a signal, which the backend turns into the same) is a way out
+// of the menu too: a first start's changed seat would otherwise come back as the default roster,
+// which the menu reads only when the first seat's kind is stored.
+TEST_F(MenuTest, ClosingTheWindowStoresTheNamesAndSeatKindsAsLeft) {
+  OpenMenu();
+  ASSERT_TRUE(session->Type("MainMenu.inputFields[0]", "Zoe"));
+  ASSERT_TRUE(session->Tap("MainMenu.playerTypeButton[2]"));
+  session->RunFrames(1);
+  ASSERT_FALSE(Prefs().HasKey("P1_Type"));
+  session->engine().ApplicationClosing();
+
+  EXPECT_TRUE(session->engine().QuitRequested());
+  EXPECT_EQ(Lines("closing"), 1U);
+  EXPECT_EQ(Prefs().GetString("P1_Name"), "Zoe");
+  EXPECT_EQ(MenuPlayerTypes(Prefs()), (PlayerTypes{Core::pc, Core::ai, Core::none, Core::ai}));
+  EXPECT_FALSE(Prefs().HasKey("P2_Name")) << "default names stay unstored";
 }
 
 TEST_F(MenuTest, TheBackKeyDuringTheQuitWaitClosesTheDialogButTheGameStillQuits) {

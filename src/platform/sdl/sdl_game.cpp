@@ -59,6 +59,7 @@ bool SdlGame::Step() {
   while (SDL_PollEvent(&event) != 0) input_.Handle(event);
   engine_->Frame(std::min(elapsed, kLongestFrame));
   input_.AfterFrame();
+  if (input_.CloseRequested()) engine_->ApplicationClosing();
 
   CollectDrawItems(engine_->ScreenRoots(), engine_->Survivors(), items_);
   renderer_.Draw(items_, window_.View(), input_.Editing());
