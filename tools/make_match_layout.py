@@ -24,6 +24,16 @@ PIECES = f"{BOARD}/Pieces"
 SEATS = range(geo.SEAT_COUNT)
 TOKENS = range(4)
 FRAGMENT_OFFSETS = [(-18, 12), (0, 20), (18, 12), (-18, -12), (0, -20), (18, -12)]
+# The stack counter: a round badge, its centre this far right of and above the place it counts.
+COUNTER_SIZE = 24
+COUNTER_CENTRE = (15, 15)
+# Where the game puts a counter: this far above the place (the counter spot).
+COUNTER_SPOT_RISE = 3
+
+
+def counter_pivot():
+    dx, dy = COUNTER_CENTRE[0], COUNTER_CENTRE[1] - COUNTER_SPOT_RISE
+    return 0.5 - dx / COUNTER_SIZE, 0.5 - dy / COUNTER_SIZE
 
 
 def fmt(value):
@@ -47,12 +57,15 @@ class Writer:
         self.depth -= 1
         self.line(f"</{tag}>")
 
-    def object(self, name, x=0, y=0, w=None, h=None, active=None, parts=(), children=None):
+    def object(self, name, x=0, y=0, w=None, h=None, active=None, parts=(), children=None,
+               pivot=None):
         attributes = f'name="{name}"'
         if x or y:
             attributes += f' x="{fmt(x)}" y="{fmt(y)}"'
         if w is not None:
             attributes += f' w="{fmt(w)}" h="{fmt(h)}"'
+        if pivot is not None:
+            attributes += f' pivotX="{fmt(pivot[0])}" pivotY="{fmt(pivot[1])}"'
         if active is not None:
             attributes += f' active="{"true" if active else "false"}"'
         if not parts and children is None:
@@ -135,10 +148,13 @@ def write_board(out, positions):
         # Counters stand above every token, lifted ones included.
         out.object("TrackCounters", parts=['<canvas order="3"/>'])
         out.object("HomeCounters", parts=['<canvas order="3"/>'])
-        out.object("TokenNumberPrefab", w=36, h=30, active=False, parts=[
-            '<image sprite="counter"/>',
-            '<text value="" size="16" color="#ffffffff" bold="true"/>',
-        ])
+        # A counter stands at its spot, three units above the place it counts, but is drawn as
+        # a badge on the tokens' upper right shoulder: their colour and shape stay in view.
+        out.object("TokenNumberPrefab", w=COUNTER_SIZE, h=COUNTER_SIZE, active=False,
+                   pivot=counter_pivot(), parts=[
+                       '<image sprite="counter"/>',
+                       '<text value="" size="15" color="#ffffffff" bold="true"/>',
+                   ])
         out.object("Pieces", w=120, h=120, active=False,
                    parts=['<canvas order="4"/>', '<animator controller="burst"/>'] + burst_fields(),
                    children=pieces)

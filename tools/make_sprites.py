@@ -688,12 +688,12 @@ def logo():
 # ---------------------------------------------------------------- match furniture
 
 def counter():
-    items = [path("M12,22 L18,27.5 L24,22 Z", fill="#FFFFFF", stroke="#FFFFFF", stroke_width=2.5,
-                  stroke_linejoin="round"),
-             rect(2, 2, 32, 22, 11, fill="#FFFFFF"),
-             path("M13.5,22 L18,26 L22.5,22 Z", fill=INK),
-             rect(3.5, 3.5, 29, 19, 9.5, fill=INK)]
-    write("counter", 36, 30, "".join(items) + "\n")
+    """The stack counter's badge, which sits on the shoulder of the tokens it counts: ink with a
+    white rim, readable over every seat's colour and the board."""
+    items = [circle(12, 12.9, 11.2, fill="#000000", opacity=0.25),
+             circle(12, 12, 11.2, fill="#FFFFFF"),
+             circle(12, 12, 9.4, fill=INK)]
+    write("counter", 24, 24, "".join(items) + "\n")
 
 
 def notice_strip():

@@ -152,6 +152,7 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
   copy->active_ = active_;
   copy->position_ = position_;
   copy->size_ = size_;
+  copy->pivot_ = pivot_;
   if (image_) {
     Image& image = copy->AddImage();
     image.sprite_ = image_->sprite_;

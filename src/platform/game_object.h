@@ -58,6 +58,10 @@ class GameObject {
   void MoveTo(Vector2 position) { position_ = position; }
   [[nodiscard]] Vector2 Size() const { return size_; }
   void SetSize(Vector2 size) { size_ = size; }
+  // The point of the object's own rectangle that stands at its position, as fractions of its
+  // size from the lower left corner: (0.5, 0.5), the centre, unless the layout says otherwise.
+  // Its children are placed from its position all the same.
+  [[nodiscard]] Vector2 Pivot() const { return pivot_; }
 
   [[nodiscard]] Image* image() const { return image_.get(); }
   [[nodiscard]] TextLabel* text() const { return text_.get(); }
@@ -106,6 +110,7 @@ class GameObject {
   bool active_ = true;
   Vector2 position_;
   Vector2 size_{100.0F, 100.0F};
+  Vector2 pivot_{0.5F, 0.5F};
   std::unique_ptr<Image> image_;
   std::unique_ptr<TextLabel> text_;
   std::unique_ptr<Button> button_;

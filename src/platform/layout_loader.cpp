@@ -129,6 +129,7 @@ std::unique_ptr<GameObject> LayoutLoader::BuildObject(const pugi::xml_node& node
   auto object = std::make_unique<GameObject>(engine_, name);
   object->MoveTo({FloatAttribute(node, "x", 0.0F), FloatAttribute(node, "y", 0.0F)});
   object->SetSize({FloatAttribute(node, "w", 100.0F), FloatAttribute(node, "h", 100.0F)});
+  object->pivot_ = {FloatAttribute(node, "pivotX", 0.5F), FloatAttribute(node, "pivotY", 0.5F)};
   // Objects start in their layout state without trace records: the load itself is recorded.
   if (node.attribute("active")) {
     object->active_ = node.attribute("active").as_bool();
