@@ -23,6 +23,9 @@ PIECES = f"{BOARD}/Pieces"
 # The root object that match_overlay.write_controller gives the overlay's controller.
 SEATS = range(geo.SEAT_COUNT)
 TOKENS = range(4)
+# The ring and arrow over a token that may be moved: the ring's centre on the token's.
+MARKER_SIZE = (60, 84)
+MARKER_RISE = 12
 FRAGMENT_OFFSETS = [(-18, 12), (0, 20), (18, 12), (-18, -12), (0, -20), (18, -12)]
 # The stack counter: a round badge, its centre this far right of and above the place it counts.
 COUNTER_SIZE = 24
@@ -95,6 +98,10 @@ def token_path(seat, token):
     return f"{token_parent_path(seat)}/T{token}"
 
 
+def marker_path(seat, token):
+    return f"{token_path(seat, token)}/Marker"
+
+
 dice_path = match_overlay.dice_path
 
 
@@ -115,7 +122,10 @@ def write_board(out, positions):
             def seat_tokens(seat=seat):
                 for t in TOKENS:
                     x, y = positions["yards"][seat][t]
-                    out.object(f"T{t}", x, y, geo.CELL, geo.CELL, parts=[
+                    def marker():
+                        out.object("Marker", 0, MARKER_RISE, *MARKER_SIZE, active=False,
+                                   parts=['<image sprite="token_marker"/>'])
+                    out.object(f"T{t}", x, y, geo.CELL, geo.CELL, children=marker, parts=[
                         f'<image sprite="token_{seat}"/>',
                         f'<button onClick="TokenButton.DoButton" target="{token_path(seat, t)}" '
                         'interactable="false"/>',
@@ -189,6 +199,9 @@ def game_fields(positions):
         fields += refs(f"p{seat + 1}TokenAnimators", [token_path(seat, t) for t in TOKENS])
     for seat in SEATS:
         fields += refs(f"p{seat + 1}TokenCanvases", [token_path(seat, t) for t in TOKENS])
+    for seat in SEATS:
+        fields += refs(f"p{seat + 1}TokenMarkers", [marker_path(seat, t) for t in TOKENS])
+    fields += match_overlay.game_fields()
     for name in ("diceButtons", "diceImage", "diceAnimators"):
         fields += refs(name, [dice_path(s) for s in SEATS])
     fields += sprites("diceNumberSprites", [f"dice_{v}" for v in range(1, 7)])

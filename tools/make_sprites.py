@@ -9,6 +9,7 @@ TOOLS = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, TOOLS)
 
 import board_geometry as geo  # noqa: E402
+import match_overlay as overlay  # noqa: E402
 from make_board_svg import (INK, SEAT_COLOURS, SEAT_PALE, SEAT_SHAPES, circle, document, fmt,  # noqa: E402
                             house_d, linear_gradient, path, pct, polygon_d, rect,
                             shape, shape_d)
@@ -696,6 +697,49 @@ def counter():
     write("counter", 24, 24, "".join(items) + "\n")
 
 
+def seat_glows():
+    """The halo round the name plate and dice badge of the seat to play, in the seat's light
+    tone: rings of falling strength, brightest where they meet the plate and the badge."""
+    plate_w, plate_h = overlay.PANEL_SIZE
+    badge = overlay.BADGE_SIZE
+    for seat in range(4):
+        centre, width, height = overlay.glow_box(seat)
+        # SVG y runs down; the plate's centre in the sprite, and the badge's.
+        plate_cy = height / 2 + centre
+        badge_cy = plate_cy - overlay.badge_rise(seat)
+        light = SEAT_COLOURS[seat][1]
+        m = overlay.GLOW_MARGIN
+        items = []
+        for k in range(m, 0, -2):
+            opacity = 0.5 * (1 - k / m) ** 1.6 + 0.04
+            for cx, cy, w, h, r in ((width / 2, plate_cy, plate_w, plate_h, 26),
+                                    (width / 2, badge_cy, badge, badge, 28)):
+                items.append(rect(cx - w / 2 - k, cy - h / 2 - k, w + 2 * k, h + 2 * k, r + k,
+                                  fill=light, opacity=round(opacity, 3)))
+        write(f"seat_glow_{seat}", width, height, "".join(items) + "\n")
+
+
+def token_marker():
+    """Over a token that may be moved: a white ring round it and a small arrow pointing down
+    at it, both edged in ink so that they read on every field and yard."""
+    w, h = 60, 84
+    cx, cy = w / 2, h / 2 + 12
+    arrow = polygon_d([(cx - 10, 6), (cx + 10, 6), (cx, 20)])
+    items = [circle(cx, cy, 26.5, fill="none", stroke=INK, stroke_width=6.5, opacity=0.55),
+             circle(cx, cy, 26.5, fill="none", stroke="#FFFFFF", stroke_width=3.6),
+             path(arrow, fill="#FFFFFF", stroke=INK, stroke_width=2.5, stroke_linejoin="round")]
+    write("token_marker", w, h, "".join(items) + "\n")
+
+
+def no_move_strip():
+    """Under the line that says a throw left nothing to move: ink with a white rim, across the
+    lower edge of the dice badge."""
+    w, h = overlay.NO_MOVE_SIZE
+    items = [rect(1, 1, w - 2, h - 2, (h - 2) / 2, fill="#FFFFFF"),
+             rect(3.5, 3.5, w - 7, h - 7, (h - 7) / 2, fill=INK)]
+    write("no_move_strip", w, h, "".join(items) + "\n")
+
+
 def notice_strip():
     """Under the line that says settings are not being kept: the counters' ink with a white rim,
     readable over every screen's background."""
@@ -874,6 +918,9 @@ def main():
     rules_pictures()
     logo()
     counter()
+    seat_glows()
+    token_marker()
+    no_move_strip()
     notice_strip()
     winner_window()
     blackout()

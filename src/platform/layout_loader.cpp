@@ -278,6 +278,14 @@ class LayoutFieldBinder final : public FieldVisitor {
   void Clip(std::string_view name, ClipName& clip) override {
     clip.name = loader_.ClipAttribute(Field(name), "clip");
   }
+  void Text(std::string_view name, std::string& value) override {
+    value = Required(Field(name), "value");
+  }
+  void Texts(std::string_view name, std::vector<std::string>& values) override {
+    pugi::xml_node field = Field(name);
+    values.clear();
+    for (pugi::xml_node item : field.children("item")) values.push_back(Required(item, "value"));
+  }
   void Colour(std::string_view name, Color& colour) override {
     pugi::xml_node field = Field(name);
     Required(field, "color");
