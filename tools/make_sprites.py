@@ -386,6 +386,47 @@ def level_buttons():
               defs + KIND_DEFS)
 
 
+def fast_forward_d(cx, cy, s):
+    """Two chevrons side by side, pointing right: the quicker computer."""
+    u = s / 40
+    left = polygon_d([(cx - 20 * u, cy - 15 * u), (cx - 2 * u, cy), (cx - 20 * u, cy + 15 * u)])
+    right = polygon_d([(cx + 0 * u, cy - 15 * u), (cx + 18 * u, cy), (cx + 0 * u, cy + 15 * u)])
+    return left + " " + right
+
+
+def switch_buttons():
+    """The switches for quicker matches: a wide button like the computer's strength, its
+    picture on the left, a toggle on the right that stands on for a lit purple button and off
+    for a grey one; its label says which."""
+    width, height = 460, 120
+    moving_token = scaled_token(0, 40, 24, 30, prefix="sw")
+    arrow = ("M28,28 C32,12 58,10 64,24", "M57,23 L64,25 L67,17")
+    for name, picture in (("auto", "token"), ("fast", "forward")):
+        for on in (False, True):
+            colours = PURPLE if on else GREY_OFF
+            items, defs, cy = button_base(f"{name}{int(on)}", width, height, colours)
+            badge = kind_badge()
+            if picture == "token":
+                badge += [moving_token]
+                badge += [path(d, fill="none", stroke=PURPLE[2] if on else GREY_OFF[2],
+                               stroke_width=4.5, stroke_linecap="round",
+                               stroke_linejoin="round") for d in arrow]
+            else:
+                badge += [path(fast_forward_d(45, 45, 48), fill=PURPLE[0] if on else GREY_OFF[0],
+                               stroke=PURPLE[2] if on else GREY_OFF[2], stroke_width=2.5,
+                               stroke_linejoin="round")]
+            emblem = group(badge, transform=f"translate(16,{fmt(cy - 36)}) scale(0.8)")
+            tx, tw, th = width - 112, 72, 38
+            knob_x = tx + tw - th / 2 if on else tx + th / 2
+            toggle = [rect(tx, cy - th / 2 + 2, tw, th, th / 2, fill=colours[3], opacity=0.35),
+                      rect(tx, cy - th / 2, tw, th, th / 2,
+                           fill=GREEN[0] if on else colours[2]),
+                      circle(knob_x, cy + 1.5, th / 2 - 4, fill=colours[3], opacity=0.3),
+                      circle(knob_x, cy, th / 2 - 4, fill="#FFFFFF")]
+            write(f"button_{name}_{'on' if on else 'off'}", width, height,
+                  "".join(items + [emblem] + toggle) + "\n", defs + KIND_DEFS + token_defs(0, "sw"))
+
+
 def text_field():
     defs = linear_gradient("fieldInner", [(0, "#EEF1F6"), (0.35, "#FFFFFF")])
     items = [rect(3, 6, 374, 71, 20, fill="#000000", opacity=0.08),
@@ -913,6 +954,7 @@ def main():
     buttons()
     seat_kinds()
     level_buttons()
+    switch_buttons()
     text_field()
     flags()
     rules_pictures()

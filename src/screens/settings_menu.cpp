@@ -7,6 +7,7 @@
 #include "persistence/settings_keys.h"
 #include "platform/engine.h"
 #include "screens/audio_players.h"
+#include "screens/setting_choice.h"
 
 namespace homeward {
 
@@ -35,10 +36,7 @@ void SettingsMenu::Fields(FieldVisitor& visitor) {
   visitor.Object("infoText2", infoText2);
   visitor.Objects("texts", texts);
   visitor.Clip("menuClickClip", menuClickClip);
-  visitor.Object("computerLevelImage", computerLevelImage);
-  visitor.Sprites("computerLevelSprites", computerLevelSprites);
-  visitor.Object("computerLevelText", computerLevelText);
-  visitor.Object("computerText", computerText);
+  visitor.Objects("choices", choices);
   visitor.Bind("LanguageArrow", [this](const HandlerArg& a) { LanguageArrow(a.Bool()); });
   visitor.Bind("MusicButton", [this](const HandlerArg&) { MusicButton(); });
   visitor.Bind("SoundButton", [this](const HandlerArg&) { SoundButton(); });
@@ -46,7 +44,6 @@ void SettingsMenu::Fields(FieldVisitor& visitor) {
   visitor.Bind("Info_xButton", [this](const HandlerArg&) { Info_xButton(); });
   visitor.Bind("HideInfo", [this](const HandlerArg&) { HideInfo(); });
   visitor.Bind("BackButton", [this](const HandlerArg&) { BackButton(); });
-  visitor.Bind("ComputerLevelButton", [this](const HandlerArg&) { ComputerLevelButton(); });
 }
 
 void SettingsMenu::Awake() {
@@ -60,7 +57,6 @@ void SettingsMenu::Awake() {
     currentLanguage = 0;
     LocalizationManager::i().init("English");
   }
-  computerLevel = StoredComputerLevel(prefs);
   TranslateMenuTexts();
   music = engine().Find("Music");
   sound = engine().Find("Sound");
@@ -71,24 +67,7 @@ void SettingsMenu::TranslateMenuTexts() {
   texts[0]->text()->SetText(table.GetText("SETTINGS"));
   texts[1]->text()->SetText(table.GetText("throw6"));
   texts[2]->text()->SetText(table.GetText("destroy"));
-  ShowComputerLevel();
-}
-
-// The level's picture and name; the name follows the language.
-void SettingsMenu::ShowComputerLevel() {
-  const LocalizationManager& table = LocalizationManager::i();
-  computerLevelImage->image()->SetSprite(
-      computerLevelSprites[static_cast<size_t>(computerLevel)].name);
-  computerText->text()->SetText(table.GetText("computer"));
-  computerLevelText->text()->SetText(
-      table.GetText("computerLevel" + std::to_string(computerLevel)));
-}
-
-void SettingsMenu::ComputerLevelButton() {
-  computerLevel = (computerLevel + 1) % static_cast<int>(computerLevelSprites.size());
-  StoreComputerLevel(engine().Prefs(), computerLevel);
-  ShowComputerLevel();
-  PlayClick();
+  for (const ObjectRef& choice : choices) choice->GetBehaviour<SettingChoice>()->Show();
 }
 
 void SettingsMenu::Start() {
@@ -146,10 +125,10 @@ void SettingsMenu::SetRulesPageShown(bool shown) {
 
 void SettingsMenu::InfoButton() {
   for (const ObjectRef& button : settingsButtons) button->SetActive(false);
-  for (const ObjectRef& object :
-       {language, settingsTextTf, quenzoLogo, background1, computerLevelImage}) {
+  for (const ObjectRef& object : {language, settingsTextTf, quenzoLogo, background1}) {
     object->SetActive(false);
   }
+  for (const ObjectRef& choice : choices) choice->SetActive(false);
   SetRulesPageShown(true);
   isInfoScreen = true;
   PlayClick();
@@ -157,10 +136,10 @@ void SettingsMenu::InfoButton() {
 
 void SettingsMenu::HideInfo() {
   SetRulesPageShown(false);
-  for (const ObjectRef& object :
-       {background1, settingsTextTf, language, quenzoLogo, computerLevelImage}) {
+  for (const ObjectRef& object : {background1, settingsTextTf, language, quenzoLogo}) {
     object->SetActive(true);
   }
+  for (const ObjectRef& choice : choices) choice->SetActive(true);
   for (const ObjectRef& button : settingsButtons) button->SetActive(true);
   isInfoScreen = false;
   PlayClick();
@@ -187,7 +166,10 @@ void SettingsMenu::PlayClick() {
 void SettingsMenu::Dump(nlohmann::json& out) const {
   out["currentLanguage"] = currentLanguage;
   out["isInfoScreen"] = isInfoScreen;
-  out["computerLevel"] = computerLevel;
+  for (const ObjectRef& choice : choices) {
+    const SettingChoice& setting = *choice->GetBehaviour<SettingChoice>();
+    out[setting.Key()] = setting.Value();
+  }
   out["music"] = PlayerJson(music);
   out["sound"] = PlayerJson(sound);
   out["timeScale"] = engine().Clock().TimeScale();

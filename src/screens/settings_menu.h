@@ -8,8 +8,10 @@
 namespace homeward {
 
 // The controller of the settings screen and of the rules page it opens over itself: the language
-// arrows (a change is stored and shown at once), the music and sound switches, the computer's
-// strength, and the way back to the main menu by the close button or the back key.
+// arrows (a change is stored and shown at once), the music and sound switches, and the way back
+// to the main menu by the close button or the back key. The settings stepped through by a tap
+// (the computer's strength, the switches for quicker matches) are choices of their own, which it
+// shows with the settings page and has translated with it.
 class SettingsMenu final : public Behaviour {
  public:
   static constexpr std::string_view kTypeName = "SettingsMenu";
@@ -28,11 +30,9 @@ class SettingsMenu final : public Behaviour {
   void Info_xButton();
   void HideInfo();
   void BackButton();
-  void ComputerLevelButton();
 
  private:
   void TranslateMenuTexts();
-  void ShowComputerLevel();
   void SetRulesPageShown(bool shown);
   void PlayClick();
 
@@ -60,14 +60,10 @@ class SettingsMenu final : public Behaviour {
   ObjectRef infoText2;
   std::vector<ObjectRef> texts;
   ClipName menuClickClip;
-  ObjectRef computerLevelImage;
-  std::vector<SpriteName> computerLevelSprites;
-  ObjectRef computerLevelText;
-  ObjectRef computerText;
+  std::vector<ObjectRef> choices;
 
   int currentLanguage = 0;
   bool isInfoScreen = false;
-  int computerLevel = 0;
   ObjectRef music;
   ObjectRef sound;
 };

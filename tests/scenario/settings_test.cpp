@@ -322,5 +322,73 @@ TEST_F(SettingsTest, AStoredStrengthTheGameNeverWritesShowsTheFirst) {
   EXPECT_EQ(Prefs().GetInt("computerLevel"), 1);
 }
 
+struct SwitchCase {
+  const char* object;
+  const char* key;
+  const char* caption;
+  const char* offSprite;
+  const char* onSprite;
+};
+
+class SettingsSwitchTest : public SettingsTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+// Each switch for quicker matches is off until switched on, stored under its own key as 1 or 0,
+// and says so in the screen's language beside the computer's strength, which it leaves alone.
+TEST_P(SettingsSwitchTest, StepsBetweenOffAndOnAndStoresEachUnderItsOwnKey) {
+  const SwitchCase& c = GetParam();
+  const std::string name = c.object;
+  OpenFromMenu();
+  EXPECT_FALSE(Prefs().HasKey(c.key));
+  EXPECT_EQ(Sprite(name), c.offSprite) << "missing is off";
+  EXPECT_EQ(Text(name + "/Caption"), c.caption);
+  EXPECT_EQ(Text(name + "/Value"), "Off");
+  for (const bool on : {true, false, true}) {
+    const size_t clicks = Clicks();
+    Tap("Canvas/" + name);
+    EXPECT_EQ(Prefs().GetInt(c.key), on ? 1 : 0);
+    EXPECT_EQ(Settings()[c.key], on ? 1 : 0);
+    EXPECT_EQ(Sprite(name), on ? c.onSprite : c.offSprite);
+    EXPECT_EQ(Text(name + "/Value"), on ? "On" : "Off");
+    EXPECT_EQ(Clicks(), clicks + 1);
+  }
+  EXPECT_FALSE(Prefs().HasKey("computerLevel"));
+  Tap("Canvas/ArrowRight");
+  EXPECT_EQ(Text(name + "/Value"), "An");
+  Tap("Canvas/Info");
+  EXPECT_FALSE(Shown(name)) << "it belongs to the settings page";
+  Tap("Canvas/Close");
+  EXPECT_TRUE(Shown(name));
+  Restart();
+  Prefs().SetInt(c.key, 5);
+  OpenFromMenu();
+  EXPECT_EQ(Sprite(name), c.offSprite) << "a value the game never writes is off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, SettingsSwitchTest,
+                         ::testing::Values(SwitchCase{"AutoMove", "autoMove", "Automatic moves",
+                                                      "button_auto_off", "button_auto_on"},
+                                           SwitchCase{"FastComputer", "fastComputer",
+                                                      "Fast computer", "button_fast_off",
+                                                      "button_fast_on"}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) {
+                           return std::string(info.param.object);
+                         });
+
+TEST_F(SettingsTest, ASwitchTurnedOnHereTakesEffectInTheNextMatch) {
+  OpenFromMenu();
+  Tap("Canvas/AutoMove");
+  Tap("Canvas/Close");
+  session->RunFrames(1);
+  ASSERT_TRUE(session->Tap("MainMenu.playButton"));
+  session->RunFrames(2);
+  ASSERT_EQ(session->engine().CurrentScreen(), 2);
+  session->engine().Rand().Queue(1, 7, 6);
+  ASSERT_TRUE(session->Tap("Game.diceButtons[0]"));
+  session->RunSeconds(1.0);
+  nlohmann::json game = session->Dump("game").value();
+  EXPECT_TRUE(game["tokens"][0][0]["isOnBoard"].get<bool>())
+      << "a six with all four in the yard moves one by itself";
+}
+
 }  // namespace
 }  // namespace homeward

@@ -48,7 +48,11 @@ constexpr std::array kTextIds{"Player",
                               "computerLevel0",
                               "computerLevel1",
                               "computerLevel2",
-                              "No_move"};
+                              "No_move",
+                              "autoMove",
+                              "fastComputer",
+                              "switchOff",
+                              "switchOn"};
 
 // The services a screen would find, over the given content folder.
 struct TestRun {
