@@ -52,7 +52,8 @@ constexpr std::array kTextIds{"Player",
                               "autoMove",
                               "fastComputer",
                               "switchOff",
-                              "switchOn"};
+                              "switchOn",
+                              "New_game_confirm"};
 
 // The services a screen would find, over the given content folder.
 struct TestRun {
