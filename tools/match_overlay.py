@@ -31,7 +31,7 @@ PANEL_SIZE = (300, 84)
 GLOW_MARGIN = 22
 # The line that says a throw left nothing to move lies across the badge's outer edge, below the
 # dice's face, so that the number thrown stays in view.
-NO_MOVE_SIZE = (200, 44)
+NO_MOVE_SIZE = (224, 44)
 
 # The dark tone of each seat's colour, in seat order: the winner's name is written in it on the
 # white card, where the bright tones of yellow and green would not read.
@@ -109,7 +109,7 @@ def write_seats(out):
             edge = BADGE_SIZE / 2 * (1 if badge_rise(seat) > 0 else -1)
             out.object("NoMove", 0, edge, *NO_MOVE_SIZE, active=False, parts=[
                 '<image sprite="no_move_strip"/>',
-                f'<text value="" size="24" color="{WHITE}" bold="true"/>'])
+                f'<text value="" size="22" color="{WHITE}" bold="true"/>'])
 
         out.object("Badge", 0, badge_rise(seat), BADGE_SIZE, BADGE_SIZE,
                    parts=[f'<image sprite="dice_badge_{seat}"/>'], children=badge)

@@ -1,5 +1,6 @@
 #include "screens/settings_menu.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "core/core.h"
@@ -37,6 +38,7 @@ void SettingsMenu::Fields(FieldVisitor& visitor) {
   visitor.Objects("texts", texts);
   visitor.Clip("menuClickClip", menuClickClip);
   visitor.Objects("choices", choices);
+  rulesPages.Fields(visitor);
   visitor.Bind("LanguageArrow", [this](const HandlerArg& a) { LanguageArrow(a.Bool()); });
   visitor.Bind("MusicButton", [this](const HandlerArg&) { MusicButton(); });
   visitor.Bind("SoundButton", [this](const HandlerArg&) { SoundButton(); });
@@ -44,6 +46,7 @@ void SettingsMenu::Fields(FieldVisitor& visitor) {
   visitor.Bind("Info_xButton", [this](const HandlerArg&) { Info_xButton(); });
   visitor.Bind("HideInfo", [this](const HandlerArg&) { HideInfo(); });
   visitor.Bind("BackButton", [this](const HandlerArg&) { BackButton(); });
+  visitor.Bind("TurnRulesPage", [this](const HandlerArg& a) { TurnRulesPage(a.Int()); });
 }
 
 void SettingsMenu::Awake() {
@@ -67,6 +70,7 @@ void SettingsMenu::TranslateMenuTexts() {
   texts[0]->text()->SetText(table.GetText("SETTINGS"));
   texts[1]->text()->SetText(table.GetText("throw6"));
   texts[2]->text()->SetText(table.GetText("destroy"));
+  rulesPages.Translate();
   for (const ObjectRef& choice : choices) choice->GetBehaviour<SettingChoice>()->Show();
 }
 
@@ -116,11 +120,28 @@ void SettingsMenu::SoundButton() {
   PlayClick();
 }
 
+// The rules open on their first page, whichever page they were closed on.
 void SettingsMenu::SetRulesPageShown(bool shown) {
-  for (const ObjectRef& object : {infoBG, infoGradient, info_board, info_blueT, info_redT,
-                                  info_redSp, info_bubbles, info_dice, infoText1, infoText2}) {
+  infoBG->SetActive(shown);
+  infoGradient->SetActive(shown);
+  ShowFirstRulesPage(shown);
+  rulesPage = 0;
+  rulesPages.Show(shown ? 0 : -1);
+}
+
+void SettingsMenu::ShowFirstRulesPage(bool shown) {
+  for (const ObjectRef& object : {info_board, info_blueT, info_redT, info_redSp, info_bubbles,
+                                  info_dice, infoText1, infoText2}) {
     object->SetActive(shown);
   }
+}
+
+void SettingsMenu::TurnRulesPage(int by) {
+  if (!isInfoScreen) return;
+  rulesPage = std::clamp(rulesPage + by, 0, rulesPages.Count() - 1);
+  ShowFirstRulesPage(rulesPage == 0);
+  rulesPages.Show(rulesPage);
+  PlayClick();
 }
 
 void SettingsMenu::InfoButton() {
@@ -166,6 +187,7 @@ void SettingsMenu::PlayClick() {
 void SettingsMenu::Dump(nlohmann::json& out) const {
   out["currentLanguage"] = currentLanguage;
   out["isInfoScreen"] = isInfoScreen;
+  out["rulesPage"] = rulesPage;
   for (const ObjectRef& choice : choices) {
     const SettingChoice& setting = *choice->GetBehaviour<SettingChoice>();
     out[setting.Key()] = setting.Value();

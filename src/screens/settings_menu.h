@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "screens/rules_pages.h"
 
 namespace homeward {
 
-// The controller of the settings screen and of the rules page it opens over itself: the language
+// The controller of the settings screen and of the rules pages it opens over itself: the language
 // arrows (a change is stored and shown at once), the music and sound switches, and the way back
 // to the main menu by the close button or the back key. The settings stepped through by a tap
 // (the computer's strength, the switches for quicker matches) are choices of their own, which it
@@ -30,10 +31,13 @@ class SettingsMenu final : public Behaviour {
   void Info_xButton();
   void HideInfo();
   void BackButton();
+  // Turns the rules on by one page forward (+1) or back (-1).
+  void TurnRulesPage(int by);
 
  private:
   void TranslateMenuTexts();
   void SetRulesPageShown(bool shown);
+  void ShowFirstRulesPage(bool shown);
   void PlayClick();
 
   ObjectRef language;
@@ -61,9 +65,11 @@ class SettingsMenu final : public Behaviour {
   std::vector<ObjectRef> texts;
   ClipName menuClickClip;
   std::vector<ObjectRef> choices;
+  RulesPages rulesPages;
 
   int currentLanguage = 0;
   bool isInfoScreen = false;
+  int rulesPage = 0;
   ObjectRef music;
   ObjectRef sound;
 };

@@ -265,6 +265,83 @@ TEST_F(SettingsTest, TheRulesPageOpensOverTheSettingsAndTheBackKeyClosesIt) {
   EXPECT_TRUE(LinesOf(*session, "tappable").empty()) << "and without locking the buttons";
 }
 
+// What the rules say beyond the first page, page by page, in English.
+struct RulesPageCase {
+  const char* group;
+  const char* firstText;
+  const char* secondText;
+};
+const RulesPageCase kFurtherPages[] = {
+    {"RulesPage2", "Take your tokens once round the board.",
+     "The end of your column is the finish"},
+    {"RulesPage3", "Your tokens on one field stand as a stack", "A roll that moves nothing passes"},
+};
+
+TEST_F(SettingsTest, TheArrowsTurnThroughEveryRulesPageAndEachPageShowsAlone) {
+  OpenFromMenu();
+  EXPECT_FALSE(Shown("RulesNext"));
+  Tap("Canvas/Info");
+  EXPECT_EQ(Text("RulesNumber"), "1 / 3");
+  EXPECT_FALSE(Shown("RulesPrevious")) << "nothing before the first page";
+  EXPECT_TRUE(Shown("RulesNext"));
+  for (int page = 0; page < 2; ++page) {
+    const RulesPageCase& c = kFurtherPages[page];
+    const size_t clicks = Clicks();
+    Tap("Canvas/RulesNext");
+    EXPECT_EQ(Settings()["rulesPage"], page + 1);
+    EXPECT_EQ(Clicks(), clicks + 1);
+    EXPECT_EQ(Text("RulesNumber"), std::to_string(page + 2) + " / 3");
+    EXPECT_TRUE(Shown(c.group));
+    EXPECT_EQ(Text(std::string(c.group) + "/Text1").rfind(c.firstText, 0), 0U);
+    EXPECT_EQ(Text(std::string(c.group) + "/Text2").rfind(c.secondText, 0), 0U);
+    EXPECT_FALSE(Shown(kFurtherPages[1 - page].group));
+    EXPECT_FALSE(Shown("InfoText1")) << "the first page's pictures and texts are gone";
+    EXPECT_FALSE(Shown("InfoBoard"));
+    EXPECT_TRUE(Shown("InfoBG")) << "the background stays for every page";
+    EXPECT_TRUE(Shown("RulesPrevious"));
+  }
+  EXPECT_FALSE(Shown("RulesNext")) << "nothing after the last page";
+  Tap("Canvas/RulesPrevious");
+  EXPECT_TRUE(Shown("RulesPage2"));
+  Tap("Canvas/RulesPrevious");
+  EXPECT_EQ(Text("RulesNumber"), "1 / 3");
+  for (const char* name : kRulesPage) EXPECT_TRUE(Shown(name)) << name;
+  EXPECT_FALSE(Shown("RulesPage2"));
+}
+
+TEST_F(SettingsTest, FromAnyRulesPageTheCloseButtonAndTheBackKeyGoBackToTheSettings) {
+  OpenFromMenu();
+  for (const bool byBackKey : {false, true}) {
+    Tap("Canvas/Info");
+    Tap("Canvas/RulesNext");
+    Tap("Canvas/RulesNext");
+    if (byBackKey) {
+      Back();
+    } else {
+      Tap("Canvas/Close");
+    }
+    EXPECT_EQ(session->engine().CurrentScreen(), 1);
+    EXPECT_EQ(Settings()["isInfoScreen"], false);
+    for (const char* name : kSettingsPage) EXPECT_TRUE(Shown(name)) << name;
+    for (const char* name :
+         {"RulesPage2", "RulesPage3", "RulesPrevious", "RulesNext", "RulesNumber", "InfoBG"}) {
+      EXPECT_FALSE(Shown(name)) << name;
+    }
+    Tap("Canvas/Info");
+    EXPECT_EQ(Text("RulesNumber"), "1 / 3") << "the rules open on their first page";
+    Tap("Canvas/Close");
+  }
+}
+
+TEST_F(SettingsTest, EveryRulesTextFollowsTheLanguage) {
+  Prefs().SetInt("language", 4);
+  OpenFromMenu();
+  EXPECT_EQ(Text("RulesPage2/Text1").rfind("Fai fare un giro", 0), 0U);
+  EXPECT_EQ(Text("RulesPage3/Text2").rfind("Se nessuna pedina", 0), 0U);
+  Tap("Canvas/ArrowRight");
+  EXPECT_EQ(Text("RulesPage2/Text2").rfind("No fim da reta", 0), 0U);
+}
+
 TEST_F(SettingsTest, TheCloseButtonClosesTheRulesPageFirstAndThenLeaves) {
   OpenFromMenu();
   Tap("Canvas/Info");

@@ -53,7 +53,11 @@ constexpr std::array kTextIds{"Player",
                               "fastComputer",
                               "switchOff",
                               "switchOn",
-                              "New_game_confirm"};
+                              "New_game_confirm",
+                              "homeColumn",
+                              "exactFinish",
+                              "stacks",
+                              "sixAtLatest"};
 
 // The services a screen would find, over the given content folder.
 struct TestRun {
