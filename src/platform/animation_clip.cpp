@@ -152,12 +152,15 @@ const AnimatorController* AnimationLibrary::Get(const std::string& name, std::st
     if (controller->name == name) return controller.get();
   }
   std::string file = "animations/" + name + ".xml";
-  std::optional<std::string> bytes = resources_.Load(file);
+  std::optional<std::filesystem::path> path = resources_.Find(file);
+  std::optional<std::string> bytes = path ? resources_.Load(file) : std::nullopt;
   if (!bytes) {
     error = "missing animation controller '" + name + "' (" + file + ")";
     return nullptr;
   }
-  std::unique_ptr<AnimatorController> controller = ParseAnimatorController(*bytes, file, error);
+  // Named in full: the message may stand inside the message of the layout that uses it.
+  std::unique_ptr<AnimatorController> controller =
+      ParseAnimatorController(*bytes, path->string(), error);
   if (!controller) return nullptr;
   controller->name = name;
   controllers_.push_back(std::move(controller));

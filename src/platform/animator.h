@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/animation_clip.h"
+#include "platform/change_tracker.h"
 #include "platform/vector2.h"
 
 namespace homeward {
@@ -29,6 +30,9 @@ class Animator {
   // dropped, every boolean's clip starts over for the value it holds, and the entry clip comes
   // again. The parameters keep their values.
   void Restart();
+  // What this animator will do to the picture as time goes on: nothing, loop, or play a clip
+  // that ends (the entry clip counts from before it starts).
+  [[nodiscard]] Motion Outlook() const;
 
   [[nodiscard]] float Scale() const { return scale_; }
   [[nodiscard]] float Alpha() const { return alpha_; }
@@ -50,7 +54,8 @@ class Animator {
   Parameter* FindParameter(std::string_view name);
   const Parameter* FindParameter(std::string_view name) const;
   void StartBoolClip(int state, bool value);
-  void Apply();
+  // Recomputes the draw modifiers; true when they changed.
+  bool Apply();
   void ApplyFlags(const AnimationClip& clip, float time);
 
   GameObject* owner_;

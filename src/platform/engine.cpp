@@ -118,6 +118,7 @@ void Engine::LoadScreenNow(int index) {
   if (Tracing())
     Trace("screen", {{"index", index}, {"layout", screenLayouts_[static_cast<size_t>(index)]}});
   screenRoots_ = std::move(roots);
+  changes_.PictureChanged();
   // Awake for the whole screen first, in tree order, then OnEnable for what is shown: a
   // behaviour may look up any other object of the screen in its Awake.
   std::vector<Behaviour*> created = awaitingStart_;
@@ -145,24 +146,28 @@ void Engine::ForEachBehaviour(Hook&& hook) {
 
 void Engine::RunStarts() {
   if (awaitingStart_.empty()) return;
+  changes_.Stirred();
   std::vector<Behaviour*> starting;
   starting.swap(awaitingStart_);
   for (Behaviour* behaviour : starting) behaviour->Start();
 }
 
-void Engine::Frame(double seconds) {
-  clock_.BeginFrame(seconds);
+void Engine::Frame(double seconds, double idleSeconds) {
+  clock_.BeginFrame(seconds, idleSeconds);
   scheduler_.BeginFrame(clock_.FrameCount());
+  changes_.BeginFrame();
   RunStarts();
   ProcessInput();
+  bool fixedStepRan = false;
   while (clock_.TakeFixedStep()) {
+    fixedStepRan = true;
     ForEachBehaviour([](Behaviour& behaviour) { behaviour.FixedUpdate(); });
   }
   ForEachBehaviour([](Behaviour& behaviour) { behaviour.Update(); });
   float delta = clock_.DeltaTime();
   for (const auto& root : screenRoots_) UpdateAnimators(*root, delta);
   for (const auto& root : survivors_) UpdateAnimators(*root, delta);
-  scheduler_.ResumeDue(clock_.Time());
+  if (scheduler_.ResumeDue(clock_.Time())) changes_.Stirred();
   FlushDestroyed();
   backDown_ = false;
   if (pendingScreen_ >= 0) {
@@ -170,11 +175,22 @@ void Engine::Frame(double seconds) {
     pendingScreen_ = -1;
     LoadScreenNow(index);
   }
+  changes_.EndFrame(fixedStepRan, clock_.TimeScale() == 0.0F);
+}
+
+std::optional<double> Engine::SecondsToNextDeadline() const {
+  const std::optional<double> deadline = scheduler_.NextDeadline();
+  const auto scale = static_cast<double>(clock_.TimeScale());
+  if (!deadline || scale <= 0.0) return std::nullopt;
+  return std::max(0.0, (*deadline - clock_.Time()) / scale);
 }
 
 void Engine::UpdateAnimators(GameObject& object, float deltaTime) {
   if (!object.ActiveSelf()) return;
-  if (Animator* animator = object.animator()) animator->Update(deltaTime);
+  if (Animator* animator = object.animator()) {
+    animator->Update(deltaTime);
+    changes_.Animating(animator->Outlook());
+  }
   for (const auto& child : object.Children()) UpdateAnimators(*child, deltaTime);
 }
 
@@ -233,6 +249,7 @@ void Engine::Destroy(const ObjectRef& object) {
 
 void Engine::FlushDestroyed() {
   if (destroyQueue_.empty()) return;
+  changes_.PictureChanged();
   std::vector<ObjectRef> doomed;
   doomed.swap(destroyQueue_);
   for (const ObjectRef& ref : doomed) {
@@ -270,11 +287,13 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
     screenRoots_.erase(found);
   }
   survivors_.push_back(std::move(owned));
+  changes_.PictureChanged();
 }
 
 void Engine::SetTimeScale(float scale) {
   if (clock_.TimeScale() == scale) return;
   clock_.SetTimeScale(scale);
+  changes_.Stirred();
   if (Tracing()) Trace("timeScale", {{"scale", scale}});
 }
 
@@ -291,6 +310,9 @@ void Engine::QueueText(const ObjectRef& field, std::string text) {
 }
 
 void Engine::ProcessInput() {
+  if (backQueued_ || !focusQueue_.empty() || !textQueue_.empty() || !tapQueue_.empty()) {
+    changes_.Stirred();
+  }
   if (backQueued_) {
     backQueued_ = false;
     backDown_ = true;
@@ -326,6 +348,11 @@ void Engine::ProcessInput() {
     if (Tracing()) Trace("tap", {{"object", target->Path()}});
     target->button()->Click();
   }
+}
+
+const ContentCatalogue& Engine::Content() {
+  if (!content_) content_.emplace(resources_);
+  return *content_;
 }
 
 void Engine::Quit() {

@@ -30,6 +30,7 @@ GameObject* GameObject::FindChild(std::string_view name) const {
 }
 
 GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child) {
+  engine_->Changes().PictureChanged();
   child->parent_ = this;
   children_.push_back(std::move(child));
   return *children_.back();
@@ -41,6 +42,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
   if (found == children_.end()) return nullptr;
   std::unique_ptr<GameObject> detached = std::move(*found);
   children_.erase(found);
+  engine_->Changes().PictureChanged();
   detached->parent_ = nullptr;
   return detached;
 }
@@ -51,6 +53,7 @@ void GameObject::DestroyChild(GameObject& child) {
   if (found == children_.end()) return;
   const std::unique_ptr<GameObject> doomed = std::move(*found);
   children_.erase(found);
+  engine_->Changes().PictureChanged();
 }
 
 std::string GameObject::Path() const {
@@ -68,6 +71,7 @@ bool GameObject::ActiveInHierarchy() const {
 void GameObject::SetActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  engine_->Changes().PictureChanged();
   if (engine_->Tracing()) engine_->Trace(active ? "show" : "hide", {{"object", Path()}});
   if (active && ActiveInHierarchy()) {
     // All of them before any OnEnable, which may already start one of them anew.
@@ -91,10 +95,23 @@ void GameObject::CallOnEnable() {
 }
 
 void GameObject::SetPosition(Vector2 position) {
-  position_ = position;
+  MoveTo(position);
   if (engine_->Tracing()) {
     engine_->Trace("position", {{"object", Path()}, {"x", position.x}, {"y", position.y}});
   }
+}
+
+void GameObject::MoveTo(Vector2 position) {
+  // Stored even when equal, so that a zero keeps the sign it was given.
+  const bool moved = !(position_ == position);
+  position_ = position;
+  if (moved) engine_->Changes().PictureChanged();
+}
+
+void GameObject::SetSize(Vector2 size) {
+  const bool resized = !(size_ == size);
+  size_ = size;
+  if (resized) engine_->Changes().PictureChanged();
 }
 
 Image& GameObject::AddImage() {

@@ -55,9 +55,9 @@ class GameObject {
   [[nodiscard]] Vector2 Position() const { return position_; }
   void SetPosition(Vector2 position);
   // Moves without a trace record: the glides of tokens move every fixed step.
-  void MoveTo(Vector2 position) { position_ = position; }
+  void MoveTo(Vector2 position);
   [[nodiscard]] Vector2 Size() const { return size_; }
-  void SetSize(Vector2 size) { size_ = size; }
+  void SetSize(Vector2 size);
   // The point of the object's own rectangle that stands at its position, as fractions of its
   // size from the lower left corner: (0.5, 0.5), the centre, unless the layout says otherwise.
   // Its children are placed from its position all the same.

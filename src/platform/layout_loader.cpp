@@ -109,16 +109,14 @@ Color LayoutLoader::ColourAttribute(const pugi::xml_node& node, const char* name
 std::string LayoutLoader::SpriteAttribute(const pugi::xml_node& node, const char* name) const {
   std::string sprite = node.attribute(name).as_string();
   if (sprite.empty()) Fail(node, std::string("missing attribute ") + name);
-  if (!engine_.Assets().Find("sprites/" + sprite + ".svg")) {
-    Fail(node, "missing sprite '" + sprite + "'");
-  }
+  if (!engine_.Content().HasSprite(sprite)) Fail(node, "missing sprite '" + sprite + "'");
   return sprite;
 }
 
 std::string LayoutLoader::ClipAttribute(const pugi::xml_node& node, const char* name) const {
   std::string clip = node.attribute(name).as_string();
   if (clip.empty()) Fail(node, std::string("missing attribute ") + name);
-  if (!engine_.Assets().Find("audio/" + clip + ".ogg")) Fail(node, "missing clip '" + clip + "'");
+  if (!engine_.Content().HasClip(clip)) Fail(node, "missing clip '" + clip + "'");
   return clip;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """How the real binary meets bad input and missing services, and where it finds its content
-once installed. Every case runs a copy of the game and checks its exit status and message.
+once installed. Every case runs a copy of the game and checks its exit status and message; a
+broken content file of any screen stops the game before its window opens.
 
 Usage (under an X server, as ctest runs it through xvfb-run):
     faults_test.py PATH_TO_HOMEWARD BUILD_DIR
@@ -14,7 +15,10 @@ import sys
 import tempfile
 import time
 
+from window_test import Display
+
 TIMEOUT = 20
+MESSAGE_BOX = "Homeward cannot start"
 
 
 def copy_game(binary, folder, assets_source):
@@ -29,9 +33,30 @@ def write(path, text):
         out.write(text)
 
 
+def close_message_boxes():
+    """Closes the box a stopped game shows, as a player would. SDL draws it only where the X
+    server has its fonts, so on a bare virtual display there may be none."""
+    found = subprocess.run(["xdotool", "search", "--name", f"^{MESSAGE_BOX}$"],
+                           capture_output=True, timeout=TIMEOUT)
+    for window in found.stdout.split():
+        Display().close(window.decode())
+
+
 def run_game(binary, args=(), environment=None):
-    done = subprocess.run([binary, *args], env=environment, capture_output=True, timeout=TIMEOUT)
-    return done.returncode, done.stderr.decode(errors="replace") + done.stdout.decode(errors="replace")
+    game = subprocess.Popen([binary, *args], env=environment, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        try:
+            out, err = game.communicate(timeout=0.25)
+            break
+        except subprocess.TimeoutExpired:
+            if time.monotonic() > deadline:
+                game.kill()
+                raise
+            if os.environ.get("DISPLAY"):
+                close_message_boxes()
+    return game.returncode, err.decode(errors="replace") + out.decode(errors="replace")
 
 
 class Context:
@@ -82,6 +107,34 @@ def broken_layout(c):
     layout = os.path.join(c.work, "assets", "layouts", "screens.xml")
     write(layout, '<screens><screen index="0" layout="nowhere.xml"/></screens>')
     return expect(run_game(game, environment=c.environment), 1, ["nowhere.xml"])
+
+
+def broken_content(name, change, words):
+    """A case that changes one content file of a copy of the game: the game must stop before its
+    window opens, naming the file, the line and the problem, even where no player has gone yet."""
+    def case(c):
+        game = copy_game(c.binary, c.work, c.assets)
+        path = os.path.join(c.work, "assets", name)
+        with open(path, "rb") as original:
+            text = original.read()
+        with open(path, "wb") as out:
+            out.write(change(text))
+        return expect(run_game(game, environment=c.environment), 1,
+                      [path if "%" not in word else word.replace("%", path) for word in words])
+    case.__name__ = "broken_" + name.replace("/", "_").replace(".", "_")
+    return case
+
+
+CONTENT_CASES = [
+    # The match screen is only reached through the play button.
+    broken_content("layouts/match.xml",
+                   lambda text: text.replace(b'sprite="board"', b'sprite="no_board"', 1),
+                   ["%:", "missing sprite 'no_board'"]),
+    broken_content("animations/dice.xml", lambda text: text.replace(b'property="scale"',
+                                                                     b'property="size"', 1),
+                   ["%:", "unknown property 'size'"]),
+    broken_content("audio/kick.ogg", lambda text: b"not a clip", ["%:1: not an Ogg clip"]),
+]
 
 
 def unusable_preference_store(c):
@@ -224,9 +277,9 @@ def installed_copy(c):
     return problems + broken_problems, log + broken_log
 
 
-CASES = [no_display, broken_sprite, missing_font, broken_layout, unusable_preference_store,
-         homes_that_name_no_folder, newer_version_store, second_copy, screenshot_option,
-         unknown_argument, installed_copy]
+CASES = [no_display, broken_sprite, missing_font, broken_layout, *CONTENT_CASES,
+         unusable_preference_store, homes_that_name_no_folder, newer_version_store, second_copy,
+         screenshot_option, unknown_argument, installed_copy]
 
 
 def main():

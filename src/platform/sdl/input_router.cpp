@@ -73,7 +73,7 @@ void InputRouter::Handle(const SDL_Event& event) {
 
 ObjectRef InputRouter::TargetAt(SDL_FPoint pixels) {
   if (!itemsCurrent_) {
-    CollectDrawItems(engine_.ScreenRoots(), engine_.Survivors(), items_);
+    walk_.Collect(engine_.ScreenRoots(), engine_.Survivors(), items_);
     itemsCurrent_ = true;
   }
   const GameObject* hit = HitTest(items_, window_.View().ToCanvas(pixels.x, pixels.y));
@@ -177,6 +177,12 @@ EditingField InputRouter::Editing() const {
   const GameObject* field = EditedField();
   if (field == nullptr) return {};
   return {field, ((SDL_GetTicks64() - editingSince_) / kCaretBlinkMs) % 2 == 0};
+}
+
+std::optional<double> InputRouter::SecondsToCaretBlink() const {
+  if (EditedField() == nullptr) return std::nullopt;
+  const Uint64 sinceStart = SDL_GetTicks64() - editingSince_;
+  return static_cast<double>(kCaretBlinkMs - sinceStart % kCaretBlinkMs) / 1000.0;
 }
 
 }  // namespace homeward

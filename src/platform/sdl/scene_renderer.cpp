@@ -29,7 +29,7 @@ Color Faded(Color colour, float alpha) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer& renderer, SpriteSources& sprites, Fonts& fonts,
+SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprites, Fonts& fonts,
                              std::function<void(std::string_view)> log)
     : renderer_(&renderer),
       sources_(&sprites),
@@ -38,6 +38,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer& renderer, SpriteSources& sprites, Fon
 
 void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& view,
                          EditingField editing) {
+  copies_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -80,6 +81,7 @@ void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float s
   const SDL_FRect target{x, y, static_cast<float>(texture.width) * scale,
                          static_cast<float>(texture.height) * scale};
   SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
+  copies_.push_back(target);
 }
 
 void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view) {
