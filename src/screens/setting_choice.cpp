@@ -28,7 +28,6 @@ void SettingChoice::Awake() {
                  " values; its button has " + std::to_string(sprites.size()) + " pictures and " +
                  std::to_string(valueTexts.size()) + " texts");
   }
-  Show();
 }
 
 int SettingChoice::Count() const {

@@ -13,8 +13,8 @@ namespace homeward {
 // strength and each switch for quicker matches. The layout gives the key it is stored under, the
 // button's picture for every value and the text IDs of its caption and of every value; which
 // values a key may hold is the store's matter. It lives on its button's object on the settings
-// screen, whose controller shows and hides it with the settings page and has it say its texts
-// again after a change of language.
+// screen, whose controller has it show itself once the text table speaks the screen's language,
+// again after every change of language, and shows and hides it with the settings page.
 class SettingChoice final : public Behaviour {
  public:
   static constexpr std::string_view kTypeName = "SettingChoice";
