@@ -103,7 +103,7 @@ def write_seats(out):
         out.object("Plate", w=PANEL_SIZE[0], h=PANEL_SIZE[1],
                    parts=[f'<image sprite="panel_{seat}"/>'])
         out.object("Name", NAME_OFFSET[0], NAME_OFFSET[1], 190, 44, parts=[
-            f'<text value="" size="26" color="{INK}" bold="true"/>'])
+            f'<text value="" size="26" color="{INK}" bold="true" oneLine="true"/>'])
 
         def badge():
             out.object("Dice", 0, 0, DICE_SIZE, DICE_SIZE, parts=[
@@ -160,7 +160,8 @@ def write_overlay(out):
                       OVERLAY_CANVAS])
     # Both lines sit in the card's lower band, under the cup.
     out.object("WinnerName", 0, -62, 440, 60, active=False,
-               parts=[f'<text value="" size="44" color="{INK}" bold="true"/>', OVERLAY_CANVAS])
+               parts=[f'<text value="" size="44" color="{INK}" bold="true" oneLine="true"/>',
+                      OVERLAY_CANVAS])
     out.object("Wins", 0, -122, 440, 50, active=False,
                parts=[f'<text value="" size="34" color="{INK}" bold="true"/>', OVERLAY_CANVAS])
     out.object("PauseLogo", 0, 420, 384, 160, active=False,

@@ -49,6 +49,8 @@ class TextLabel {
   [[nodiscard]] float FontSize() const { return fontSize_; }
   [[nodiscard]] TextAlign Align() const { return align_; }
   [[nodiscard]] bool Bold() const { return bold_; }
+  // A name, say: drawn on one line, smaller where it would not fit, rather than wrapped.
+  [[nodiscard]] bool OneLine() const { return oneLine_; }
 
  private:
   friend class LayoutLoader;
@@ -59,6 +61,7 @@ class TextLabel {
   float fontSize_ = 32.0F;
   TextAlign align_ = TextAlign::Center;
   bool bold_ = false;
+  bool oneLine_ = false;
 };
 
 // The keys a layout can bind to a button, so that a keyboard player presses what a tap would.

@@ -190,6 +190,7 @@ void LayoutLoader::BuildPart(GameObject& object, const pugi::xml_node& node) {
     text.color_ = ColourAttribute(node, "color", text.color_);
     text.fontSize_ = FloatAttribute(node, "size", text.fontSize_);
     text.bold_ = node.attribute("bold").as_bool();
+    text.oneLine_ = node.attribute("oneLine").as_bool();
     std::string align = node.attribute("align").as_string("center");
     if (align == "left")
       text.align_ = TextAlign::Left;

@@ -17,6 +17,8 @@
 
 #include "e2e/windowed_router.h"
 #include "platform/headless/headless_session.h"
+#include "platform/sdl/font_lookup.h"
+#include "platform/sdl/fonts.h"
 
 namespace homeward {
 namespace {
@@ -294,6 +296,20 @@ TEST_F(RouterTest, F11AndAltEnterSwitchFullscreenOnAndOff) {
   Frame([&] { Key(SDL_SCANCODE_KP_ENTER, 0, KMOD_RALT); });
   EXPECT_TRUE(windowed_->Window().Fullscreen());
   EXPECT_EQ(Taps(), std::vector<std::string>{}) << "Alt+Enter is no Enter for the buttons";
+}
+
+TEST_F(RouterTest, ANameFieldTakesOnlyTheCharactersSomeInstalledFontCanDraw) {
+  Fonts fonts(FindFontFiles());
+  windowed_.reset();
+  windowed_ =
+      std::make_unique<Windowed>(*session_, [&fonts](char32_t c) { return fonts.CanDraw(c); });
+  Frame([&] { Key(SDL_SCANCODE_TAB); });
+  // U+0378 is assigned to nothing, so no font has it; the CJK character depends on the system.
+  Frame([&] { windowed_->Type("Zo\xC3\xAB\xCD\xB8"); });
+  EXPECT_EQ(FieldText("Root/First"), "Zo\xC3\xAB");
+  Frame([&] { windowed_->Type("\xE6\xBC\xA2"); });
+  EXPECT_EQ(FieldText("Root/First"),
+            fonts.CanDraw(U'\u6F22') ? "Zo\xC3\xAB\xE6\xBC\xA2" : "Zo\xC3\xAB");
 }
 
 }  // namespace

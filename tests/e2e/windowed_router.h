@@ -17,12 +17,15 @@ namespace homeward {
 // feeding the engine of a headless session, with the events a player would make.
 class Windowed {
  public:
-  explicit Windowed(HeadlessSession& session) : session_(session) {
+  // `drawable`, when given, tells the router what a text field may take.
+  explicit Windowed(HeadlessSession& session, std::function<bool(char32_t)> drawable = {})
+      : session_(session) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     library_ = std::make_unique<SdlLibrary>();
     video_ = std::make_unique<VideoSubsystem>();
     window_ = std::make_unique<GameWindow>();
-    router_ = std::make_unique<InputRouter>(session.engine(), *window_);
+    router_ = drawable ? std::make_unique<InputRouter>(session.engine(), *window_, drawable)
+                       : std::make_unique<InputRouter>(session.engine(), *window_);
   }
   Windowed(const Windowed&) = delete;
   Windowed& operator=(const Windowed&) = delete;

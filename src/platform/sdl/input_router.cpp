@@ -1,6 +1,7 @@
 #include "platform/sdl/input_router.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/sdl/text_editing.h"
@@ -44,7 +45,8 @@ bool IsEnter(SDL_Scancode code) {
 
 }  // namespace
 
-InputRouter::InputRouter(Engine& engine, GameWindow& window) : engine_(engine), window_(window) {
+InputRouter::InputRouter(Engine& engine, GameWindow& window, std::function<bool(char32_t)> drawable)
+    : engine_(engine), window_(window), drawable_(std::move(drawable)) {
   // SDL starts desktop windows with text input on; it is only wanted while a field is edited.
   SDL_StopTextInput();
 }
@@ -204,7 +206,7 @@ void InputRouter::Typed(const char* text) {
   GameObject* field = EditedField();
   if (field == nullptr) return;
   const std::string& before = editedText_ ? *editedText_ : field->input()->Text();
-  SetFieldText(WithTyped(before, text, field->input()->CharacterLimit()));
+  SetFieldText(WithTyped(before, Kept(text, drawable_), field->input()->CharacterLimit()));
 }
 
 void InputRouter::SetFieldText(std::string text) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -19,14 +20,17 @@ class Engine;
 // Turns SDL events into what the engine understands: a press and release on the same tappable
 // object is a tap on it (a text field is focused instead, for typing), Escape and the Android
 // back key are the back key, window focus changes reach the behaviours, and typing edits the
-// focused field. On a keyboard, Enter, Space and 1 to 4 tap the button the layout bound to
-// that key, as long as a tap at its centre would reach it (nothing under a dialog answers);
-// Tab and Shift+Tab move between the text fields, Enter ends the typing; F11 and Alt+Enter
-// switch the window between fullscreen and windowed. Owned by the game loop; it holds objects
-// only through handles.
+// focused field with what some font can draw. On a keyboard, Enter, Space and 1 to 4 tap the
+// button the layout bound to that key, as long as a tap at its centre would reach it (nothing
+// under a dialog answers); Tab and Shift+Tab move between the text fields, Enter ends the
+// typing; F11 and Alt+Enter switch the window between fullscreen and windowed. Owned by the
+// game loop; it holds objects only through handles.
 class InputRouter {
  public:
-  InputRouter(Engine& engine, GameWindow& window);
+  // `drawable` tells the characters some font can draw; a text field takes no others.
+  InputRouter(
+      Engine& engine, GameWindow& window,
+      std::function<bool(char32_t)> drawable = [](char32_t) { return true; });
 
   // Call before the events of a frame: what is under the pointer is worked out again.
   void BeginEvents();
@@ -62,6 +66,7 @@ class InputRouter {
 
   Engine& engine_;
   GameWindow& window_;
+  std::function<bool(char32_t)> drawable_;
   SceneWalk walk_;
   std::vector<DrawItem> items_;
   bool itemsCurrent_ = false;

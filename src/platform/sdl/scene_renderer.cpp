@@ -120,7 +120,8 @@ void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const
 void SceneRenderer::DrawLabel(const DrawItem& item, const PixelRect& rect, const CanvasView& view) {
   const TextLabel& label = *item.object->text();
   const TextStyle style{Pixels(label.FontSize() * view.scale),
-                        Pixels(item.object->Size().x * view.scale), label.Bold(), label.Align()};
+                        Pixels(item.object->Size().x * view.scale), label.Bold(), label.Align(),
+                        label.OneLine()};
   const CachedTexture* texture = texts_.Get(label.Text(), style);
   if (texture == nullptr) return;
   const float width = static_cast<float>(texture->width) * item.scale;

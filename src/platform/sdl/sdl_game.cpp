@@ -52,7 +52,7 @@ SdlGame::SdlGame(GameOptions options)
       engine_(StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
                                       WriteLogLine, FreshSeed(), WriteDebugLogLine},
                           options_)),
-      input_(*engine_, window_),
+      input_(*engine_, window_, [this](char32_t c) { return fonts_.CanDraw(c); }),
       renderer_(window_.Renderer(), sprites_, fonts_, WriteLogLine),
       pacer_(window_.RefreshRate()),
       framePeriod_(1.0 / window_.RefreshRate()),
