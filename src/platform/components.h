@@ -75,6 +75,8 @@ class Button {
   void SetInteractable(bool interactable);
   // Calls the handler the layout bound to this button.
   void Click() const;
+  // Whether a tap does something: a dialog's backdrop is a button that only stops taps.
+  [[nodiscard]] bool Handled() const { return static_cast<bool>(onClick_); }
   [[nodiscard]] bool AnswersKey(ShortcutKey key) const {
     return (keys_ & (1U << static_cast<unsigned>(key))) != 0;
   }

@@ -443,14 +443,14 @@ TEST(SceneWalk, TapGoesToTheTopMostTappableObjectUnderIt) {
 // The renderer drawing into a surface of `width` x `height` pixels.
 class Canvas {
  public:
-  Canvas(const Scene& scene, int width, int height)
+  Canvas(const Scene& scene, int width, int height, PointerLook pointer = {})
       : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)),
         renderer_(SDL_CreateSoftwareRenderer(surface_.get())),
         sprites_(SpriteSources::Load(scene.assets.Root() / "sprites")),
         fonts_(FindFontFiles()) {
     SceneRenderer renderer(*renderer_, sprites_, fonts_,
                            [](std::string_view line) { ADD_FAILURE() << line; });
-    renderer.Draw(scene.Items(), FitCanvas(width, height), {});
+    renderer.Draw(scene.Items(), FitCanvas(width, height), {}, pointer);
     SDL_RenderPresent(renderer_.get());
   }
   // 0xRRGGBBAA at a pixel.
@@ -502,6 +502,28 @@ TEST(SceneRenderer, SortingOrderDrawsASiblingOnTopAndBarsStayBlack) {
   EXPECT_EQ(canvas.At(5, 20), 0x000000ffU);
   EXPECT_EQ(canvas.At(5, 64), 0x000000ffU);  // what reaches past the canvas is not drawn
   EXPECT_EQ(canvas.At(95, 64), 0x000000ffU);
+}
+
+TEST(SceneRenderer, AButtonUnderTheMouseIsLitAndOneHeldDownIsDarker) {
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <object name="Left" x="-180" w="360" h="1280"><image sprite="square" color="#806040ff"/></object>
+      <object name="Right" x="180" w="360" h="1280"><image sprite="square" color="#806040ff"/></object>
+    </object>)");
+  const Uint32 plain = 0x806040ffU;
+  EXPECT_EQ(Canvas(scene, 72, 128).At(18, 64), plain);
+  const GameObject* left = &scene.Object("Root/Left");
+  const Canvas hovered(scene, 72, 128, {left, nullptr});
+  const Canvas pressed(scene, 72, 128, {left, left});
+  auto channel = [](Uint32 pixel, unsigned shift) {
+    return static_cast<int>((pixel >> shift) & 0xffU);
+  };
+  for (unsigned shift : {24U, 16U, 8U}) {
+    EXPECT_GT(channel(hovered.At(18, 64), shift), channel(plain, shift)) << "lit, " << shift;
+    EXPECT_LT(channel(pressed.At(18, 64), shift), channel(plain, shift)) << "held, " << shift;
+  }
+  EXPECT_EQ(hovered.At(54, 64), plain) << "only the button under the mouse";
+  EXPECT_EQ(pressed.At(54, 64), plain);
 }
 
 TEST(SceneRenderer, ASoftSpriteMadeWithFewerPixelsStillFillsItsRectangleExactly) {

@@ -25,12 +25,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Counts the frames in which the engine saw the back key go down.
+// Counts the frames in which the engine saw the back key go down, and takes the buttons' taps.
 class BackCounter final : public Behaviour {
  public:
   static constexpr std::string_view kTypeName = "BackCounter";
   [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
   void Update() override { backs += engine().BackKeyDown() ? 1 : 0; }
+  // What the test buttons call; the trace tells the taps.
+  void Fields(FieldVisitor& visitor) override {
+    visitor.Bind("Press", [](const HandlerArg&) {});
+  }
   int backs = 0;
 };
 
@@ -46,16 +50,18 @@ class RouterTest : public ::testing::Test {
         << R"(<screens><screen index="0" layout="test.xml"/></screens>)";
     std::ofstream(assets_ / "layouts" / "test.xml") << R"(<layout>
       <object name="Root" w="720" h="1280">
-        <object name="A" x="-200" w="200" h="200"><button keys="enter 1"/></object>
-        <object name="B" x="200" w="200" h="200"><button keys="space"/></object>
+        <object name="A" x="-200" w="200" h="200"><button onClick="BackCounter.Press" keys="enter 1"/></object>
+        <object name="B" x="200" w="200" h="200"><button onClick="BackCounter.Press" keys="space"/></object>
         <object name="Locked" y="-400" w="200" h="200">
-          <button interactable="false" keys="2"/>
+          <button onClick="BackCounter.Press" interactable="false" keys="2"/>
         </object>
         <object name="First" y="300" w="300" h="80"><input limit="4"/></object>
         <object name="Second" y="400" w="300" h="80"><input/></object>
         <object name="Dialog" w="720" h="1280" active="false">
           <button/>
-          <object name="Yes" y="-300" w="200" h="100"><button keys="enter"/></object>
+          <object name="Yes" y="-300" w="200" h="100">
+            <button onClick="BackCounter.Press" keys="enter"/>
+          </object>
         </object>
       </object>
       <object name="Counter"><behaviour type="BackCounter"/></object>
@@ -310,6 +316,55 @@ TEST_F(RouterTest, ANameFieldTakesOnlyTheCharactersSomeInstalledFontCanDraw) {
   Frame([&] { windowed_->Type("\xE6\xBC\xA2"); });
   EXPECT_EQ(FieldText("Root/First"),
             fonts.CanDraw(U'\u6F22') ? "Zo\xC3\xAB\xE6\xBC\xA2" : "Zo\xC3\xAB");
+}
+
+TEST_F(RouterTest, TheMouseLightsTheButtonUnderItAndAPressLooksHeldWhileOnIt) {
+  auto look = [this](bool sceneChanged = false) {
+    const PointerLook pointer = windowed_->Router().Look(sceneChanged);
+    auto name = [](const GameObject* object) {
+      return object != nullptr ? object->Path() : std::string("none");
+    };
+    return name(pointer.hovered) + " / " + name(pointer.pressed);
+  };
+  auto move = [this](float x, float y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    const SDL_Point at = windowed_->Points(x, y);
+    event.motion.x = at.x;
+    event.motion.y = at.y;
+    windowed_->Router().Handle(event);
+  };
+  EXPECT_EQ(look(), "none / none");
+  Frame([&] { move(-200, 0); });
+  EXPECT_EQ(look(), "Root/A / none");
+  Frame([&] { move(0, -400); });
+  EXPECT_EQ(look(), "none / none") << "a locked button is not lit";
+  Frame([&] { move(0, 300); });
+  EXPECT_EQ(look(), "none / none") << "a text field is no button";
+  Frame([&] { Mouse(SDL_MOUSEBUTTONDOWN, 200, 0); });
+  EXPECT_EQ(look(), "Root/B / Root/B");
+  Frame([&] { move(-200, 0); });
+  EXPECT_EQ(look(), "Root/A / none") << "slid off: letting go here taps nothing";
+  Frame([&] { move(200, 10); });
+  EXPECT_EQ(look(), "Root/B / Root/B");
+  Frame([&] { Mouse(SDL_MOUSEBUTTONUP, 200, 10); });
+  EXPECT_EQ(look(), "Root/B / none");
+  EXPECT_EQ(Taps(), std::vector<std::string>{"tap Root/B"});
+  // A dialog that opens under the resting mouse takes the light from what it covers; its
+  // backdrop, which only stops taps, is not lit.
+  session_->engine().FindPath("Root/Dialog")->SetActive(true);
+  EXPECT_EQ(look(true), "none / none");
+  Frame([&] { move(0, -300); });
+  EXPECT_EQ(look(), "Root/Dialog/Yes / none");
+  Frame([&] {
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    windowed_->Router().Handle(leave);
+  });
+  EXPECT_EQ(look(), "none / none") << "the mouse left the window";
+  Frame([&] { Finger(SDL_FINGERDOWN, 4, 0, -300); });
+  EXPECT_EQ(look(), "none / Root/Dialog/Yes") << "a finger holds what it is on";
 }
 
 }  // namespace

@@ -63,6 +63,16 @@ void InputRouter::Handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_.QueueFocus(true);
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_.QueueFocus(false);
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+        mouse_.reset();
+        lookStale_ = true;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      mouse_ = window_.PointsToPixels(static_cast<float>(event.motion.x),
+                                      static_cast<float>(event.motion.y));
+      lookStale_ = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -70,6 +80,8 @@ void InputRouter::Handle(const SDL_Event& event) {
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
       const SDL_FPoint pixels = window_.PointsToPixels(static_cast<float>(event.button.x),
                                                        static_cast<float>(event.button.y));
+      mouse_ = pixels;
+      lookStale_ = true;
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         PointerDown(kMousePointer, pixels);
       } else {
@@ -85,6 +97,7 @@ void InputRouter::Handle(const SDL_Event& event) {
       const SDL_FPoint pixels =
           window_.PointsToPixels(event.tfinger.x * static_cast<float>(width),
                                  event.tfinger.y * static_cast<float>(height));
+      lookStale_ = true;
       if (event.type == SDL_FINGERDOWN) {
         PointerDown(event.tfinger.fingerId, pixels);
       } else {
@@ -253,6 +266,45 @@ void InputRouter::StopEditing() {
 void InputRouter::AfterFrame() {
   editedText_.reset();
   if (editing_ && EditedField() == nullptr) StopEditing();
+}
+
+PointerLook InputRouter::Look(bool sceneChanged) {
+  if (sceneChanged || lookStale_) {
+    lookStale_ = false;
+    // The engine's frame ran since the events were handled: walk what it left.
+    itemsCurrent_ = false;
+    const ObjectRef under = mouse_ ? TargetAt(*mouse_) : ObjectRef();
+    const GameObject* target = under.TryGet();
+    const bool button = target != nullptr && target->button() != nullptr &&
+                        target->button()->Interactable() && target->button()->Handled();
+    hovered_ = button ? under : ObjectRef();
+    // The mouse's press looks held while the mouse stays on it, as letting go there taps; a
+    // finger's while it is down.
+    pressed_ = ObjectRef();
+    for (const auto& [pointer, press] : presses_) {
+      if (pointer != kMousePointer || press.target == under) pressed_ = press.target;
+    }
+    ShowCursor(button                                            ? Cursor::Hand
+               : target != nullptr && target->input() != nullptr ? Cursor::Text
+                                                                 : Cursor::Arrow);
+  }
+  const GameObject* pressed = pressed_.TryGet();
+  if (pressed != nullptr && (pressed->button() == nullptr || !pressed->button()->Interactable())) {
+    pressed = nullptr;
+  }
+  return {hovered_.TryGet(), pressed};
+}
+
+void InputRouter::ShowCursor(Cursor cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  if (cursor == Cursor::Hand && !hand_) hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
+  if (cursor == Cursor::Text && !text_)
+    text_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM));
+  SDL_Cursor* shown = cursor == Cursor::Hand   ? hand_.get()
+                      : cursor == Cursor::Text ? text_.get()
+                                               : SDL_GetDefaultCursor();
+  if (shown != nullptr) SDL_SetCursor(shown);
 }
 
 EditingField InputRouter::Editing() const {

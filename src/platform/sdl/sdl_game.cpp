@@ -93,9 +93,12 @@ bool SdlGame::Step() {
                     (options_.frames > 0 && framesDone_ >= options_.frames);
   const bool pictureChanged = engine_->Changes().TakePictureChanged();
   const EditingField editing = input_.Editing();
+  const PointerLook pointer = input_.Look(pictureChanged);
   const bool lastFrameWanted = over && (options_.screenshot || options_.drawList);
-  if (pictureChanged || windowChanged_ || !(editing == drawnEditing_) || lastFrameWanted) {
+  if (pictureChanged || windowChanged_ || !(editing == drawnEditing_) ||
+      !(pointer == drawnPointer_) || lastFrameWanted) {
     drawnEditing_ = editing;
+    drawnPointer_ = pointer;
     windowChanged_ = false;
     Draw();
     if (lastFrameWanted) WriteLastFrame();
@@ -121,7 +124,7 @@ void SdlGame::Handle(const SDL_Event& event) {
 
 void SdlGame::Draw() {
   walk_.Collect(engine_->ScreenRoots(), engine_->Survivors(), items_);
-  renderer_.Draw(items_, window_.View(), drawnEditing_);
+  renderer_.Draw(items_, window_.View(), drawnEditing_, drawnPointer_);
 }
 
 void SdlGame::WriteLastFrame() {
