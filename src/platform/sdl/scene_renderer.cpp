@@ -51,12 +51,18 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& v
                  Pixels(kCanvasWidth * view.scale), Pixels(kCanvasHeight * view.scale)};
   SDL_RenderSetClipRect(renderer_, &canvasClip_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  wanted_.clear();
   for (const DrawItem& item : items) {
-    const PixelRect rect{view.PixelX(item.centre.x - item.size.x / 2),
-                         view.PixelY(item.centre.y + item.size.y / 2), item.size.x * view.scale,
-                         item.size.y * view.scale};
+    if (std::optional<ImagePlace> place = PlaceImage(item, RectOf(item, view), view)) {
+      wanted_.push_back(
+          {&item.object->image()->Sprite(), Pixels(place->width), Pixels(place->height)});
+    }
+  }
+  sprites_.Prepare(wanted_);
+  for (const DrawItem& item : items) {
+    const PixelRect rect = RectOf(item, view);
     const GameObject& object = *item.object;
-    if (object.image() != nullptr) DrawImage(item, rect, view, pointer);
+    DrawImage(item, rect, view, pointer);
     if (object.text() != nullptr) DrawLabel(item, rect, view);
     if (object.input() != nullptr) {
       DrawField(item, rect, view, editing.field == &object && editing.caretShown);
@@ -91,26 +97,41 @@ void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float s
   copies_.push_back(target);
 }
 
-void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view,
-                              const PointerLook& pointer) {
-  const Image& image = *item.object->image();
-  if (!image.Enabled() || image.Sprite().empty()) return;
+SceneRenderer::PixelRect SceneRenderer::RectOf(const DrawItem& item, const CanvasView& view) {
+  return {view.PixelX(item.centre.x - item.size.x / 2),
+          view.PixelY(item.centre.y + item.size.y / 2), item.size.x * view.scale,
+          item.size.y * view.scale};
+}
+
+std::optional<SceneRenderer::ImagePlace> SceneRenderer::PlaceImage(const DrawItem& item,
+                                                                   const PixelRect& rect,
+                                                                   const CanvasView& view) const {
+  const Image* image = item.object->image();
+  if (image == nullptr || !image->Enabled() || image->Sprite().empty()) return std::nullopt;
   // Rasterised at the object's own size on screen; animator scales stretch that texture, so a
   // pulsing token does not make a new picture every frame.
-  float width = item.object->Size().x * view.scale;
-  float height = item.object->Size().y * view.scale;
-  float x = rect.x;
-  float y = rect.y;
-  if (image.PreserveAspect()) {
-    const SvgSize declared = sources_->DeclaredSize(image.Sprite());
+  ImagePlace place{rect.x, rect.y, item.object->Size().x * view.scale,
+                   item.object->Size().y * view.scale};
+  if (image->PreserveAspect()) {
+    const SvgSize declared = sources_->DeclaredSize(image->Sprite());
     const float aspect = declared.width / declared.height;
-    const float fittedWidth = std::min(width, height * aspect);
-    const float fittedHeight = std::min(height, width / aspect);
-    x += (rect.w - fittedWidth * item.scale) / 2;
-    y += (rect.h - fittedHeight * item.scale) / 2;
-    width = fittedWidth;
-    height = fittedHeight;
+    const float fittedWidth = std::min(place.width, place.height * aspect);
+    const float fittedHeight = std::min(place.height, place.width / aspect);
+    place.x += (rect.w - fittedWidth * item.scale) / 2;
+    place.y += (rect.h - fittedHeight * item.scale) / 2;
+    place.width = fittedWidth;
+    place.height = fittedHeight;
   }
+  return place;
+}
+
+void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view,
+                              const PointerLook& pointer) {
+  const std::optional<ImagePlace> place = PlaceImage(item, rect, view);
+  if (!place) return;
+  const Image& image = *item.object->image();
+  const float width = place->width;
+  const float height = place->height;
   const CachedTexture* texture = sprites_.Get(image.Sprite(), Pixels(width), Pixels(height));
   if (texture == nullptr) return;
   // The texture is the rectangle rounded to whole pixels; it only needs stretching when it had
@@ -127,9 +148,10 @@ void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const
     colour = {colour.r * kPressedShade, colour.g * kPressedShade, colour.b * kPressedShade,
               colour.a};
   }
-  Blit(*texture, x, y, scaleX, scaleY, colour);
+  Blit(*texture, place->x, place->y, scaleX, scaleY, colour);
   if (pointer.hovered == item.object && pointer.pressed != item.object) {
-    Blit(*texture, x, y, scaleX, scaleY, Faded(colour, kHoverLight), SDL_BLENDMODE_ADD);
+    Blit(*texture, place->x, place->y, scaleX, scaleY, Faded(colour, kHoverLight),
+         SDL_BLENDMODE_ADD);
   }
 }
 

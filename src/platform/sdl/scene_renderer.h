@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,18 @@ class SceneRenderer {
     float h;
   };
 
+  // Where an item's picture goes: its top left in pixels and the size it is rasterised at.
+  struct ImagePlace {
+    float x;
+    float y;
+    float width;
+    float height;
+  };
+
+  [[nodiscard]] static PixelRect RectOf(const DrawItem& item, const CanvasView& view);
+  // Nothing when the item shows no picture.
+  [[nodiscard]] std::optional<ImagePlace> PlaceImage(const DrawItem& item, const PixelRect& rect,
+                                                     const CanvasView& view) const;
   void DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view,
                  const PointerLook& pointer);
   void DrawLabel(const DrawItem& item, const PixelRect& rect, const CanvasView& view);
@@ -69,6 +82,7 @@ class SceneRenderer {
   TextCache texts_;
   SDL_Rect canvasClip_{};
   std::vector<SDL_FRect> copies_;
+  std::vector<SpriteSize> wanted_;
 };
 
 }  // namespace homeward
