@@ -20,6 +20,7 @@
 #include "platform/sdl/canvas_view.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/scene_walk.h"
@@ -602,6 +603,20 @@ TEST(SceneRenderer, LabelsDrawTheirTextInTheirRectangle) {
   // Left aligned: ink near the left edge of the rectangle, none in its right half.
   EXPECT_GT(canvas.Dark(30, 295, 90, 345), 50);
   EXPECT_EQ(canvas.Dark(180, 295, 330, 345), 0);
+}
+
+TEST(WindowIcon, TheGameIconIsRasterisedFromItsOwnArt) {
+  SurfacePtr icon = RasteriseWindowIcon(128);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->w, 128);
+  EXPECT_EQ(icon->h, 128);
+  SurfacePtr pixels(SDL_ConvertSurfaceFormat(icon.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  ASSERT_TRUE(pixels);
+  // The four yards in the seats' colours, in the icon's corners, between their token rings.
+  EXPECT_EQ(PixelAt(*pixels, 18, 32), 0xf7c325ffU);
+  EXPECT_EQ(PixelAt(*pixels, 110, 32), 0x37b866ffU);
+  EXPECT_EQ(PixelAt(*pixels, 110, 82), 0xec4a4affU);
+  EXPECT_EQ(PixelAt(*pixels, 18, 110), 0x3a8aecffU);
 }
 
 // ---------------------------------------------------------------------------------------------

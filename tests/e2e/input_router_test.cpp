@@ -367,5 +367,21 @@ TEST_F(RouterTest, TheMouseLightsTheButtonUnderItAndAPressLooksHeldWhileOnIt) {
   EXPECT_EQ(look(), "none / Root/Dialog/Yes") << "a finger holds what it is on";
 }
 
+TEST_F(RouterTest, TheWindowIsNeverMadeSmallerThanHalfTheCanvas) {
+  SDL_Window& window = windowed_->Window().Window();
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowMinimumSize(&window, &width, &height);
+  EXPECT_EQ(width, kMinimumSize.x);
+  EXPECT_EQ(height, kMinimumSize.y);
+  for (const SDL_Point& asked : {SDL_Point{100, 600}, SDL_Point{2000, 300}}) {
+    SDL_SetWindowSize(&window, asked.x, asked.y);
+    SDL_GetWindowSize(&window, &width, &height);
+    EXPECT_GE(width, kMinimumSize.x) << asked.x << "x" << asked.y;
+    EXPECT_GE(height, kMinimumSize.y) << asked.x << "x" << asked.y;
+    EXPECT_GE(windowed_->Window().View().scale, 0.5F) << "every text at least half its size";
+  }
+}
+
 }  // namespace
 }  // namespace homeward
