@@ -195,22 +195,22 @@ void InputRouter::PressShortcut(ShortcutKey key) {
 
 void InputRouter::MoveBetweenFields(bool backwards) {
   const std::vector<DrawItem>& items = Items();
-  const auto count = static_cast<std::ptrdiff_t>(items.size());
   auto typable = [&items](const DrawItem& item) {
     const TextInput* input = item.object->input();
     return input != nullptr && input->Interactable() && HitTest(items, item.centre) == item.object;
   };
+  // Places 0 to count - 1 are the items in draw order, count the place before the first and
+  // after the last, where the round starts when no field is typed into.
+  const size_t count = items.size();
+  size_t from = count;
   const GameObject* current = EditedField();
-  std::ptrdiff_t from = count;  // the place before the first field and after the last
-  for (std::ptrdiff_t i = 0; i < count; ++i) {
-    if (items[static_cast<size_t>(i)].object == current) from = i;
+  for (size_t i = 0; i < count; ++i) {
+    if (items[i].object == current) from = i;
   }
-  const std::ptrdiff_t step = backwards ? -1 : 1;
-  // Round the list once from the field being typed into, wrapping at the ends.
-  for (std::ptrdiff_t n = 1; n <= count; ++n) {
-    const std::ptrdiff_t i = ((from + step * n) % (count + 1) + count + 1) % (count + 1);
-    if (i == count || !typable(items[static_cast<size_t>(i)])) continue;
-    StartEditing(*items[static_cast<size_t>(i)].object);
+  for (size_t n = 1; n <= count; ++n) {
+    const size_t i = backwards ? (from + count + 1 - n) % (count + 1) : (from + n) % (count + 1);
+    if (i == count || !typable(items[i])) continue;
+    StartEditing(*items[i].object);
     return;
   }
 }
@@ -288,19 +288,25 @@ PointerLook InputRouter::Look(bool sceneChanged) {
                : target != nullptr && target->input() != nullptr ? Cursor::Text
                                                                  : Cursor::Arrow);
   }
-  const GameObject* pressed = pressed_.TryGet();
-  if (pressed != nullptr && (pressed->button() == nullptr || !pressed->button()->Interactable())) {
-    pressed = nullptr;
-  }
-  return {hovered_.TryGet(), pressed};
+  // A button locked since (a thrown dice) loses its look at once, picture change or not.
+  auto answering = [](const ObjectRef& ref) -> const GameObject* {
+    const GameObject* object = ref.TryGet();
+    return object != nullptr && object->button() != nullptr && object->button()->Interactable()
+               ? object
+               : nullptr;
+  };
+  return {answering(hovered_), answering(pressed_)};
 }
 
 void InputRouter::ShowCursor(Cursor cursor) {
   if (cursor == cursor_) return;
   cursor_ = cursor;
-  if (cursor == Cursor::Hand && !hand_) hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
-  if (cursor == Cursor::Text && !text_)
+  if (cursor == Cursor::Hand && !hand_) {
+    hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
+  }
+  if (cursor == Cursor::Text && !text_) {
     text_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM));
+  }
   SDL_Cursor* shown = cursor == Cursor::Hand   ? hand_.get()
                       : cursor == Cursor::Text ? text_.get()
                                                : SDL_GetDefaultCursor();
