@@ -109,6 +109,19 @@ class RouterTest : public ::testing::Test {
   [[nodiscard]] int Backs() const {
     return dynamic_cast<BackCounter*>(session_->engine().FindBehaviour("BackCounter"))->backs;
   }
+  // Events of one frame each and the taps they make.
+  struct TapCase {
+    const char* what;
+    std::function<void(RouterTest&)> events;
+    std::vector<std::string> taps;
+  };
+  void ExpectTaps(const std::vector<TapCase>& cases) {
+    for (const TapCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      Frame([&] { c.events(*this); });
+      EXPECT_EQ(Taps(), c.taps);
+    }
+  }
   [[nodiscard]] std::string FieldText(const char* path) const {
     return session_->engine().FindPath(path)->input()->Text();
   }
@@ -120,12 +133,7 @@ class RouterTest : public ::testing::Test {
 };
 
 TEST_F(RouterTest, APressAndReleaseOnOneButtonTapsItAndNothingElseDoes) {
-  struct Case {
-    const char* what;
-    std::function<void(RouterTest&)> events;
-    std::vector<std::string> taps;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<TapCase> cases = {
       {"click on A",
        [](RouterTest& t) {
          t.Mouse(SDL_MOUSEBUTTONDOWN, -200, 0);
@@ -179,11 +187,7 @@ TEST_F(RouterTest, APressAndReleaseOnOneButtonTapsItAndNothingElseDoes) {
        },
        {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Frame([&] { c.events(*this); });
-    EXPECT_EQ(Taps(), c.taps);
-  }
+  ExpectTaps(cases);
 }
 
 TEST_F(RouterTest, TheBackKeyCountsOnceAPressHoweverLongItIsHeld) {
@@ -224,12 +228,7 @@ TEST_F(RouterTest, WindowFocusReachesTheEngineAndClosingIsAsked) {
 }
 
 TEST_F(RouterTest, AKeyTapsTheButtonBoundToItWhereATapAtItsCentreWouldReachIt) {
-  struct Case {
-    const char* what;
-    std::function<void(RouterTest&)> events;
-    std::vector<std::string> taps;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<TapCase> cases = {
       {"Enter", [](RouterTest& t) { t.Key(SDL_SCANCODE_RETURN); }, {"tap Root/A"}},
       {"the keypad's Enter", [](RouterTest& t) { t.Key(SDL_SCANCODE_KP_ENTER); }, {"tap Root/A"}},
       {"1, and 1 on the keypad",
@@ -243,11 +242,7 @@ TEST_F(RouterTest, AKeyTapsTheButtonBoundToItWhereATapAtItsCentreWouldReachIt) {
       {"a locked button's key", [](RouterTest& t) { t.Key(SDL_SCANCODE_2); }, {}},
       {"a key nothing is bound to", [](RouterTest& t) { t.Key(SDL_SCANCODE_3); }, {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Frame([&] { c.events(*this); });
-    EXPECT_EQ(Taps(), c.taps);
-  }
+  ExpectTaps(cases);
   // Under a dialog only the dialog's own buttons answer: Enter is its "yes", Space nothing.
   session_->engine().FindPath("Root/Dialog")->SetActive(true);
   Frame([&] {
