@@ -170,6 +170,42 @@ class Display:
         if not self.display:
             raise Failure("cannot open the X display")
 
+    def windows_named(self, name):
+        """The top-level windows whose title is `name`. SDL's message box sets only the UTF-8
+        title (_NET_WM_NAME), which xdotool's search does not read, so the tree is read here."""
+        x, root = self.x, self.x.XDefaultRootWindow(self.display)
+        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                 ctypes.POINTER(ctypes.c_uint)]
+        x.XGetWindowProperty.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+            ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_char_p)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        title_atom = x.XInternAtom(self.display, b"_NET_WM_NAME", 0)
+        parent, top = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not x.XQueryTree(self.display, root, ctypes.byref(top), ctypes.byref(parent),
+                            ctypes.byref(children), ctypes.byref(count)):
+            return []
+        found = []
+        for i in range(count.value):
+            kind, size, items, left = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), \
+                ctypes.c_ulong()
+            value = ctypes.c_char_p()
+            if x.XGetWindowProperty(self.display, children[i], title_atom, 0, 256, 0, 0,
+                                    ctypes.byref(kind), ctypes.byref(size), ctypes.byref(items),
+                                    ctypes.byref(left), ctypes.byref(value)) == 0 and value.value:
+                if value.value.decode(errors="replace") == name:
+                    found.append(str(children[i]))
+            if value:
+                x.XFree(value)
+        if children:
+            x.XFree(children)
+        return found
+
     def icon_size(self, window):
         """The width and height of the window's first _NET_WM_ICON picture, or None."""
         x = self.x
