@@ -343,11 +343,11 @@ def first_run(binary, home, display):
     game, window = start_game(binary, home)
     try:
         print(f"window {window.width}x{window.height}, scale {window.scale:.3f}")
+        menu = menu_shown(window)
         if display.icon_size(window.id) != (ICON_PIXELS, ICON_PIXELS):
             raise Failure(f"the window's icon is {display.icon_size(window.id)}")
         if display.minimum_size(window.id) != MINIMUM_SIZE:
             raise Failure(f"the window's least size is {display.minimum_size(window.id)}")
-        menu = menu_shown(window)
         name_before = menu.region(window.area(NAME_FIELD))
         share = ink_share(name_before, FIELD_INK)
         if share < MIN_INK_SHARE:

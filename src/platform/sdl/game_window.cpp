@@ -36,8 +36,9 @@ SDL_Point InitialSize() {
 GameWindow::GameWindow() {
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
   const SDL_Point size = InitialSize();
-  window_.reset(SDL_CreateWindow("Homeward", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                                 size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  window_.reset(
+      SDL_CreateWindow("Homeward", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (!window_) throw StartupError(std::string("cannot open the game window: ") + SDL_GetError());
 
   renderer_.reset(
@@ -47,6 +48,8 @@ GameWindow::GameWindow() {
   // After the renderer: on X11 making it can recreate the window, which loses the least size.
   SDL_SetWindowMinimumSize(window_.get(), kMinimumSize.x, kMinimumSize.y);
   SetIcon();
+  // Shown only now, so that it never appears without its icon and its least size.
+  SDL_ShowWindow(window_.get());
 }
 
 void GameWindow::SetIcon() {
