@@ -281,6 +281,16 @@ def wait_for_change(window, area, before, share, what, step=1):
     return wait_until(changed, what)
 
 
+def wait_for_still(window, area, what, seconds=0.7):
+    """The pixels of `area` once they stay the same for longer than a caret blink."""
+    def still():
+        first = window.screenshot().region(area)
+        time.sleep(seconds)
+        again = window.screenshot().region(area)
+        return again if changed_share(first, again) == 0 else None
+    return wait_until(still, what)
+
+
 def wait_for_overlay(window, before, what):
     """Waits until the canvas is clearly darker than the pixels `before`."""
     def darker():
@@ -357,8 +367,12 @@ def first_run(binary, home, display):
         run("xdotool", "key", "--delay", "50", "BackSpace")
         run("xdotool", "type", "--delay", "50", "Ann")
         run("xdotool", "key", "Return")
-        name_after = wait_for_change(window, window.area(NAME_FIELD), name_before,
-                                     MIN_TEXT_CHANGE_SHARE, "the typed name shows in the field")
+        wait_for_change(window, window.area(NAME_FIELD), name_before, MIN_TEXT_CHANGE_SHARE,
+                        "the typed name shows in the field")
+        # Typing ends with Return, but the frame that drops the caret may come after the first
+        # picture of the new name; the name kept is the one without it.
+        name_after = wait_for_still(window, window.area(NAME_FIELD),
+                                    "the typed name stands still in the field")
 
         run("xdotool", "windowmove", "--sync", window.id, "0", "0")
         run("xdotool", "windowsize", "--sync", window.id, *map(str, LANDSCAPE))
