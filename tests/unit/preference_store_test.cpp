@@ -19,6 +19,7 @@
 
 #include "platform/memory_preference_store.h"
 #include "platform/sqlite_preference_store.h"
+#include "support/temp_path.h"
 
 namespace homeward {
 namespace {
@@ -43,7 +44,7 @@ class TempFolder {
     for (char& c : name) {
       if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
     }
-    path_ = fs::temp_directory_path() / ("homeward-prefs-" + std::to_string(getpid()) + "-" + name);
+    path_ = UniqueTempPath("homeward-prefs-" + name);
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -285,6 +286,7 @@ TEST_F(SqlitePreferenceStoreTest, DestroyingTheStoreCommitsAnOpenGroup) {
   EXPECT_EQ(Open()->GetString("diceSave"), "1");
 }
 
+#ifndef HOMEWARD_NO_PROCESSES
 // The child opens its own store, lets `work` use it and ends with _exit, so no destructor gets
 // to commit or close anything, as when the game is killed. Returns the child's exit status: 0
 // when `work` returned true.
@@ -344,6 +346,7 @@ TEST_F(SqlitePreferenceStoreTest, SingleWriteSurvivesADeadProcess) {
   ASSERT_EQ(status, 0);
   EXPECT_EQ(Open()->GetInt("sound"), 1);
 }
+#endif  // HOMEWARD_NO_PROCESSES
 
 // Another program's database, made at `file` through a connection of the test's own.
 std::string ForeignDatabase(const fs::path& file, const char* sql) {
