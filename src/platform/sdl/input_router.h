@@ -11,6 +11,7 @@
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/scene_walk.h"
+#include "platform/sdl/text_entry.h"
 
 namespace homeward {
 
@@ -39,6 +40,18 @@ class InputRouter {
   struct Press {
     ObjectRef target;
   };
+  struct Pointer {
+    SDL_FingerID id;
+    SDL_FPoint pixels;
+    bool down;
+  };
+
+  // The pointer a press or release event is about; nothing for other events and for the copies
+  // of touches that SDL makes as mouse events.
+  [[nodiscard]] std::optional<Pointer> PointerOf(const SDL_Event& event) const;
+  // Whether a press or release lands on a tappable text field; asked outside the frame.
+  [[nodiscard]] bool FieldAt(const SDL_Event& event);
+  void TakeEntryInput();
 
   void PointerDown(SDL_FingerID pointer, SDL_FPoint pixels);
   void PointerUp(SDL_FingerID pointer, SDL_FPoint pixels);
@@ -60,6 +73,7 @@ class InputRouter {
   // The field's text with this frame's edits, which the engine applies in its next frame.
   std::optional<std::string> editedText_;
   bool closeRequested_ = false;
+  TextEntry entry_;
 };
 
 }  // namespace homeward

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/memory_preference_store.h"
+#include "platform/sdl/store_host.h"
 #include "platform/sqlite_preference_store.h"
 
 namespace homeward {
@@ -20,6 +22,10 @@ constexpr std::string_view kNotKept = "; settings will not be kept after the gam
 
 std::unique_ptr<PreferenceStore> OpenGamePreferences(
     const std::function<void(std::string_view)>& log) {
+  if (std::optional<std::string> refused = HostRefusesStore()) {
+    log("preferences: " + *refused + std::string(kNotKept));
+    return std::make_unique<MemoryPreferenceStore>();
+  }
   char* folder = SDL_GetPrefPath("Homeward", "Homeward");
   if (folder == nullptr) {
     log(std::string("preferences: no folder for user data (") + SDL_GetError() + ")" +
@@ -49,7 +55,7 @@ std::unique_ptr<PreferenceStore> OpenGamePreferences(
   std::vector<std::string>& held = opening->held;
   if (store) {
     for (const std::string& line : held) log(line);
-    return store;
+    return KeptByHost(std::move(store));
   }
   if (held.empty()) held.push_back("preferences: cannot keep preferences in " + file.string());
   for (size_t i = 0; i + 1 < held.size(); ++i) log(held[i]);
