@@ -26,9 +26,15 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(HOMEWARD_TEST_DATA) / "localized_texts";
 
-constexpr std::array<std::string_view, 12> kTextIds{"Player", "PLAY",     "Continue", "New_game",
-                                                    "quit",   "no",       "yes",      "Pause",
-                                                    "wins",   "SETTINGS", "throw6",   "destroy"};
+constexpr std::array<std::string_view, 17> kTextIds{"Player",        "PLAY",
+                                                    "Continue",      "New_game",
+                                                    "quit",          "no",
+                                                    "yes",           "Pause",
+                                                    "wins",          "SETTINGS",
+                                                    "throw6",        "destroy",
+                                                    "Web_loading",   "Web_unsupported",
+                                                    "Web_failed",    "Web_closed",
+                                                    "Web_play_again"};
 
 // The services a screen would find, over the given content folder.
 struct TestRun {

@@ -14,6 +14,9 @@ constexpr float kFieldTextHeight = 0.5F;
 constexpr float kFieldInset = 0.2F;
 constexpr Color kFieldTextColour{0.2F, 0.2F, 0.2F, 1.0F};
 constexpr float kCaretWidth = 2.0F;  // layout units
+// Sprites are never rasterised larger than this on a side: a background spread over a wide
+// window is stretched from a texture of this size instead.
+constexpr float kLargestTexture = 4096.0F;
 
 Uint8 Channel(float value) {
   return static_cast<Uint8>(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F));
@@ -25,6 +28,15 @@ int Pixels(float value) {
 
 Color Faded(Color colour, float alpha) {
   return {colour.r, colour.g, colour.b, colour.a * alpha};
+}
+
+// A picture exactly as large as the canvas, where the canvas is: the layout's background, or a
+// blackout over all of it.
+bool SpansCanvas(const DrawItem& item) {
+  constexpr float kNear = 0.5F;  // layout units
+  return item.object->image() != nullptr && item.scale == 1.0F && std::abs(item.centre.x) < kNear &&
+         std::abs(item.centre.y) < kNear && std::abs(item.size.x - kCanvasWidth) < kNear &&
+         std::abs(item.size.y - kCanvasHeight) < kNear;
 }
 
 }  // namespace
@@ -46,18 +58,30 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& v
                  Pixels(kCanvasWidth * view.scale), Pixels(kCanvasHeight * view.scale)};
   SDL_RenderSetClipRect(renderer_, &canvasClip_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  const CanvasView cover = CoverOutput(view);
   for (const DrawItem& item : items) {
-    const PixelRect rect{view.PixelX(item.centre.x - item.size.x / 2),
-                         view.PixelY(item.centre.y + item.size.y / 2), item.size.x * view.scale,
-                         item.size.y * view.scale};
+    const PixelRect rect = RectIn(item, view);
     const GameObject& object = *item.object;
-    if (object.image() != nullptr) DrawImage(item, rect, view);
+    if (SpansCanvas(item)) {
+      // Spread over the whole output, bars included; everything else stays inside the canvas.
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      DrawImage(item, RectIn(item, cover), cover);
+      SDL_RenderSetClipRect(renderer_, &canvasClip_);
+    } else if (object.image() != nullptr) {
+      DrawImage(item, rect, view);
+    }
     if (object.text() != nullptr) DrawLabel(item, rect, view);
     if (object.input() != nullptr) {
       DrawField(item, rect, view, editing.field == &object && editing.caretShown);
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+SceneRenderer::PixelRect SceneRenderer::RectIn(const DrawItem& item, const CanvasView& view) {
+  return {view.PixelX(item.centre.x - item.size.x / 2),
+          view.PixelY(item.centre.y + item.size.y / 2), item.size.x * view.scale,
+          item.size.y * view.scale};
 }
 
 void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float scale, Color tint) {
@@ -101,7 +125,9 @@ void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const
     width = fittedWidth;
     height = fittedHeight;
   }
-  const CachedTexture* texture = sprites_.Get(image.Sprite(), Pixels(width), Pixels(height));
+  const float shrink = std::min(1.0F, kLargestTexture / std::max(width, height));
+  const CachedTexture* texture =
+      sprites_.Get(image.Sprite(), Pixels(width * shrink), Pixels(height * shrink));
   if (texture == nullptr) return;
   // The texture is the rectangle rounded to whole pixels; it only needs stretching when it had
   // to be made smaller than that.

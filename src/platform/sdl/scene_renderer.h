@@ -21,8 +21,9 @@ struct EditingField {
   bool caretShown = false;
 };
 
-// Draws one frame of the scene into the window's renderer: the letterbox bars, then every
-// item in draw order with its picture, its label and its field text. Owns the sprite and text
+// Draws one frame of the scene into the window's renderer: every item in draw order with its
+// picture, its label and its field text, inside the letterboxed canvas; the layout's background
+// and blackouts spread over the whole window. Owns the sprite and text
 // caches, whose textures belong to the renderer it was given and die with it.
 class SceneRenderer {
  public:
@@ -39,6 +40,7 @@ class SceneRenderer {
     float h;
   };
 
+  [[nodiscard]] static PixelRect RectIn(const DrawItem& item, const CanvasView& view);
   void DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view);
   void DrawLabel(const DrawItem& item, const PixelRect& rect, const CanvasView& view);
   void DrawField(const DrawItem& item, const PixelRect& rect, const CanvasView& view,

@@ -1,0 +1,63 @@
+# The game as a page (`web` preset): the SDL backend with the browser's own parts, linked into
+# homeward.js, .wasm and .data, and completed by tools/web/make_dist.py into build/web/dist, a
+# folder of static files ready to serve.
+
+find_package(SDL2 CONFIG REQUIRED)
+find_package(SDL2_image CONFIG REQUIRED)
+find_package(SDL2_ttf CONFIG REQUIRED)
+find_package(SDL2_mixer CONFIG REQUIRED)
+find_program(HOMEWARD_PYTHON python3 HINTS /usr/bin NO_DEFAULT_PATH)
+find_program(HOMEWARD_PYTHON python3)
+find_program(HOMEWARD_RSVG rsvg-convert)
+execute_process(COMMAND ${HOMEWARD_PYTHON} -c "import fontTools" RESULT_VARIABLE HOMEWARD_NO_FONTTOOLS
+  OUTPUT_QUIET ERROR_QUIET)
+if(HOMEWARD_NO_FONTTOOLS OR NOT HOMEWARD_RSVG)
+  message(FATAL_ERROR "The web build needs python3-fonttools and librsvg2-bin: "
+    "run scripts/install-deps.sh web")
+endif()
+
+# The desktop's font lookup, store and typing give way to the browser's.
+file(GLOB HOMEWARD_SDL_SOURCES CONFIGURE_DEPENDS src/platform/sdl/*.cpp src/platform/web/*.cpp)
+list(FILTER HOMEWARD_SDL_SOURCES EXCLUDE REGEX "/(font_lookup|desktop_[a-z_]+)\\.cpp$")
+add_library(homeward_sdl STATIC ${HOMEWARD_SDL_SOURCES})
+target_link_libraries(homeward_sdl PUBLIC homeward_game SDL2::SDL2-static
+  SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static)
+
+# The typeface, cut down to the letters of the game's languages.
+set(HOMEWARD_FONT_DIR /usr/share/fonts/truetype/dejavu)
+set(HOMEWARD_WEB_FONTS ${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf
+  ${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf)
+add_custom_command(OUTPUT ${HOMEWARD_WEB_FONTS}
+  COMMAND ${HOMEWARD_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/subset_fonts.py
+    ${CMAKE_BINARY_DIR}/fonts ${HOMEWARD_ASSETS_DIR}/localized_texts/LStrings.xml
+    ${HOMEWARD_FONT_DIR}/DejaVuSans.ttf ${HOMEWARD_FONT_DIR}/DejaVuSans-Bold.ttf
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/subset_fonts.py
+    ${HOMEWARD_ASSETS_DIR}/localized_texts/LStrings.xml
+  COMMENT "Cutting the fonts down for the page")
+add_custom_target(homeward_web_fonts DEPENDS ${HOMEWARD_WEB_FONTS})
+
+set(HOMEWARD_DIST ${CMAKE_BINARY_DIR}/dist)
+file(GLOB_RECURSE HOMEWARD_ASSET_FILES CONFIGURE_DEPENDS ${HOMEWARD_ASSETS_DIR}/*)
+set(HOMEWARD_WEB_SOURCES ${CMAKE_SOURCE_DIR}/tools/web)
+# SDL 2.26's audio calls two runtime helpers that Emscripten 3.1.6 leaves out unless asked; the
+# `$` in their names does not survive CMake, Ninja and the shell, but a response file keeps it.
+file(WRITE ${CMAKE_BINARY_DIR}/web-link.rsp
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
+
+add_executable(homeward src/app/web_main.cpp)
+target_link_libraries(homeward PRIVATE homeward_sdl homeward_types)
+add_dependencies(homeward homeward_web_fonts)
+set_target_properties(homeward PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${HOMEWARD_DIST}
+  LINK_DEPENDS "${HOMEWARD_ASSET_FILES};${HOMEWARD_WEB_FONTS};${HOMEWARD_WEB_SOURCES}/library.js;${HOMEWARD_WEB_SOURCES}/pre.js")
+target_link_options(homeward PRIVATE
+  "@${CMAKE_BINARY_DIR}/web-link.rsp"
+  -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=_main,_homeward_back
+  -lidbfs.js
+  "SHELL:--js-library ${HOMEWARD_WEB_SOURCES}/library.js"
+  "SHELL:--pre-js ${HOMEWARD_WEB_SOURCES}/pre.js"
+  "SHELL:--preload-file ${HOMEWARD_ASSETS_DIR}@/assets"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts")
+add_custom_command(TARGET homeward POST_BUILD
+  COMMAND ${HOMEWARD_PYTHON} ${HOMEWARD_WEB_SOURCES}/make_dist.py ${HOMEWARD_DIST}
+  COMMENT "Completing the page in ${HOMEWARD_DIST}")
