@@ -393,18 +393,34 @@ TEST(SceneRenderer, PicturesAreTintedFadedAndSkippedWhenSwitchedOff) {
   EXPECT_NEAR(static_cast<int>((glass >> 8U) & 0xffU), 128, 2);
 }
 
-TEST(SceneRenderer, SortingOrderDrawsASiblingOnTopAndBarsStayBlack) {
+TEST(SceneRenderer, SortingOrderDrawsASiblingOnTopAndOnlyCanvasWidePicturesSpreadPastIt) {
   Scene scene(R"(
     <object name="Root" w="720" h="1280">
       <object name="Red" w="720" h="1280"><canvas order="1"/><image sprite="square" color="#ff0000ff"/></object>
       <object name="Blue" w="720" h="1280"><image sprite="square" color="#0000ffff"/></object>
       <object name="Wide" w="2000" h="100"><image sprite="square" color="#00ff00ff"/></object>
     </object>)");
-  const Canvas canvas(scene, 100, 128);  // canvas 72 wide, bars of 14
+  const Canvas canvas(scene, 100, 128);  // canvas 72 wide, 14 spare on each side
   EXPECT_EQ(canvas.At(50, 20), 0xff0000ffU);
-  EXPECT_EQ(canvas.At(5, 20), 0x000000ffU);
-  EXPECT_EQ(canvas.At(5, 64), 0x000000ffU);  // what reaches past the canvas is not drawn
-  EXPECT_EQ(canvas.At(95, 64), 0x000000ffU);
+  // The picture as large as the canvas covers the spare sides; what else reaches past the
+  // canvas is not drawn there.
+  EXPECT_EQ(canvas.At(5, 20), 0xff0000ffU);
+  EXPECT_EQ(canvas.At(5, 64), 0xff0000ffU);
+  EXPECT_EQ(canvas.At(95, 64), 0xff0000ffU);
+  EXPECT_EQ(canvas.At(50, 64), 0xff0000ffU) << "the sorting order still lifts Red over Wide";
+}
+
+TEST(SceneRenderer, WithoutACanvasWidePictureTheSpareSidesStayBlack) {
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <object name="Wide" w="2000" h="100"><image sprite="square" color="#00ff00ff"/></object>
+      <object name="Half" w="360" h="1280"><image sprite="square" color="#0000ffff"/></object>
+    </object>)");
+  const Canvas canvas(scene, 100, 128);
+  EXPECT_EQ(canvas.At(50, 64), 0x0000ffffU);
+  EXPECT_EQ(canvas.At(20, 64), 0x00ff00ffU);
+  EXPECT_EQ(canvas.At(5, 64), 0x000000ffU);
+  EXPECT_EQ(canvas.At(95, 20), 0x000000ffU);
 }
 
 TEST(SceneRenderer, LabelsDrawTheirTextInTheirRectangle) {
