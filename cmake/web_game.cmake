@@ -44,20 +44,46 @@ set(HOMEWARD_WEB_SOURCES ${CMAKE_SOURCE_DIR}/tools/web)
 file(WRITE ${CMAKE_BINARY_DIR}/web-link.rsp
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
 
+# A page's program: linked to run in a browser, with the content and the fonts in its data file.
+function(homeward_web_program target folder)
+  add_dependencies(${target} homeward_web_fonts)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${folder}
+    LINK_DEPENDS "${HOMEWARD_ASSET_FILES};${HOMEWARD_WEB_FONTS}")
+  target_link_options(${target} PRIVATE
+    "@${CMAKE_BINARY_DIR}/web-link.rsp"
+    -sENVIRONMENT=web
+    "SHELL:--preload-file ${HOMEWARD_ASSETS_DIR}@/assets"
+    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts")
+endfunction()
+
 add_executable(homeward src/app/web_main.cpp)
 target_link_libraries(homeward PRIVATE homeward_sdl homeward_types)
-add_dependencies(homeward homeward_web_fonts)
-set_target_properties(homeward PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${HOMEWARD_DIST}
-  LINK_DEPENDS "${HOMEWARD_ASSET_FILES};${HOMEWARD_WEB_FONTS};${HOMEWARD_WEB_SOURCES}/library.js;${HOMEWARD_WEB_SOURCES}/pre.js")
+homeward_web_program(homeward ${HOMEWARD_DIST})
+set_property(TARGET homeward APPEND PROPERTY LINK_DEPENDS
+  "${HOMEWARD_WEB_SOURCES}/library.js;${HOMEWARD_WEB_SOURCES}/pre.js")
 target_link_options(homeward PRIVATE
-  "@${CMAKE_BINARY_DIR}/web-link.rsp"
-  -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_homeward_back
   -lidbfs.js
   "SHELL:--js-library ${HOMEWARD_WEB_SOURCES}/library.js"
-  "SHELL:--pre-js ${HOMEWARD_WEB_SOURCES}/pre.js"
-  "SHELL:--preload-file ${HOMEWARD_ASSETS_DIR}@/assets"
-  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts")
+  "SHELL:--pre-js ${HOMEWARD_WEB_SOURCES}/pre.js")
 add_custom_command(TARGET homeward POST_BUILD
   COMMAND ${HOMEWARD_PYTHON} ${HOMEWARD_WEB_SOURCES}/make_dist.py ${HOMEWARD_DIST}
   COMMENT "Completing the page in ${HOMEWARD_DIST}")
+
+# The yardstick of the start-up benchmark (bench/web_bench.mjs): a bare SDL page with the same
+# data file. Built on request: cmake --build --preset web --target bare_web
+add_executable(bare_web EXCLUDE_FROM_ALL bench/bare_web.cpp)
+target_link_libraries(bare_web PRIVATE SDL2::SDL2-static SDL2_image::SDL2_image-static
+  SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static)
+homeward_web_program(bare_web ${CMAKE_BINARY_DIR}/bench)
+add_custom_command(TARGET bare_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/bare_web.html
+    ${CMAKE_BINARY_DIR}/bench/index.html)
+
+# The page in Debian's headless Chromium: `ctest --preset web`. The screenshots stay in the
+# build folder (docs/screenshots holds the committed ones).
+enable_testing()
+add_test(NAME web.e2e
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run_e2e.sh ${HOMEWARD_DIST}
+    ${CMAKE_BINARY_DIR}/screenshots)
+set_tests_properties(web.e2e PROPERTIES TIMEOUT 900)

@@ -191,6 +191,9 @@ step() {
 main() {
   # Emscripten's JS optimiser needs acorn, which Debian keeps here.
   export NODE_PATH=/usr/share/nodejs
+  # emcc runs for every configure check; Debian's python3 starts it without the detour of a
+  # python3 wrapper that may come first on the PATH.
+  export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
   local stamp="$prefix/homeward-libs.stamp"
   local wanted
   wanted=$(stamp_text)

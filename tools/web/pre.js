@@ -48,6 +48,22 @@
     FS.syncfs(false, function () {});
   }
 
+  // SQLite keeps the index of its write-ahead log in a "-shm" file that it maps into memory,
+  // so the file itself, and its time stamp, stay as they were first copied: a stale index would
+  // hide the commits made since. The index is only a cache of the log, which SQLite rebuilds
+  // when the file is missing, so every copy brought back from IndexedDB is dropped.
+  function dropLogIndexes(path) {
+    for (var name of FS.readdir(path)) {
+      if (name === '.' || name === '..') continue;
+      var child = path + '/' + name;
+      if (FS.isDir(FS.stat(child).mode)) {
+        dropLogIndexes(child);
+      } else if (/-shm$/.test(name)) {
+        FS.unlink(child);
+      }
+    }
+  }
+
   Module.homewardFlushStore = flush;
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
@@ -64,7 +80,11 @@
     var settle = function (error) {
       if (settled) return;
       settled = true;
-      if (error) refuse(String(error && error.message ? error.message : error));
+      if (error) {
+        refuse(String(error && error.message ? error.message : error));
+      } else {
+        dropLogIndexes(folder);
+      }
       removeRunDependency('homeward-store');
     };
     var timer = setTimeout(function () {

@@ -10,9 +10,11 @@ self.addEventListener('install', function (event) {
   event.waitUntil(
     caches.open(CACHE)
       .then(function (cache) {
-        // Past the HTTP cache, which may still hold files of the build before.
+        // Checked with the server rather than taken from the HTTP cache on trust, which may
+        // still hold files of the build before; what the page has just loaded is not fetched
+        // again.
         return cache.addAll(FILES.map(function (file) {
-          return new Request(file, {cache: 'reload'});
+          return new Request(file, {cache: 'no-cache'});
         }));
       })
       .then(function () {
