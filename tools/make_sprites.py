@@ -56,6 +56,32 @@ def circle_d(cx, cy, r, sweep=1):
             f"A{fmt(r)},{fmt(r)} 0 1,{sweep} {fmt(cx - r)},{fmt(cy)} Z")
 
 
+# SDL_image's SVG rasteriser (nanosvg) garbles some dashed strokes now and then, depending on
+# what its memory held before: dashes are drawn as separate strokes instead of stroke-dasharray,
+# starting where the dash pattern would, on the same path.
+def dashed_circle_d(cx, cy, r, dash, gap):
+    length = 2 * math.pi * r
+    parts = []
+    start = 0.0
+    while start < length:
+        end = min(start + dash, length)
+        a0, a1 = start / r, end / r
+        parts.append(f"M{fmt(cx + r * math.cos(a0))},{fmt(cy + r * math.sin(a0))} "
+                     f"A{fmt(r)},{fmt(r)} 0 0,1 "
+                     f"{fmt(cx + r * math.cos(a1))},{fmt(cy + r * math.sin(a1))}")
+        start += dash + gap
+    return " ".join(parts)
+
+
+def dashed_line_d(x0, x1, y, dash, gap):
+    parts = []
+    x = x0
+    while x < x1:
+        parts.append(f"M{fmt(x)},{fmt(y)} H{fmt(min(x + dash, x1))}")
+        x += dash + gap
+    return " ".join(parts)
+
+
 # ---------------------------------------------------------------- tokens
 
 def token_defs(seat, prefix="tk"):
@@ -355,8 +381,8 @@ def seat_kinds():
     ]
     write("kind_ai", 90, 90, "".join(kind_badge() + robot) + "\n", KIND_DEFS)
     empty = [circle(45, 45, 37, fill="#FFFFFF", opacity=0.55),
-             circle(45, 45, 37, fill="none", stroke="#9AA2B4", stroke_width=4,
-                    stroke_dasharray="9,7", stroke_linecap="round"),
+             path(dashed_circle_d(45, 45, 37, 9, 7), fill="none", stroke="#9AA2B4",
+                  stroke_width=4, stroke_linecap="round"),
              path("M45,31 V59 M31,45 H59", fill="none", stroke="#9AA2B4", stroke_width=7,
                   stroke_linecap="round")]
     write("kind_none", 90, 90, "".join(empty) + "\n")
@@ -752,8 +778,8 @@ def winner_window():
         items.append(confetti_piece(CONFETTI_SHAPES[i % len(CONFETTI_SHAPES)], x, y, size * 1.3, angle,
                                     SEAT_COLOURS[seat][0], SEAT_COLOURS[seat][2]))
     items += [rect(52, 236, 456, 136, 28, fill=PURPLE[1], opacity=0.12),
-              path("M150,226 H410", stroke=PURPLE[1], stroke_width=3, stroke_linecap="round",
-                   stroke_dasharray="2,10", fill="none", opacity=0.8)]
+              path(dashed_line_d(150, 410, 226, 2, 10), stroke=PURPLE[1], stroke_width=3,
+                   stroke_linecap="round", fill="none", opacity=0.8)]
     write("winner_window", 560, 420, "".join(items) + "\n", defs + cup_defs)
 
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +139,31 @@ TEST(CanvasView, CanvasIsLetterboxedIntoAnyOutputAndPointsMapBothWays) {
 
 // ---------------------------------------------------------------------------------------------
 
+TEST(CanvasView, TheBackgroundCoversAnyOutputWithTheCanvasCentredInIt) {
+  struct Case {
+    int width;
+    int height;
+    float scale;
+  };
+  const Case cases[] = {
+      {720, 1280, 1.0F},     // the reference size: nothing to cover
+      {900, 500, 1.25F},     // landscape: cut above and below
+      {720, 2000, 1.5625F},  // a tall phone: cut left and right
+      {1170, 2532, 1.978125F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const CanvasView cover = CoverOutput(FitCanvas(c.width, c.height));
+    EXPECT_FLOAT_EQ(cover.scale, c.scale);
+    EXPECT_LE(cover.PixelX(-kCanvasWidth / 2), 0.0F);
+    EXPECT_GE(cover.PixelX(kCanvasWidth / 2), static_cast<float>(c.width) - 1e-3F);
+    EXPECT_LE(cover.PixelY(kCanvasHeight / 2), 0.0F);
+    EXPECT_GE(cover.PixelY(-kCanvasHeight / 2), static_cast<float>(c.height) - 1e-3F);
+    EXPECT_FLOAT_EQ(cover.PixelX(0), c.width / 2.0F);
+    EXPECT_FLOAT_EQ(cover.PixelY(0), c.height / 2.0F);
+  }
+}
+
 TEST(SvgSizing, DeclaredSizeComesFromWidthAndHeightElseTheViewBox) {
   struct Case {
     const char* svg;
@@ -238,6 +264,17 @@ TEST(SpriteSources, AMissingSpriteFolderStopsTheGameNamingIt) {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+// SDL_image's rasteriser garbles dashed strokes at most sizes, with stray wedges and lines that
+// change with what its memory held before; the sprites draw each dash as a stroke of its own.
+TEST(SpriteSources, NoShippedSpriteUsesADashedStroke) {
+  for (const auto& entry : fs::directory_iterator(fs::path(HOMEWARD_ASSETS) / "sprites")) {
+    std::ifstream file(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("stroke-dasharray"), std::string::npos) << entry.path();
+  }
+}
 
 TEST(TextEditing, TypingAndBackspaceWorkOnCodePoints) {
   struct Case {
