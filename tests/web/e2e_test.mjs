@@ -7,6 +7,7 @@
 // The screenshots of a phone in portrait and of a desktop in landscape land in SCREENSHOT_DIR.
 
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 
 import {launchChromium, serve, stopServer} from './browser.mjs';
@@ -245,12 +246,13 @@ async function checkPhone(context, url) {
   await typeName(game);
   const menu = await game.settled('the menu settles after typing');
   await game.tap(PLAY);
-  const match = await game.changed('a tap on Play brings the match screen', menu, WHOLE,
-                                   MIN_NEW_SCREEN_SHARE, 6);
+  await game.changed('a tap on Play brings the match screen', menu, WHOLE, MIN_NEW_SCREEN_SHARE,
+                     6);
+  // The new match waits for the first seat's throw: the picture for the README.
+  const match = await game.settled('the match is drawn', BOARD);
+  await game.shot(path.join(shotDir, 'web_phone.png'));
   await game.tap(P1_DICE);
   await game.changed('a tapped throw rolls the dice', match, P1_DICE, 0.05);
-  await game.settled('the match is drawn', BOARD);
-  await game.shot(path.join(shotDir, 'web_phone.png'));
 
   // Turned to landscape: the canvas follows at once and the background fills the sides.
   game.viewport = {...phone, width: 844, height: 390};
@@ -259,7 +261,9 @@ async function checkPhone(context, url) {
     const size = await game.page.$eval('#canvas', (canvas) => [canvas.width, canvas.height]);
     return size[0] === 2532 && size[1] === 1170;
   });
-  const turned = await game.settled('the turned match is drawn', BOARD);
+  // The computer seats play on meanwhile: any frame will do.
+  await sleep(500);
+  const turned = await game.shot();
   const side = {x0: 0, y0: 0, x1: game.rect(WHOLE).x0 - 2, y1: turned.height};
   if (blackShare(turned, side) > 0) throw new Error('black bars beside the turned canvas');
   await game.page.close();
@@ -273,6 +277,47 @@ async function checkDesktopLandscape(context, url) {
   if (blackShare(menu, side) > 0) throw new Error('black bars beside the landscape canvas');
   await game.shot(path.join(shotDir, 'web_desktop.png'));
   await game.page.close();
+}
+
+// A new build on the server: the visit that finds it fetches it whole into a cache of its own and
+// drops the old one; the visit after that plays the new build.
+async function checkNewBuild(context) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'homeward-dist-'));
+  fs.cpSync(distDir, copy, {recursive: true});
+  const {server, address} = serve(copy);
+  try {
+    const url = await address;
+    const game = await GamePage.open(context, url, {width: 540, height: 960});
+    await game.firstFrame();
+    await waitUntil('the offline copy is ready', () => game.page.evaluate(
+        async () => !!(await navigator.serviceWorker.ready) && !!navigator.serviceWorker.controller));
+
+    const edit = (name, from, to) => {
+      const file = path.join(copy, name);
+      fs.writeFileSync(file, fs.readFileSync(file, 'utf8').replace(from, to));
+    };
+    edit('index.html', '<title>', '<meta name="homeward-build" content="next"><title>');
+    edit('sw.js', /var CACHE = 'homeward-[^']*'/, 'var CACHE = \'homeward-next\'');
+
+    await game.page.reload();
+    await game.firstFrame();
+    await waitUntil('the new build is cached and the old one gone', () => game.page.evaluate(
+        async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          const names = (await caches.keys()).filter((name) => name.startsWith('homeward-'));
+          return names.join() === 'homeward-next' && !registration.installing &&
+              !registration.waiting && registration.active.state === 'activated';
+        }));
+    await game.page.reload();
+    await game.firstFrame();
+    const build = await game.page.$eval('meta[name="homeward-build"]', (meta) => meta.content)
+        .catch(() => 'the one before');
+    if (build !== 'next') throw new Error(`the next visit plays ${build}`);
+    await game.page.close();
+  } finally {
+    await stopServer(server);
+    fs.rmSync(copy, {recursive: true, force: true});
+  }
 }
 
 // While the board is as it began, throws for the first seat and taps its yard tokens (one moves
@@ -408,6 +453,7 @@ async function main() {
     ['a damaged store file is moved aside', checkDamagedStore],
     ['a phone at three pixels per point plays by touch and turns', checkPhone],
     ['a landscape desktop page fills the window', checkDesktopLandscape],
+    ['a new build replaces the cached one on the next visit', checkNewBuild],
     ['a match lives through reloads, the back button, the network going and quitting',
      checkMatchLife],
   ];

@@ -8,14 +8,19 @@ var FILES = @FILES@;
 
 self.addEventListener('install', function (event) {
   event.waitUntil(
-    caches.open(CACHE)
-      .then(function (cache) {
-        // Checked with the server rather than taken from the HTTP cache on trust, which may
-        // still hold files of the build before; what the page has just loaded is not fetched
-        // again.
-        return cache.addAll(FILES.map(function (file) {
-          return new Request(file, {cache: 'no-cache'});
-        }));
+    caches.keys()
+      .then(function (names) {
+        // On a first visit the page has just loaded these files: the HTTP cache may give them
+        // once the server confirms them. A new build is fetched past the HTTP cache, which may
+        // hold files of the one before under the same names.
+        var updating = names.some(function (name) {
+          return name.indexOf('homeward-') === 0 && name !== CACHE;
+        });
+        return caches.open(CACHE).then(function (cache) {
+          return cache.addAll(FILES.map(function (file) {
+            return new Request(file, {cache: updating ? 'reload' : 'no-cache'});
+          }));
+        });
       })
       .then(function () {
         return self.skipWaiting();
