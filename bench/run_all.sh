@@ -22,6 +22,13 @@ xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/startup.py "$build/homewar
   "$build/bench/bare_sdl" assets >"$work/startup.txt" 2>&1
 xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/frame_cpu.py "$build/homeward" \
   "$build/bench/bare_sdl" assets >"$work/frame.txt" 2>&1
+# The browser build: its size and its first frame against a bare SDL page.
+scripts/install-deps.sh web
+tools/web/build-libs.sh "$HOME/.cache/homeward/wasm"
+cmake --preset web >/dev/null
+cmake --build --preset web --target homeward bare_web
+tests/web/install_node_deps.sh
+node bench/web_bench.mjs build/web/dist build/web/bench >"$work/web.txt" 2>&1
 
 python3 - "$work" "$out" <<'PY'
 import json, os, platform, subprocess, sys
@@ -66,7 +73,9 @@ for frame in ("0.0166666667", "0.05"):
                 f"{s['cpuSeconds']:.2f} | {simulated / s['cpuSeconds']:.0f} | "
                 f"{s['invariantViolations']} | {s['counterMismatches']} |")
 for title, name in (("Start-up against a bare SDL program", "startup.txt"),
-                    ("CPU per frame against a bare SDL program", "frame.txt")):
+                    ("CPU per frame against a bare SDL program", "frame.txt"),
+                    ("The browser build: first visit and first frame against a bare SDL page "
+                     "(`node bench/web_bench.mjs build/web/dist build/web/bench`)", "web.txt")):
     with open(os.path.join(work, name)) as f:
         text += ["", f"## {title}", "", "```", f.read().strip(), "```"]
 with open(out, "w") as f:
