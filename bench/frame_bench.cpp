@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "alloc_counter.h"
-#include "app/behaviour_types.h"
+#include "alloc/alloc_counter.h"
 #include "platform/headless/headless_session.h"
+#include "screens/game_behaviours.h"
 
 namespace homeward {
 namespace {
@@ -47,10 +47,10 @@ void BM_FrameOfAHundredAnimatedObjects(benchmark::State& state) {
         ->SetBool("isBlinking", true);
   }
   session.RunFrames(10);
-  std::uint64_t before = bench::Allocations();
+  std::uint64_t before = heap::Allocations();
   for (auto _ : state) session.engine().Frame(1.0 / 60.0);
   state.counters["allocs/frame"] = benchmark::Counter(
-      static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+      static_cast<double>(heap::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FrameOfAHundredAnimatedObjects);
 

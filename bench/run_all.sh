@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Runs every benchmark and writes bench/RESULTS.md with the figures and the machine they ran on.
-# Usage: bench/run_all.sh   (from anywhere; installs what is missing, builds the bench preset)
+# Runs every benchmark and writes bench/RESULTS.md: the ratios of the game against references
+# measured in the same run first, the absolute figures second, with the machine and the date.
+# Usage: bench/run_all.sh [--rounds N] [--seconds S]   (from anywhere; installs what is missing and
+# builds the bench preset; the process benchmark's rounds alternate, S is each idle stretch)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+rounds=3
+seconds=20
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --rounds) rounds=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    *) echo "usage: bench/run_all.sh [--rounds N] [--seconds S]" >&2; exit 2 ;;
+  esac
+done
 scripts/install-deps.sh test
 cmake --preset bench >/dev/null
 cmake --build --preset bench
@@ -10,42 +21,94 @@ build=build/bench
 out=bench/RESULTS.md
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
-for bench in engine_bench save_resume_bench preference_store_bench; do
+for bench in engine_bench save_resume_bench preference_store_bench rules_bench; do
   "$build/bench/$bench" --benchmark_format=json --benchmark_min_time=0.5 >"$work/$bench.json" \
     2>/dev/null
 done
 for frame in 0.0166666667 0.05; do
   "$build/homeward-headless" --soak 300 --seed 1 --frame-time "$frame" >"$work/soak-$frame.json"
 done
-xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/startup.py "$build/homeward" \
-  "$build/bench/bare_sdl" assets >"$work/startup.txt" 2>&1
-xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/frame_cpu.py "$build/homeward" \
-  "$build/bench/bare_sdl" assets >"$work/frame.txt" 2>&1
-# The browser build: its size and its first frame against a bare SDL page.
+for levels in 2,0,0,0 0,0,0,0 2,-,1,- 1,-,2,-; do
+  "$build/homeward-headless" --soak 200 --seed 1 --frame-time 0.05 --levels "$levels" \
+    >"$work/levels-$levels.json"
+done
+process_command="python3 bench/process_bench.py $build/homeward $build/homeward-headless \
+$build/bench/bare_sdl --rounds $rounds --seconds $seconds"
+"${xvfb[@]}" $process_command --json "$work/process.json" >"$work/process.txt"
+allocation_command="$build/bench/match_frame_bench assets $seconds"
+"${xvfb[@]}" $allocation_command >"$work/allocations.json"
+# The browser build: what a first visit downloads, and its first frame against a bare SDL page.
 scripts/install-deps.sh web
 tools/web/build-libs.sh "$HOME/.cache/homeward/wasm"
 cmake --preset web >/dev/null
 cmake --build --preset web --target homeward bare_web
 tests/web/install_node_deps.sh
-node bench/web_bench.mjs build/web/dist build/web/bench >"$work/web.txt" 2>&1
+web_command="node bench/web_bench.mjs build/web/dist build/web/bench"
+$web_command --json "$work/web.json" >"$work/web.txt"
 
-python3 - "$work" "$out" <<'PY'
-import json, os, platform, subprocess, sys
-work, out = sys.argv[1:]
+python3 - "$work" "$out" "$process_command" "$allocation_command" "$web_command" <<'PY'
+import datetime, json, os, platform, subprocess, sys
+work, out, process_command, allocation_command, web_command = sys.argv[1:]
 
 def load(name):
     with open(os.path.join(work, name)) as f:
         return json.load(f)
 
+process = load("process.json")
+start, states = process["startup"], process["states"]
+allocations = load("allocations.json")
+
 def rows(name):
     lines = []
     for b in load(name + ".json")["benchmarks"]:
         extra = ", ".join(f"{k} {v:.3g}" for k, v in b.items()
-                          if k in ("allocs/frame", "items_per_second"))
+                          if k in ("allocs/frame", "items_per_second", "throws/match",
+                                   "slowest_us", "wins", "reference", "ratio"))
         lines.append(f"| {b['name']} | {b['real_time']:.4g} {b['time_unit']} | "
                      f"{b['cpu_time']:.4g} {b['time_unit']} | {extra} |")
     return lines
+
+def percent(state):
+    return f"{states[state]['cpu'] * 100:.2f} % of a core"
+
+def per_frame(state):
+    return f"{states[state]['cpuPerFrameMs']:.2f} ms"
+
+ratios = [
+    ("exec to the end of the first presented frame",
+     f"{start['game']['ms']:.0f} ms", f"bare program with image, ttf and mixer: "
+     f"{start['bare']['ms']:.0f} ms", start["game"]["ms"] / start["bare"]["ms"], "at most 1.1"),
+    ("exec to the end of the first presented frame", f"{start['game']['ms']:.0f} ms",
+     f"floor program: {start['floor']['ms']:.0f} ms", start["game"]["ms"] / start["floor"]["ms"],
+     ""),
+    ("peak resident memory", f"{start['game']['mib']:.1f} MiB",
+     f"bare program with image, ttf and mixer: {start['bare']['mib']:.1f} MiB",
+     start["game"]["mib"] / start["bare"]["mib"], "at most 1.1"),
+    ("peak resident memory", f"{start['game']['mib']:.1f} MiB",
+     f"floor program: {start['floor']['mib']:.1f} MiB",
+     start["game"]["mib"] / start["floor"]["mib"], ""),
+]
+redraw = states["bare redraw, waiting match"]["cpu"]
+for state, aim in (("menu", "at most 1 % of a core"), ("settings", "at most 1 % of a core"),
+                   ("paused match", "at most 1 % of a core"),
+                   ("waiting match", "at most half of drawing every frame")):
+    ratios.append((f"idle CPU, {state}", percent(state),
+                   f"bare loop redrawing the waiting match every frame: {redraw * 100:.1f} %",
+                   states[state]["cpu"] / redraw, aim))
+for state, reference, aim in (("waiting match", "bare redraw, waiting match", "at most 1.2"),
+                              ("busy match", "bare redraw, busy match", "")):
+    ratios.append((f"CPU per presented frame, {state}", per_frame(state),
+                   f"bare program drawing the same textures: {per_frame(reference)}",
+                   states[state]["cpuPerFrameMs"] / states[reference]["cpuPerFrameMs"], aim))
+
+web = load("web.json")
+ratios.append(("browser: navigation to the first drawn frame", f"{web['game']['ms']:.0f} ms",
+               f"bare SDL page with the same data file: {web['bare']['ms']:.0f} ms",
+               web["game"]["ms"] / web["bare"]["ms"], "the game at most 0.6 s"))
+ratios.append(("browser: what a first visit downloads, gzip -9", f"{web['gzip'] / 1e6:.2f} MB",
+               "the limit, 2.5 MB", web["gzip"] / 2.5e6, "at most 1; under 0.8 wanted"))
 
 cpu = "unknown"
 with open("/proc/cpuinfo") as f:
@@ -57,13 +120,70 @@ memory = subprocess.run(["free", "-h"], capture_output=True, text=True).stdout.s
 compiler = subprocess.run(["c++", "--version"], capture_output=True, text=True).stdout.split("\n")[0]
 
 text = ["# Benchmark results", "",
-        "Written by `bench/run_all.sh`; release build (`cmake --preset bench`).", "",
-        f"Machine: {cpu}, {os.cpu_count()} cores, {memory} memory, {platform.platform()}; {compiler}.", "",
-        "## Engine, store, save and resume (Google Benchmark)", "",
-        "| benchmark | time | CPU | notes |", "|---|---|---|---|"]
+        f"Written by `bench/run_all.sh` on {datetime.date.today().isoformat()}; release build "
+        "(`cmake --preset bench`), virtual display (Xvfb 1280x1024).", "",
+        f"Machine: {cpu}, {os.cpu_count()} cores, {memory} memory, {platform.platform()}; "
+        f"{compiler}; Mesa's software OpenGL.", "",
+        "## Ratios against references measured in the same run", "",
+        f"    xvfb-run -a -s \"-screen 0 1280x1024x24\" {process_command}", "",
+        f"Medians of {process['startupRounds']} alternating rounds of starts and "
+        f"{process['rounds']} of the other states; idle stretches of {process['seconds']:g} s. "
+        "The floor program starts SDL's video and audio, opens the game's window with its "
+        "renderer and presents once; the bare program also starts SDL_image, SDL_ttf and "
+        "SDL_mixer, and redraws, every frame, textures where the game's last frame copied its own. "
+        "CPU shares count every thread of the process.", "",
+        "| measure | game | reference | ratio | aim |", "|---|---|---|---|---|"]
+for what, game, reference, ratio, aim in ratios:
+    text.append(f"| {what} | {game} | {reference} | {ratio:.2f} | {aim} |")
+text += ["", "The browser's figures come from headless Chromium with software WebGL on loopback, "
+         f"the medians of {web['rounds']} alternating cold loads into fresh profiles:", "",
+         f"    {web_command}", ""]
+text += ["", "## Absolute figures", "", "### The browser build's files", "", "```"]
+with open(os.path.join(work, "web.txt")) as f:
+    text += [f.read().strip(), "```", ""]
+text += ["### Whole processes", "",
+         "| program and state | CPU | presents per second | CPU per presented frame |",
+         "|---|---|---|---|"]
+for name, state in states.items():
+    frame = f"{state['cpuPerFrameMs']:.2f} ms" if state["cpuPerFrameMs"] else ""
+    text.append(f"| {name} | {state['cpu'] * 100:.2f} % | {state['presents']:.1f} | {frame} |")
+text += ["", "| program | exec to the first present | peak resident memory |", "|---|---|---|"]
+for name, figures in start.items():
+    text.append(f"| {name} | {figures['ms']:.1f} ms | {figures['mib']:.1f} MiB |")
+text += ["", "### Heap allocations on the real match screen, four computer seats playing", "",
+         f"    xvfb-run -a -s \"-screen 0 1280x1024x24\" {allocation_command}", "",
+         "| frames | steady frames (no game code ran) | allocations per frame | "
+         "allocations per steady frame |", "|---|---|---|---|",
+         f"| {allocations['frames']} | {allocations['steadyFrames']} | "
+         f"{allocations['allocationsPerFrame']:.2f} | {allocations['allocationsPerSteadyFrame']:.2f} |",
+         "", "Drawn by SDL's software renderer, so that an OpenGL driver compiling its shaders on the "
+         "way does not count as the game's heap. The frames that allocate run game code: a throw, a "
+         "move, a save, a stack counter, and the first showing of a picture at its size.", "",
+         "### Engine, store, save and resume (Google Benchmark)", "",
+         "| benchmark | time | CPU | notes |", "|---|---|---|---|"]
 for name in ("engine_bench", "save_resume_bench", "preference_store_bench"):
     text += rows(name)
-text += ["", "## Whole matches (soak run: 300 matches, random rosters, saves and resumes)", "",
+text += ["", "### The rules core (Google Benchmark, `rules_bench`)", "",
+         "Moves and whole matches of four random computers in the core (with a generator that costs",
+         "next to nothing, `QuickDraws`, and with the game's own, `Draws`), against the same kind of",
+         "match on the match screen (headless, 20 frames a second); the time of one choice among",
+         "two or more tokens at each level (`slowest_us`: the slowest of the run); and the share of",
+         "2,000 seeded matches a level wins (`wins`) against that of a seat of the others' level",
+         "in the same run (`reference`): against three level-0 computers, or one against one.", "",
+         "| benchmark | time | CPU | notes |", "|---|---|---|---|"]
+text += rows("rules_bench")
+text += ["", "### Computer strengths on the match screen (soak run: 200 matches, computers only)", "",
+         "`homeward-headless --soak 200 --seed 1 --frame-time 0.05 --levels L,L,L,L` (- for no seat).",
+         "The soak closes and resumes every match at every tenth hand-over, and a resumed match",
+         "counts every seat's throws without a six from 0 again, so forced sixes come rarer than",
+         "in a match played through; the core's figures above are of matches played through.", "",
+         "| levels | matches won | wins by seat | throws | violations | counter mismatches |",
+         "|---|---|---|---|---|---|"]
+for levels in ("2,0,0,0", "0,0,0,0", "2,-,1,-", "1,-,2,-"):
+    s = load(f"levels-{levels}.json")
+    text.append(f"| {levels} | {s['won']}/{s['matches']} | {' '.join(str(w) for w in s['winsBySeat'])} | "
+                f"{s['throws']} | {s['invariantViolations']} | {s['counterMismatches']} |")
+text += ["", "### Whole matches (soak run: 300 matches, random rosters, saves and resumes)", "",
          "| frame time | matches won | throws | frames | CPU s | simulated game s per CPU s | violations | counter mismatches |",
          "|---|---|---|---|---|---|---|---|"]
 for frame in ("0.0166666667", "0.05"):
@@ -72,12 +192,6 @@ for frame in ("0.0166666667", "0.05"):
     text.append(f"| {float(frame):.4g} s | {s['won']}/{s['matches']} | {s['throws']} | {s['frames']} | "
                 f"{s['cpuSeconds']:.2f} | {simulated / s['cpuSeconds']:.0f} | "
                 f"{s['invariantViolations']} | {s['counterMismatches']} |")
-for title, name in (("Start-up against a bare SDL program", "startup.txt"),
-                    ("CPU per frame against a bare SDL program", "frame.txt"),
-                    ("The browser build: first visit and first frame against a bare SDL page "
-                     "(`node bench/web_bench.mjs build/web/dist build/web/bench`)", "web.txt")):
-    with open(os.path.join(work, name)) as f:
-        text += ["", f"## {title}", "", "```", f.read().strip(), "```"]
 with open(out, "w") as f:
     f.write("\n".join(text) + "\n")
 print("wrote", out)

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/behaviour_types.h"
 #include "persistence/saved_match_record.h"
 #include "platform/headless/headless_session.h"
 #include "platform/sqlite_preference_store.h"
+#include "screens/game_behaviours.h"
 
 namespace homeward {
 namespace {
@@ -24,26 +24,14 @@ SavedMatch BusyMatch() {
   SavedMatch match;
   match.currentPlayer = 2;
   match.diceSave = 3516;
-  match.finishedTokens = {1, 0, 1, 0};
   for (int s = 0; s < 4; ++s) {
     for (int t = 0; t < 4; ++t) {
-      TokenProperties token(-1, {});
-      if (t == 0 || t == 1) {
-        token = TokenProperties(13 * s + 5 + t * 7, {});
-        token.SetIsOnBoard(true);
-        token.SetStepCount(12 + t * 7);
-        token.SetDidPassFirst6(true);
-      }
       const bool finished = t == 3 && (s == 0 || s == 2);
-      if (t == 2 || finished) {
-        token.SetIsOnBoard(true);
-        token.SetIsHome(true);
-        token.SetStepCount(50);
-        token.SetDidPassFirst6(true);
-        token.SetHomeIndex(finished ? 5 : 2);
-        token.SetIsInFinish(finished);
+      if (t == 0 || t == 1) {
+        match.position.Put(s, t, rules::TokenState::OnTrack(13 * s + 5 + t * 7, 12 + t * 7, true));
+      } else if (t == 2 || finished) {
+        match.position.Put(s, t, rules::TokenState::InColumn(finished ? 5 : 2, 50, finished));
       }
-      match.tokens[static_cast<size_t>(s)][static_cast<size_t>(t)] = token;
     }
   }
   return match;

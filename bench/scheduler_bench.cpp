@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "alloc/alloc_counter.h"
 #include "platform/sequence.h"
 
 namespace homeward {
@@ -16,14 +16,14 @@ void BM_SchedulerFrameWithTenThousandWaiting(benchmark::State& state) {
   for (int i = 0; i < 10000; ++i) scheduler.Start(Forever(1e9 + i), nullptr, 0.0);
   long long frame = 0;
   double now = 0.0;
-  std::uint64_t before = bench::Allocations();
+  std::uint64_t before = heap::Allocations();
   for (auto _ : state) {
     scheduler.BeginFrame(++frame);
     now += 1.0 / 60.0;
     scheduler.ResumeDue(now);
   }
   state.counters["allocs/frame"] = benchmark::Counter(
-      static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+      static_cast<double>(heap::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SchedulerFrameWithTenThousandWaiting);
 
@@ -34,7 +34,7 @@ void BM_SchedulerResume(benchmark::State& state) {
   for (int i = 0; i < kCount; ++i) scheduler.Start(Forever(1.0 / 60.0), nullptr, 0.0);
   long long frame = 0;
   double now = 0.0;
-  std::uint64_t before = bench::Allocations();
+  std::uint64_t before = heap::Allocations();
   for (auto _ : state) {
     scheduler.BeginFrame(++frame);
     now += 1.0 / 60.0;
@@ -42,7 +42,7 @@ void BM_SchedulerResume(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kCount);
   state.counters["allocs/frame"] = benchmark::Counter(
-      static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+      static_cast<double>(heap::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SchedulerResume);
 

@@ -3,8 +3,8 @@
 // in headless Chromium on loopback, the median of cold loads of the game and of a bare SDL page
 // with the same data file (bench/bare_web.cpp), loaded alternately in the same run.
 //
-// Usage: node bench/web_bench.mjs DIST_DIR BARE_DIR [--rounds N]   (N defaults to 10)
-// bench/run_all.sh builds both pages and runs it.
+// Usage: node bench/web_bench.mjs DIST_DIR BARE_DIR [--rounds N] [--json FILE]
+// (N defaults to 10; FILE gets the figures for bench/run_all.sh, which builds both pages.)
 
 import fs from 'node:fs';
 import path from 'node:path';
@@ -16,10 +16,17 @@ const AIM_BYTES = 2.5e6;
 const WANTED_BYTES = 2e6;
 const AIM_FIRST_FRAME_MS = 600;
 
+const usage = 'usage: node bench/web_bench.mjs DIST_DIR BARE_DIR [--rounds N] [--json FILE]';
 const [dist, bare, ...rest] = process.argv.slice(2);
-const rounds = rest[0] === '--rounds' ? Number(rest[1]) : 10;
-if (!dist || !bare || !(rounds > 0)) {
-  console.error('usage: node bench/web_bench.mjs DIST_DIR BARE_DIR [--rounds N]');
+let rounds = 10;
+let jsonFile = null;
+for (let i = 0; i < rest.length; i += 2) {
+  if (rest[i] === '--rounds') rounds = Number(rest[i + 1]);
+  else if (rest[i] === '--json') jsonFile = rest[i + 1];
+  else rounds = NaN;
+}
+if (!dist || !bare || !(rounds > 0) || jsonFile === undefined) {
+  console.error(usage);
   process.exit(2);
 }
 
@@ -104,6 +111,12 @@ async function main() {
   console.log(`ratio     ${(gameMs / bareMs).toFixed(2)}   (${(gameMs / AIM_FIRST_FRAME_MS).toFixed(2)} ` +
               `of the 0.6 s aim; medians of ${rounds} alternating cold loads, headless Chromium, ` +
               'loopback)');
+  if (jsonFile) {
+    fs.writeFileSync(jsonFile, JSON.stringify({
+      rounds, raw: sizes.raw, gzip: sizes.gzip, files: sizes.files,
+      game: {ms: gameMs, loads: times.game}, bare: {ms: bareMs, loads: times.bare},
+    }, null, 2));
+  }
   process.exit(0);
 }
 

@@ -1,10 +1,10 @@
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf SDL2_mixer fontconfig)
 file(GLOB HOMEWARD_SDL_SOURCES CONFIGURE_DEPENDS src/platform/sdl/*.cpp)
 add_library(homeward_sdl STATIC ${HOMEWARD_SDL_SOURCES})
-target_link_libraries(homeward_sdl PUBLIC homeward_game PkgConfig::SDL2)
+target_link_libraries(homeward_sdl PUBLIC homeward_platform PkgConfig::SDL2)
 
 add_executable(homeward src/app/game_main.cpp)
-target_link_libraries(homeward PRIVATE homeward_sdl homeward_types)
+target_link_libraries(homeward PRIVATE homeward_sdl homeward_screens)
 target_compile_definitions(homeward PRIVATE HOMEWARD_DEFAULT_ASSETS="${HOMEWARD_ASSETS_DIR}")
 
 # The binary looks for its content in ../share/homeward/assets, so these folders are fixed.

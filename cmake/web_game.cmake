@@ -20,7 +20,7 @@ endif()
 file(GLOB HOMEWARD_SDL_SOURCES CONFIGURE_DEPENDS src/platform/sdl/*.cpp src/platform/web/*.cpp)
 list(FILTER HOMEWARD_SDL_SOURCES EXCLUDE REGEX "/(font_lookup|desktop_[a-z_]+)\\.cpp$")
 add_library(homeward_sdl STATIC ${HOMEWARD_SDL_SOURCES})
-target_link_libraries(homeward_sdl PUBLIC homeward_game SDL2::SDL2-static
+target_link_libraries(homeward_sdl PUBLIC homeward_platform SDL2::SDL2-static
   SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static)
 
 # The typeface, cut down to the letters of the game's languages.
@@ -57,7 +57,7 @@ function(homeward_web_program target folder)
 endfunction()
 
 add_executable(homeward src/app/web_main.cpp)
-target_link_libraries(homeward PRIVATE homeward_sdl homeward_types)
+target_link_libraries(homeward PRIVATE homeward_sdl homeward_screens)
 homeward_web_program(homeward ${HOMEWARD_DIST})
 set_property(TARGET homeward APPEND PROPERTY LINK_DEPENDS
   "${HOMEWARD_WEB_SOURCES}/library.js;${HOMEWARD_WEB_SOURCES}/pre.js")

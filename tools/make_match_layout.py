@@ -21,7 +21,6 @@ SCREEN_W, SCREEN_H = 720, 1280
 BOARD = "Canvas/Board"
 PIECES = f"{BOARD}/Pieces"
 # The root object that match_overlay.write_controller gives the overlay's controller.
-GAME_UI = "GameUI"
 SEATS = range(geo.SEAT_COUNT)
 TOKENS = range(4)
 FRAGMENT_OFFSETS = [(-18, 12), (0, 20), (18, 12), (-18, -12), (0, -20), (18, -12)]
@@ -187,8 +186,7 @@ def game_fields(positions):
                        ("tokenHomeCountParent", f"{BOARD}/HomeCounters"),
                        ("pieces", PIECES),
                        ("piecesScript", PIECES),
-                       ("pauseButton", match_overlay.PAUSE_BUTTON_PATH),
-                       ("gameUI", GAME_UI)):
+                       ("pauseButton", match_overlay.PAUSE_BUTTON_PATH)):
         fields.append(f'<field name="{name}" ref="{path}"/>')
     return ['<behaviour type="Game">'] + ["  " + f for f in fields] + ["</behaviour>"]
 
@@ -210,6 +208,7 @@ def layout():
     out.object("Game", parts=game_fields(positions))
     match_overlay.write_controller(out, [token_parent_path(s) for s in SEATS])
     out.object("Sound", parts=["<audio/>"])
+    match_overlay.write_store_notice(out)
     out.close("layout")
     return "\n".join(out.lines) + "\n"
 

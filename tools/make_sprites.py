@@ -366,7 +366,18 @@ def seat_kinds():
               + f"M22,69 C22,52 33,47 45,47 C57,47 68,52 68,69 Q68,72 65,72 H25 Q22,72 22,69 Z")
     write("kind_pc", 90, 90, "".join(kind_badge() + [path(person, fill=PURPLE[0])]) + "\n",
           KIND_DEFS)
-    robot = [
+    write("kind_ai", 90, 90, "".join(kind_badge() + robot()) + "\n", KIND_DEFS)
+    empty = [circle(45, 45, 37, fill="#FFFFFF", opacity=0.55),
+             path(dashed_circle_d(45, 45, 37, 9, 7), fill="none", stroke="#9AA2B4",
+                  stroke_width=4, stroke_linecap="round"),
+             path("M45,31 V59 M31,45 H59", fill="none", stroke="#9AA2B4", stroke_width=7,
+                  stroke_linecap="round")]
+    write("kind_none", 90, 90, "".join(empty) + "\n")
+
+
+def robot():
+    """The computer seats' robot, in the 90 by 90 frame of a seat-kind badge."""
+    return [
         path("M45,21 V14", stroke=PURPLE[2], stroke_width=3.5, stroke_linecap="round", fill="none"),
         circle(45, 13, 4.5, fill=CORAL[0]),
         rect(17, 36, 8, 16, 3, fill=PURPLE[2]),
@@ -379,13 +390,25 @@ def seat_kinds():
              stroke_linecap="round"),
         rect(33, 64, 24, 8, 3, fill=PURPLE[2]),
     ]
-    write("kind_ai", 90, 90, "".join(kind_badge() + robot) + "\n", KIND_DEFS)
-    empty = [circle(45, 45, 37, fill="#FFFFFF", opacity=0.55),
-             path(dashed_circle_d(45, 45, 37, 9, 7), fill="none", stroke="#9AA2B4",
-                  stroke_width=4, stroke_linecap="round"),
-             path("M45,31 V59 M31,45 H59", fill="none", stroke="#9AA2B4", stroke_width=7,
-                  stroke_linecap="round")]
-    write("kind_none", 90, 90, "".join(empty) + "\n")
+
+
+def level_buttons():
+    """The computer's strength on the settings screen: a wide button with the computer seats'
+    robot on its left and one, two or three lit pips on its right; its label names the level."""
+    width, height = 460, 120
+    for level in range(3):
+        items, defs, cy = button_base(f"level{level}", width, height, PURPLE)
+        badge = group(kind_badge() + robot(),
+                      transform=f"translate(16,{fmt(cy - 36)}) scale(0.8)")
+        pips = []
+        for k in range(3):
+            px = width - 92 + k * 26
+            lit = k <= level
+            pips.append(circle(px, cy + 1.5, 9, fill=PURPLE[3], opacity=0.35))
+            pips.append(circle(px, cy, 9, fill="#FFFFFF" if lit else PURPLE[2],
+                               opacity=1 if lit else 0.8))
+        write(f"button_level_{level}", width, height, "".join(items + [badge] + pips) + "\n",
+              defs + KIND_DEFS)
 
 
 def text_field():
@@ -699,6 +722,14 @@ def counter():
     write("counter", 36, 30, "".join(items) + "\n")
 
 
+def notice_strip():
+    """Under the line that says settings are not being kept: the counters' ink with a white rim,
+    readable over every screen's background."""
+    items = [rect(1, 1, 558, 54, 27, fill="#FFFFFF"),
+             rect(3.5, 3.5, 553, 49, 24.5, fill=INK)]
+    write("notice_strip", 560, 56, "".join(items) + "\n")
+
+
 CONFETTI_SHAPES = ["rect", "circle", "triangle", "streamer", "diamond"]
 
 
@@ -863,11 +894,13 @@ def main():
     panels()
     buttons()
     seat_kinds()
+    level_buttons()
     text_field()
     flags()
     rules_pictures()
     logo()
     counter()
+    notice_strip()
     winner_window()
     blackout()
     backgrounds()

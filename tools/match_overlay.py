@@ -1,5 +1,6 @@
 """The match screen's overlay, for make_match_layout: the seat panels with their names and dice,
-the pause button, the pause group, the winner window, the match music and the GameUI object.
+the pause button, the pause group, the winner window, the match music, the GameUI object and
+the store's notice line.
 
 Everything here is drawn after the board, so it lies above it; the blackout comes after the pause
 button and the seat panels, so that while it is shown no tap reaches the board or the dice. The
@@ -137,5 +138,24 @@ def write_controller(out, token_parent_paths):
     fields += [f'<field name="{name}" color="{colour}"/>' for name, colour in SEAT_COLOURS]
     fields.append(f'<field name="music" ref="{MATCH_MUSIC}"/>')
     fields.append('<field name="menuClickClip" clip="menu_click"/>')
+    fields.append('<field name="game" ref="Game"/>')
     out.object("GameUI", parts=['<behaviour type="GameUI">'] + ["  " + f for f in fields] +
                ["</behaviour>"])
+
+
+def write_store_notice(out):
+    """The line that says when settings and the match are not being kept, as on every screen:
+    when the match screen is the first one loaded, this copy is the one that stays."""
+    def strip():
+        out.object("Text", w=510, h=56, parts=[f'<text value="" size="20" color="{WHITE}"/>'])
+
+    def line():
+        out.object("Line", w=560, h=56, active=False, parts=['<image sprite="notice_strip"/>'],
+                   children=strip)
+
+    out.object("StoreNotice", -70, -610, 560, 56,
+               parts=['<behaviour type="StoreNoticeLabel">',
+                      '  <field name="line" ref="StoreNotice/Line"/>',
+                      '  <field name="text" ref="StoreNotice/Line/Text"/>',
+                      '</behaviour>'],
+               children=line)

@@ -8,21 +8,35 @@
 #include <string_view>
 #include <vector>
 
-#include "app/behaviour_types.h"
 #include "localization/localization_manager.h"
 #include "platform/layout_loader.h"
+#include "platform/memory_preference_store.h"
+#include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/sdl/sdl_game.h"
 #include "platform/sdl/sdl_log.h"
+#include "platform/sdl/sdl_system_language.h"
 #include "platform/sdl/startup_error.h"
+#include "platform/services.h"
+#include "screens/game_behaviours.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "usage: homeward\n"
     "developer options:\n"
-    "  --frames N         quit after N frames\n"
-    "  --screenshot FILE  write the last frame to FILE as PNG\n";
+    "  --frames N         quit after N frames of the display's rate, drawn or not\n"
+    "  --screenshot FILE  write the last frame to FILE as PNG\n"
+    "  --draw-list FILE   write where the last frame copied each texture to FILE\n"
+    "  --frame-log        print the monotonic clock in nanoseconds after each present\n";
+
+// What stops the game goes where a player who started it from a desktop icon sees it, and to
+// the log.
+int Stop(const std::string& problem) {
+  homeward::WriteLogLine(problem);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Homeward cannot start", problem.c_str(), nullptr);
+  return 1;
+}
 
 int Usage(std::string_view problem) {
   std::cerr << "homeward: " << problem << '\n' << kUsage;
@@ -43,6 +57,21 @@ std::vector<std::filesystem::path> AssetCandidates() {
   return candidates;
 }
 
+// What a second start tells the player, in the device's language: the first copy holds the
+// stored one.
+std::string AlreadyRunningText(const std::filesystem::path& assets) {
+  homeward::Resources resources(assets);
+  homeward::MemoryPreferenceStore prefs;
+  homeward::Random random;
+  homeward::SdlSystemLanguage language;
+  homeward::Services services{resources, prefs, random, language, [](std::string_view) {}};
+  const homeward::ServicesScope scope(services);
+  homeward::LocalizationManager& texts = homeward::LocalizationManager::i();
+  texts.init(
+      homeward::SystemLanguageName(homeward::LocalizationManager::GetApplicationSystemLanguage()));
+  return texts.GetText("Already_running");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,13 +83,18 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     }
-    if (arg != "--frames" && arg != "--screenshot") {
+    if (arg == "--frame-log") {
+      options.frameLog = true;
+      continue;
+    }
+    if (arg != "--frames" && arg != "--screenshot" && arg != "--draw-list") {
       return Usage("unexpected argument '" + std::string(arg) + "'");
     }
     if (i + 1 >= argc) return Usage(std::string(arg) + " needs a value");
     const std::string_view value = argv[++i];
-    if (arg == "--screenshot") {
-      options.screenshot = std::filesystem::path(value);
+    if (arg == "--screenshot" || arg == "--draw-list") {
+      (arg == "--screenshot" ? options.screenshot : options.drawList) =
+          std::filesystem::path(value);
       continue;
     }
     auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.frames);
@@ -85,23 +119,23 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Without its texts the game cannot label a single button: say so where a player who
-  // started it from a desktop icon will see it, and stop.
+  // Without its texts the game cannot label a single button.
   if (std::optional<std::string> problem =
           homeward::LocalizationManager::CheckTextResource(homeward::Resources(options.assets))) {
-    homeward::WriteLogLine(*problem);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Homeward cannot start", problem->c_str(),
-                             nullptr);
-    return 1;
+    return Stop(*problem);
   }
 
   try {
     homeward::SdlGame game(options);
     return game.Run();
-  } catch (const homeward::StartupError& error) {
+  } catch (const homeward::AlreadyRunning& error) {
     homeward::WriteLogLine(error.what());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Homeward",
+                             AlreadyRunningText(options.assets).c_str(), nullptr);
+    return 1;
+  } catch (const homeward::StartupError& error) {
+    return Stop(error.what());
   } catch (const homeward::LayoutError& error) {
-    homeward::WriteLogLine(options.assets.string() + ": " + error.what());
+    return Stop(options.assets.string() + ": " + error.what());
   }
-  return 1;
 }

@@ -5,14 +5,15 @@
 #include <optional>
 #include <string>
 
-#include "app/behaviour_types.h"
 #include "localization/localization_manager.h"
 #include "platform/layout_loader.h"
+#include "platform/preference_file.h"
 #include "platform/resources.h"
 #include "platform/sdl/sdl_game.h"
 #include "platform/sdl/sdl_log.h"
 #include "platform/sdl/startup_error.h"
 #include "platform/web/page.h"
+#include "screens/game_behaviours.h"
 
 namespace {
 
@@ -52,9 +53,12 @@ class BrowserGame {
     homeward::page::ShowClosed(closed, again);
   }
 
-  // Takes the game down, which commits and flushes its store.
+  // Takes the game down, saving once more what has not landed; its store is flushed as it goes.
   void Stop() {
     emscripten_cancel_main_loop();
+    if (!homeward::SavedEverything(game_.engine().Prefs())) {
+      homeward::WriteLogLine("some changes could not be saved before the game ended");
+    }
     delete this;
   }
 

@@ -9,7 +9,8 @@ namespace homeward {
 // next main menu's copy then takes over.
 class MenuMusicSingleton final : public SurvivingPlayer<MenuMusicSingleton> {
  public:
-  [[nodiscard]] std::string_view TypeName() const override { return "MenuMusicSingleton"; }
+  static constexpr std::string_view kTypeName = "MenuMusicSingleton";
+  [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
 };
 
 }  // namespace homeward

@@ -22,7 +22,8 @@ class ParticleSetup final : public Behaviour {
   std::vector<SpriteName> blue;
   ObjectRef animator;
 
-  [[nodiscard]] std::string_view TypeName() const override { return "ParticleSetup"; }
+  static constexpr std::string_view kTypeName = "ParticleSetup";
+  [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
   void Fields(FieldVisitor& visitor) override;
   void OnEnable() override;
 

@@ -8,7 +8,8 @@ namespace homeward {
 // the run, so a click started just before a screen changes is heard to its end.
 class SoundSingleton final : public SurvivingPlayer<SoundSingleton> {
  public:
-  [[nodiscard]] std::string_view TypeName() const override { return "SoundSingleton"; }
+  static constexpr std::string_view kTypeName = "SoundSingleton";
+  [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
 };
 
 }  // namespace homeward

@@ -5,9 +5,10 @@
 
 namespace homeward {
 
-// What the music player and the sound player share: the first player of a kind survives every
-// screen load, and every later copy that a screen brings in its layout removes itself. `Player`
-// is the concrete component, so that each kind keeps an instance of its own.
+// What the music player, the sound player and the store's notice line share: the first of a
+// kind survives every screen load, and every later copy that a screen brings in its layout
+// removes itself. `Player` is the concrete component, so that each kind keeps an instance of
+// its own.
 template <class Player>
 class SurvivingPlayer : public Behaviour {
  public:

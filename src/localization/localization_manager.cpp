@@ -48,11 +48,20 @@ void LocalizationManager::init(std::string_view currentLanguage) {
   _currentLanguage = code != languageCodesByName.end() ? code->second : "en";
 }
 
+const XMLLocalizedStringContainer* LocalizationManager::Parsed(const Resources& resources,
+                                                               std::string& error) {
+  if (!parsed_ || parsed_->root != resources.Root()) {
+    std::optional<XMLLocalizedStringContainer> container = ReadTextResource(resources, error);
+    if (!container) return nullptr;
+    parsed_ = ParsedResource{resources.Root(), std::move(*container)};
+  }
+  return &parsed_->container;
+}
+
 void LocalizationManager::initStrings() {
   std::string error;
-  std::optional<XMLLocalizedStringContainer> container =
-      ReadTextResource(CurrentServices().resources, error);
-  if (!container) {
+  const XMLLocalizedStringContainer* container = Parsed(CurrentServices().resources, error);
+  if (container == nullptr) {
     Log("localization: no texts, " + error);
     return;
   }
@@ -81,8 +90,9 @@ SystemLanguage LocalizationManager::GetApplicationSystemLanguage() {
 }
 
 std::optional<std::string> LocalizationManager::CheckTextResource(const Resources& resources) {
+  // The check's parse is the one the screens use after it.
   std::string error;
-  if (ReadTextResource(resources, error)) return std::nullopt;
+  if (i().Parsed(resources, error) != nullptr) return std::nullopt;
   return error;
 }
 

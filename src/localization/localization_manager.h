@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "localization/xml_localized_string.h"
 #include "platform/system_language.h"
 
 namespace homeward {
@@ -15,9 +17,10 @@ class Resources;
 
 // The text table every label reads from: for each language code, the text of each text ID. One
 // instance serves the whole run; every screen initialises it with the stored language when it
-// opens, so the language chosen last stays in force until the next screen or language change. The
-// resource is read again on every init, which keeps a language change a complete rebuild with
-// nothing left over from the previous language.
+// opens, so the language chosen last stays in force until the next screen or language change.
+// Every init rebuilds the whole table, so nothing is left over from the previous language; the
+// resource itself is read and parsed once per content folder, since it cannot change while the
+// game runs.
 class LocalizationManager {
  public:
   using TextsById = std::map<std::string, std::string, std::less<>>;
@@ -52,7 +55,17 @@ class LocalizationManager {
   [[nodiscard]] static std::optional<std::string> CheckTextResource(const Resources& resources);
 
  private:
+  struct ParsedResource {
+    std::filesystem::path root;
+    XMLLocalizedStringContainer container;
+  };
+
   LocalizationManager() = default;
+  // The parsed resource of that content folder, read on first use; nullptr with the reason in
+  // `error` when it cannot be read.
+  const XMLLocalizedStringContainer* Parsed(const Resources& resources, std::string& error);
+
+  std::optional<ParsedResource> parsed_;
 };
 
 }  // namespace homeward

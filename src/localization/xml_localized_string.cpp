@@ -35,10 +35,9 @@ std::optional<XMLLocalizedStringContainer> ReadXMLLocalizedStrings(const std::st
   };
 
   pugi::xml_document document;
-  pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
-  if (!parsed) {
-    return fail(LineOfOffset(bytes, parsed.offset),
-                std::string("malformed XML (") + parsed.description() + ")");
+  if (std::optional<std::string> malformed = ParseXml(document, bytes, fileName)) {
+    error = *malformed;
+    return std::nullopt;
   }
   pugi::xml_node root = document.document_element();
   if (root.name() != kRootElement) {

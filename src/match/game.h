@@ -2,109 +2,55 @@
 
 #include <array>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "match/home_values.h"
 #include "match/token_properties.h"
+#include "persistence/saved_match_record.h"
 #include "platform/behaviour.h"
 #include "platform/object_ref.h"
 #include "platform/sequence.h"
+#include "platform/signal.h"
 #include "platform/vector2.h"
+#include "rules/position.h"
+#include "rules/turns.h"
 
 namespace homeward {
 
 class Animator;
 class Canvas;
 class GameObject;
-class GameUI;
 class ParticleSetup;
 class TokenButton;
 
-// The running match: the board read from the match screen's layout, every token's record, who
-// holds which field and slot, and the turn. One object on the match screen owns all of it for
-// the life of the screen, and every rule of play is one of its operations, spread over one
-// source file per area of rules (board, start, dice, turns, track, home column, stacks, save).
-// The state is open, the way the layout's own fields are: the overlay reads the roster and the
-// result from it, and scenario tests arrange board positions in it.
+// The running match on the match screen: it presents a board position of the rules core. It
+// asks the core what a throw may move and what a move does, and shows that: the dice, the
+// marked tokens, the walks, captures, stack counters and hand-overs, each on the game clock.
+// It also reads the board from the layout, saves the match after every move and resumes it.
+// One object on the match screen owns it for the life of the screen; its member functions are
+// spread over one source file per area (board, start, dice, turns, track, home column,
+// captures, stacks, finish, save, resume). The overlay listens to it for the match's end; the
+// tools and tests read the position and the turn through its accessors.
+//
+// Section index: constants and the engine's hooks; handlers and calls across objects; what the
+// match shows; arranging; the operations by area; the layout's fields; the board and the turn.
 class Game final : public Behaviour {
  public:
-  static constexpr int numberOfPlayers = 4;
-  static constexpr int tokensPerPlayer = 4;
-  static constexpr int homeSlotCount = 6;
-  static constexpr std::array<int, numberOfPlayers> pStart{2, 15, 28, 41};
+  static constexpr std::string_view kTypeName = "Game";
+  static constexpr int numberOfPlayers = rules::kSeats;
+  static constexpr int tokensPerPlayer = rules::kTokens;
+  static constexpr int homeSlotCount = rules::kHomeSlots;
+  static constexpr std::array<int, numberOfPlayers> pStart = rules::kStartFields;
 
   template <class T>
-  using PerSeat = std::array<T, numberOfPlayers>;
+  using PerSeat = rules::PerSeat<T>;
   template <class T>
-  using PerToken = std::array<T, tokensPerPlayer>;
+  using PerToken = rules::PerToken<T>;
 
-  // What the layout provides. Markers, slots and yards are in the board's frame.
-  std::vector<ObjectRef> fieldPositionsTFs;
-  ObjectRef homes1Parent;
-  ObjectRef homes2Parent;
-  ObjectRef homes3Parent;
-  ObjectRef homes4Parent;
-  std::vector<Vector2> homes1;
-  std::vector<Vector2> homes2;
-  std::vector<Vector2> homes3;
-  std::vector<Vector2> homes4;
-  std::vector<Vector2> spawnP1;
-  std::vector<Vector2> spawnP2;
-  std::vector<Vector2> spawnP3;
-  std::vector<Vector2> spawnP4;
-  std::vector<ObjectRef> tokenParents;
-  std::vector<ObjectRef> p1TokenAnimators;
-  std::vector<ObjectRef> p2TokenAnimators;
-  std::vector<ObjectRef> p3TokenAnimators;
-  std::vector<ObjectRef> p4TokenAnimators;
-  std::vector<ObjectRef> p1TokenCanvases;
-  std::vector<ObjectRef> p2TokenCanvases;
-  std::vector<ObjectRef> p3TokenCanvases;
-  std::vector<ObjectRef> p4TokenCanvases;
-  std::vector<ObjectRef> diceButtons;
-  std::vector<ObjectRef> diceImage;
-  std::vector<ObjectRef> diceAnimators;
-  std::vector<SpriteName> diceNumberSprites;
-  std::vector<SpriteName> diceBetweenFrameSprites;
-  ClipName diceRollClip;
-  ClipName chipMoveClip;
-  ClipName getHomeClip;
-  ClipName playerWinsClip;
-  ClipName kickClip;
-  ObjectRef tokenNumberPrefab;
-  ObjectRef tokenCountParent;
-  ObjectRef tokenHomeCountParent;
-  ObjectRef pieces;
-  BehaviourRef<ParticleSetup> piecesScript;
-  ObjectRef pauseButton;
-  BehaviourRef<GameUI> gameUI;
-  // Looked up by name, since the sound player may be one that survives screen loads.
-  ObjectRef sound;
-
-  // The board tables, built when the screen opens.
-  std::vector<Vector2> fieldPositions;
-  std::vector<int> playerOnThisFieldPosition;
-  std::vector<PerSeat<std::vector<int>>> tokensOnFieldPosition;
-  PerSeat<std::array<std::vector<int>, homeSlotCount>> tokensOnHomePosition;
-  PerSeat<PerSeat<Vector2>> pos_in_pStart{};
-  PerSeat<std::array<HomeValues, homeSlotCount>> homePositions;
-  PerSeat<PerToken<TokenProperties>> tokens;
-  PerSeat<int> finishedTokenCount{};
-  PerSeat<int> numberOfRoundsWithoutSix{};
-  PerSeat<int> playerTypes{};
-
-  // The turn and the match.
-  int currentPlayer = 0;
-  int diceNumber = 0;
-  int diceSave = 0;
-  bool isNewGame = true;
-  bool finished = false;
-  bool didKick = false;
-  int currentLanguage = 0;
-
-  [[nodiscard]] std::string_view TypeName() const override { return "Game"; }
+  [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
   void Fields(FieldVisitor& visitor) override;
   void Awake() override;
   void Start() override;
@@ -115,18 +61,62 @@ class Game final : public Behaviour {
   [[nodiscard]] int GetDiceNumber() const { return diceNumber; }
   [[nodiscard]] Vector2 GetStartPosition(int playerId, int pStartOwnerId) const;
   void TokenButtonClick(int playerId, int tokenId);
+  // Ends the match for the winning seat: nothing is saved or thrown any more, the saved match
+  // goes, and the winner window is due after `delay` and 0.8 s.
+  void FinishGame(int winnerIndex, float delay);
+  // Names the winning seat to its listeners when the winner window is due.
+  [[nodiscard]] Signal<int>& MatchWon() { return matchWon; }
+
+  // The position of the rules core and the turn, as the match plays them.
+  [[nodiscard]] const rules::Position& Board() const { return board; }
+  // A token as shown: its record, or, for a token on its way back to its yard after a capture,
+  // the record it had on the field until it arrives there.
+  [[nodiscard]] TokenProperties GetToken(int playerId, int tokenId) const;
+  [[nodiscard]] PerSeat<int> FinishedTokenCount() const;
+  [[nodiscard]] int CurrentPlayer() const { return currentPlayer; }
+  [[nodiscard]] int DiceSave() const { return diceSave; }
+  [[nodiscard]] bool IsNewGame() const { return isNewGame; }
+  [[nodiscard]] bool IsFinished() const { return finished; }
+  [[nodiscard]] bool DidKick() const { return didKick; }
+  [[nodiscard]] const PerSeat<int>& GetPlayerTypes() const { return playerTypes; }
+  [[nodiscard]] const PerSeat<int>& ComputerLevels() const { return computerLevels; }
+  // Where the board's places are on screen, read from the layout when the screen opens.
+  [[nodiscard]] const std::vector<Vector2>& FieldPositions() const { return fieldPositions; }
+  [[nodiscard]] Vector2 HomePosition(int playerId, int slot) const {
+    return homePositions[playerId][slot].Position();
+  }
+  // Where a seat's tokens stand on the start field of `owner` while another seat shares it.
+  [[nodiscard]] Vector2 SharedStartPosition(int owner, int playerId) const {
+    return pos_in_pStart[owner][playerId];
+  }
+  // The parents of the stack counters on the track and of those over the finishes.
+  [[nodiscard]] const GameObject* TrackCounters() const { return tokenCountParent.TryGet(); }
+  [[nodiscard]] const GameObject* FinishCounters() const { return tokenHomeCountParent.TryGet(); }
+
+  // Arranging a match, for tests and long runs: a position to go on from (the token objects
+  // stay where they are), and the strength a computer seat plays at.
+  void SetBoard(const rules::Position& position) { board = position; }
+  void SetComputerLevel(int playerId, int level) { computerLevels[playerId] = level; }
 
  private:
+  // One field or slot of a token's walk on screen.
+  struct Step {
+    int index;
+    bool isHome;
+  };
+  struct Walk {
+    std::array<Step, 6> steps{};
+    int count = 0;
+  };
+
   // Board model.
   void SetupFieldPositions();
   void SetupHomePositions();
   void Setup_pStartMulti();
   void SetupTokens(bool isNewGame);
-  void SetupTokensOnStartPositions();
   [[nodiscard]] Vector2 GetSpawnPosition(int playerId, int tokenId) const;
   void ResetToken(int playerId, int tokenId);
-  [[nodiscard]] bool PlayerHasTokensOnBoard(int playerId) const;
-  [[nodiscard]] std::vector<int> GetTokensOnBoardIds(int playerId) const;
+  [[nodiscard]] rules::SeatsInPlay InPlay() const;
 
   // Match start.
   void SetupDiceNumbers(bool isNewGame);
@@ -135,7 +125,7 @@ class Game final : public Behaviour {
 
   // Dice.
   Sequence DoDiceThrow(int playerId);
-  [[nodiscard]] std::vector<int> GetMovableTokens(int playerId) const;
+  [[nodiscard]] rules::TokenList GetMovableTokens(int playerId) const;
 
   // Turns.
   void TurnOnPlayer(int playerId);
@@ -155,53 +145,41 @@ class Game final : public Behaviour {
   [[nodiscard]] Canvas* GetTokenCanvas(int playerId, int tokenId) const;
   void TriggerOnBoardAnimation(int playerID, int tokenID);
 
-  // Track.
-  void TokenManageMovement(int playerIndex, int tokenIndex);
+  // Moves, as the core decided them.
+  void TokenManageMovement(int playerIndex, int tokenIndex, const rules::MoveResult& move,
+                           const rules::Position& before);
   void PutTokenOnBoard(int playerIndex, int tokenIndex);
-  void DoStepNormal(int playerIndex, int tokenIndex);
-  [[nodiscard]] bool GetIsGoingHome(int playerId, int tokenId, int stepIndex) const;
-  void SetDidPassFirst6(int playerId, int tokenId);
-  [[nodiscard]] int GetNextStepIndex(int fromStepIndex, int _diceNumber) const;
-  [[nodiscard]] int GetStepOneAhead(int fromStepIndex) const;
-  [[nodiscard]] bool IsInHomeEntryWindow(int playerId, int stepIndex) const;
+  void DoStepNormal(int playerIndex, int tokenIndex, const rules::MoveResult& move,
+                    const rules::Position& before);
+  void GoHome(int playerIndex, int tokenIndex, const rules::MoveResult& move);
+  void DoStepInHome(int playerIndex, int tokenIndex, const rules::MoveResult& move);
   Sequence DoStepsByOne(int playerIndex, int tokenIndex, int currentStepIndex, int numberOfSteps,
                         double timeStep);
-  void DoOneStep(int playerIndex, int tokenIndex, int nextStepIndex, bool isNextHome,
-                 Vector2 overridePosition);
-  [[nodiscard]] TokenButton* GetTokenButton(int playerId, int tokenId) const;
-
-  // Home column.
-  void GoHome(int playerIndex, int tokenIndex);
-  void PutTokenToHome(int playerIndex, int tokenIndex, int homePositionIndex, int currPosIndex);
-  void DoStepInHome(int playerIndex, int tokenIndex);
-  [[nodiscard]] int ConverToHomeIndex(int playerIndex, int nextIndex) const;
-  [[nodiscard]] int GetHomeIndexEntering(int playerIndex, int tokenIndex) const;
-  [[nodiscard]] int GetHomeIndexFromInside(int playerIndex, int tokenIndex, int _diceNumber) const;
   Sequence DoStepsToHome(int playerIndex, int tokenIndex, int currentStep, int numberOfSteps,
                          double timeStep);
   Sequence DoStepsInHome(int playerIndex, int tokenIndex, int homeStepIndex, int numberOfSteps,
                          double timeStep);
+  Sequence WalkSteps(int playerIndex, int tokenIndex, Walk walk, double timeStep);
+  void DoOneStep(int playerIndex, int tokenIndex, int nextStepIndex, bool isNextHome,
+                 Vector2 overridePosition);
+  [[nodiscard]] TokenButton* GetTokenButton(int playerId, int tokenId) const;
   [[nodiscard]] const std::string& ArrivalClip(int playerIndex) const;
 
   // Finishing and the end of the match.
-  void FinishToken(int playerIndex, int tokenIndex, float matchEndDelay);
+  void FinishToken(int playerIndex, float matchEndDelay, bool won);
   void UpdateFinishCounter(int playerId, float delay);
-  void FinishGame(int winnerIndex, float delay);
   Sequence WinnerScreen(int winnerIndex, float delay);
 
   // Captures.
-  void ManageKickAndSetupStacking(int playerId, int tokenId, int currentPosIndex, int nextPosIndex,
-                                  bool puttingOnBoard);
-  [[nodiscard]] bool FieldPositonIsFree(int fieldPosIndex) const;
-  [[nodiscard]] bool IsTokenOnThisPosMine(int playerId, int fieldPosIndex) const;
-  void KickTokens(int fieldPositionIndex, int thisPlayerId, int playerToKick, bool puttingOnBoard);
+  void KickTokens(int fieldPositionIndex, int thisPlayerId, const rules::MoveResult& move,
+                  const rules::Position& before);
   Sequence KickAndRespawn(int fieldPositionIndex, int thisPlayerId, int playerToKick,
-                          float animDelay, float respawnAfter);
+                          rules::TokenList tokensOnThisPos, float animDelay, float respawnAfter);
   Sequence PiecesAnim(int fieldPositionIndex, int playerToKick, float turnOffAfter);
 
   // Stack counters.
   void StackingIndication(float f);
-  void SetOrRaiseCounter(Vector2 spot, int n, float f);
+  void SetOrRaiseCounter(const ObjectRef& parent, Vector2 spot, int n, float f);
   void ClearAllCounters(Vector2 spot);
   void ClearFirstCounter(Vector2 spot);
   void StackInstantiate(Vector2 position, int tokenCount, const ObjectRef& _parent, float f);
@@ -218,19 +196,71 @@ class Game final : public Behaviour {
   // Saved match.
   void _Save(int upNextPlayerId);
   void DeleteGameSave();
-  // Whether a stored record may be resumed; a damaged one is deleted with one log line.
-  [[nodiscard]] bool SavedMatchIsSound();
-  [[nodiscard]] int LoadFinishedTokenCountSave(int playerId) const;
-  [[nodiscard]] int LoadCurrentStepIndexFromSave(int playerId, int tokenId) const;
-  [[nodiscard]] int LoadStepCountFromSave(int playerId, int tokenId) const;
-  [[nodiscard]] int LoadHomeIndexSave(int playerId, int tokenId) const;
-  [[nodiscard]] bool LoadBoolSave(std::string_view key, int playerId, int tokenId) const;
-  void RestoreTokens();
   void ShowSavedDice();
   [[nodiscard]] Vector2 LoadedGameGetTokenPosition(int playerId, int tokenId) const;
   void PlaceRestoredTokens();
   void GiveResumedTurn();
   void ShowRestoredCounters();
+
+  // What the layout provides. Markers, slots and yards are in the board's frame; the per-seat
+  // fields the layout names p1... to p4... (or ...1 to ...4) are kept by seat.
+  std::vector<ObjectRef> fieldPositionsTFs;
+  PerSeat<ObjectRef> homesParent;
+  PerSeat<std::vector<Vector2>> homes;
+  PerSeat<std::vector<Vector2>> spawnP;
+  std::vector<ObjectRef> tokenParents;
+  PerSeat<std::vector<ObjectRef>> tokenAnimators;
+  PerSeat<std::vector<ObjectRef>> tokenCanvases;
+  std::vector<ObjectRef> diceButtons;
+  std::vector<ObjectRef> diceImage;
+  std::vector<ObjectRef> diceAnimators;
+  std::vector<SpriteName> diceNumberSprites;
+  std::vector<SpriteName> diceBetweenFrameSprites;
+  ClipName diceRollClip;
+  ClipName chipMoveClip;
+  ClipName getHomeClip;
+  ClipName playerWinsClip;
+  ClipName kickClip;
+  ObjectRef tokenNumberPrefab;
+  ObjectRef tokenCountParent;
+  ObjectRef tokenHomeCountParent;
+  ObjectRef pieces;
+  BehaviourRef<ParticleSetup> piecesScript;
+  ObjectRef pauseButton;
+  // Looked up by name, since the sound player may be one that survives screen loads.
+  ObjectRef sound;
+
+  // The board: the core's position and where its places are on screen.
+  rules::Position board;
+  std::vector<Vector2> fieldPositions;
+  PerSeat<PerSeat<Vector2>> pos_in_pStart{};
+  PerSeat<std::array<HomeValues, homeSlotCount>> homePositions;
+  // The records captured tokens had on their field, shown until they are back in their yard;
+  // the core has them in the yard from the capture on, and they cannot move meanwhile.
+  PerSeat<PerToken<std::optional<rules::TokenState>>> returningTokens{};
+  PerSeat<int> numberOfRoundsWithoutSix{};
+  PerSeat<int> playerTypes{};
+  PerSeat<int> computerLevels{};
+
+  // The turn and the match.
+  int currentPlayer = 0;
+  int diceNumber = 0;
+  int diceSave = 0;
+  bool isNewGame = true;
+  bool finished = false;
+  bool didKick = false;
+  int currentLanguage = 0;
+  // The record read and checked when the screen opened, resumed just before the first frame.
+  std::optional<SavedMatch> savedMatch;
+  // While a tap is handled, the moved token's DidPassFirst6 as it stood before the move: the
+  // save inside the tap holds that flag, as saved matches always have.
+  struct HeldFlag {
+    int playerId;
+    int tokenId;
+    bool didPassFirst6;
+  };
+  std::optional<HeldFlag> flagBeforeMove;
+  Signal<int> matchWon;
 };
 
 }  // namespace homeward

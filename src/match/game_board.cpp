@@ -1,3 +1,4 @@
+#include "core/core.h"
 #include "match/game.h"
 #include "platform/game_object.h"
 
@@ -6,21 +7,14 @@ namespace homeward {
 void Game::SetupFieldPositions() {
   const size_t fieldCount = fieldPositionsTFs.size();
   fieldPositions.assign(fieldCount, Vector2{});
-  playerOnThisFieldPosition.assign(fieldCount, -1);
-  tokensOnFieldPosition.assign(fieldCount, {});
   for (size_t i = 0; i < fieldCount; ++i) fieldPositions[i] = fieldPositionsTFs[i]->Position();
-  for (auto& seatSlots : tokensOnHomePosition) {
-    for (std::vector<int>& slot : seatSlots) slot.clear();
-  }
+  board = rules::Position(static_cast<int>(fieldCount));
 }
 
 void Game::SetupHomePositions() {
-  const PerSeat<const ObjectRef*> parents{&homes1Parent, &homes2Parent, &homes3Parent,
-                                          &homes4Parent};
-  const PerSeat<std::vector<Vector2>*> lists{&homes1, &homes2, &homes3, &homes4};
   for (int s = 0; s < numberOfPlayers; ++s) {
-    std::vector<Vector2>& list = *lists[s];
-    GameObject* parent = parents[s]->Get();
+    std::vector<Vector2>& list = homes[s];
+    GameObject* parent = homesParent[s].Get();
     for (size_t k = 0; k < list.size(); ++k) {
       list[k] = parent->Child(static_cast<int>(k))->Position();
     }
@@ -43,68 +37,50 @@ void Game::Setup_pStartMulti() {
   }
 }
 
+// A new match's tokens wait in their yards, never entered; a resumed match's come from the
+// record read when the screen opened.
 void Game::SetupTokens(bool isNewGame) {
-  for (int s = 0; s < numberOfPlayers; ++s) {
-    for (int t = 0; t < tokensPerPlayer; ++t) {
-      TokenProperties& token = tokens[s][t];
-      token = TokenProperties();
-      token.SetStepIndex(-1);
-      token.SetIsOnBoard(false);
-      token.SetSpawnPosition(GetSpawnPosition(s, t));
-    }
-  }
-  if (!isNewGame) RestoreTokens();
-}
-
-void Game::SetupTokensOnStartPositions() {
-  for (int field : pStart) {
-    for (std::vector<int>& seatTokens : tokensOnFieldPosition[field]) seatTokens.clear();
-    playerOnThisFieldPosition[field] = -1;
-  }
+  if (!isNewGame) board = savedMatch->position;
+  returningTokens = {};
 }
 
 Vector2 Game::GetStartPosition(int playerId, int pStartOwnerId) const {
   const int field = pStart[pStartOwnerId];
-  size_t others = 0;
+  int others = 0;
   for (int s = 0; s < numberOfPlayers; ++s) {
-    if (s != playerId) others += tokensOnFieldPosition[field][s].size();
+    if (s != playerId) others += board.OnField(field, s).Size();
   }
   return others > 0 ? pos_in_pStart[pStartOwnerId][playerId] : fieldPositions[field];
 }
 
 Vector2 Game::GetSpawnPosition(int playerId, int tokenId) const {
-  switch (playerId) {
-    case 0:
-      return spawnP1[tokenId];
-    case 1:
-      return spawnP2[tokenId];
-    case 2:
-      return spawnP3[tokenId];
-    case 3:
-      return spawnP4[tokenId];
-    default:
-      return {};
-  }
+  if (playerId < 0 || playerId >= numberOfPlayers) return {};
+  return spawnP[playerId][tokenId];
 }
 
+// The core gave the captured token its yard record at the capture; from now on it is shown.
 void Game::ResetToken(int playerId, int tokenId) {
-  TokenProperties& token = tokens[playerId][tokenId];
-  token = TokenProperties(pStart[playerId], token.SpawnPosition());
+  returningTokens[playerId][tokenId].reset();
 }
 
-bool Game::PlayerHasTokensOnBoard(int playerId) const {
-  for (const TokenProperties& token : tokens[playerId]) {
-    if (token.IsOnBoard()) return true;
-  }
-  return false;
+TokenProperties Game::GetToken(int playerId, int tokenId) const {
+  const std::optional<rules::TokenState>& returning = returningTokens[playerId][tokenId];
+  return {returning ? *returning : board.Token(playerId, tokenId),
+          GetSpawnPosition(playerId, tokenId)};
 }
 
-std::vector<int> Game::GetTokensOnBoardIds(int playerId) const {
-  std::vector<int> ids;
-  for (int t = 0; t < tokensPerPlayer; ++t) {
-    if (tokens[playerId][t].IsOnBoard()) ids.push_back(t);
+Game::PerSeat<int> Game::FinishedTokenCount() const {
+  PerSeat<int> counts{};
+  for (int s = 0; s < numberOfPlayers; ++s) counts[s] = board.FinishedCount(s);
+  return counts;
+}
+
+rules::SeatsInPlay Game::InPlay() const {
+  rules::SeatsInPlay inPlay;
+  for (int s = 0; s < numberOfPlayers; ++s) {
+    if (playerTypes[s] != Core::none) inPlay.Add(s);
   }
-  return ids;
+  return inPlay;
 }
 
 }  // namespace homeward

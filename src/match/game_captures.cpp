@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <vector>
-
 #include "effects/particle_setup.h"
 #include "match/game.h"
 #include "match/token_button.h"
@@ -8,51 +5,23 @@
 
 namespace homeward {
 
-void Game::ManageKickAndSetupStacking(int playerId, int tokenId, int currentPosIndex,
-                                      int nextPosIndex, bool puttingOnBoard) {
-  std::vector<int>& leaving = tokensOnFieldPosition[currentPosIndex][playerId];
-  if (!leaving.empty()) std::erase(leaving, tokenId);
-  // Cleared even while other seats still stand there, which only a start field allows; its
-  // holder is never used to capture.
-  if (leaving.empty()) playerOnThisFieldPosition[currentPosIndex] = -1;
-
-  const bool onStartField = std::find(pStart.begin(), pStart.end(), nextPosIndex) != pStart.end();
-  if (!FieldPositonIsFree(nextPosIndex) && !IsTokenOnThisPosMine(playerId, nextPosIndex) &&
-      !onStartField && !puttingOnBoard) {
-    const int playerToKick = playerOnThisFieldPosition[nextPosIndex];
-    didKick = true;
-    KickTokens(nextPosIndex, playerId, playerToKick, false);
+// The core has sent the captured tokens to their yard; on screen they stay on the field until
+// the capturing token has walked onto it, and their records show them there until they are
+// back in their yard.
+void Game::KickTokens(int fieldPositionIndex, int thisPlayerId, const rules::MoveResult& move,
+                      const rules::Position& before) {
+  for (int t : move.captured) {
+    returningTokens[move.capturedSeat][t] = before.Token(move.capturedSeat, t);
   }
-  playerOnThisFieldPosition[nextPosIndex] = playerId;
-  std::vector<int>& joining = tokensOnFieldPosition[nextPosIndex][playerId];
-  if (std::find(joining.begin(), joining.end(), tokenId) == joining.end()) {
-    joining.push_back(tokenId);
-  }
+  const float animDelay = static_cast<float>(diceNumber) * 0.33F + 0.2F;
+  StartSequence(KickAndRespawn(fieldPositionIndex, thisPlayerId, move.capturedSeat, move.captured,
+                               animDelay, 1.5F));
 }
 
-bool Game::FieldPositonIsFree(int fieldPosIndex) const {
-  return playerOnThisFieldPosition[fieldPosIndex] == -1;
-}
-
-bool Game::IsTokenOnThisPosMine(int playerId, int fieldPosIndex) const {
-  return playerOnThisFieldPosition[fieldPosIndex] == playerId;
-}
-
-void Game::KickTokens(int fieldPositionIndex, int thisPlayerId, int playerToKick,
-                      bool puttingOnBoard) {
-  const float animDelay = puttingOnBoard ? 0.5F : static_cast<float>(diceNumber) * 0.33F + 0.2F;
-  StartSequence(KickAndRespawn(fieldPositionIndex, thisPlayerId, playerToKick, animDelay, 1.5F));
-}
-
-// The captured tokens leave the field's list at once, so the counters and the save of the
-// capturing move no longer count them, while their pictures stay until the capturing token has
-// walked onto the field.
-Sequence Game::KickAndRespawn(int fieldPositionIndex, int, int playerToKick, float animDelay,
+Sequence Game::KickAndRespawn(int fieldPositionIndex, int, int playerToKick,
+                              rules::TokenList tokensOnThisPos, float animDelay,
                               float respawnAfter) {
-  std::vector<int>& captured = tokensOnFieldPosition[fieldPositionIndex][playerToKick];
-  const std::vector<int> tokensOnThisPos = captured;
   const int _playerToKick = playerToKick;
-  captured.clear();
   co_await Wait(animDelay);
 
   AudioSource* source = sound->audio();
@@ -63,7 +32,7 @@ Sequence Game::KickAndRespawn(int fieldPositionIndex, int, int playerToKick, flo
   for (int t : tokensOnThisPos) {
     GameObject* token = tokenParents[_playerToKick]->Child(t);
     token->image()->SetEnabled(false);
-    const Vector2 yard = tokens[_playerToKick][t].SpawnPosition();
+    const Vector2 yard = GetSpawnPosition(_playerToKick, t);
     token->SetPosition(yard);
     // The token's glide onto the capture field may not have come to rest yet; left aiming
     // there, it would carry the token back out of its yard.

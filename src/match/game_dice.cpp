@@ -1,10 +1,10 @@
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "core/core.h"
 #include "match/game.h"
 #include "platform/engine.h"
+#include "rules/computer.h"
 
 namespace homeward {
 
@@ -33,14 +33,9 @@ void Game::ThrowDice(int playerId) {
 }
 
 Sequence Game::DoDiceThrow(int playerId) {
-  // However the dice fall, a seat never waits more than ten throws for a six: the counter
-  // grows with every other face, and a threshold of 7 to 10 is drawn afresh for each throw.
-  bool forceSix = false;
-  const int threshold = engine().Rand().Range(7, 11);
-  if (numberOfRoundsWithoutSix[playerId] >= threshold) {
-    forceSix = true;
-    numberOfRoundsWithoutSix[playerId] = 0;
-  }
+  const int threshold = engine().Rand().Range(rules::kSixThresholdLow, rules::kSixThresholdEnd);
+  const bool forceSix = rules::SixIsForced(numberOfRoundsWithoutSix[playerId], threshold);
+  if (forceSix) numberOfRoundsWithoutSix[playerId] = 0;
   if (finished) co_return;
 
   for (const SpriteName& frame : diceBetweenFrameSprites) {
@@ -49,22 +44,23 @@ Sequence Game::DoDiceThrow(int playerId) {
   }
   const int drawn = engine().Rand().Range(1, 7);
   diceNumber = forceSix ? 6 : drawn;
-  numberOfRoundsWithoutSix[playerId] = diceNumber == 6 ? 0 : numberOfRoundsWithoutSix[playerId] + 1;
+  numberOfRoundsWithoutSix[playerId] =
+      rules::RoundsWithoutSixAfter(numberOfRoundsWithoutSix[playerId], diceNumber);
   diceSave = WithDiceDigit(diceSave, playerId, diceNumber);
   diceImage[playerId]->image()->SetSprite(diceNumberSprites[diceNumber - 1].name);
 
-  const std::vector<int> movable = GetMovableTokens(playerId);
-  if (!movable.empty()) {
+  const rules::TokenList movable = GetMovableTokens(playerId);
+  if (!movable.Empty()) {
     for (int s = 0; s < numberOfPlayers; ++s) {
       for (int t = 0; t < tokensPerPlayer; ++t) {
-        const bool lifted =
-            s == playerId && std::find(movable.begin(), movable.end(), t) != movable.end();
+        const bool lifted = s == playerId && movable.Contains(t);
         GetTokenCanvas(s, t)->SetSortingOrder(lifted ? 2 : 1);
       }
     }
     if (playerTypes[playerId] == Core::ai) {
-      const int index = engine().Rand().Range(0, static_cast<int>(movable.size()));
-      StartSequence(AITokenClick(playerId, movable[index], 0.33));
+      const int token = rules::ChooseToken(computerLevels[playerId], board, playerId, diceNumber,
+                                           movable, InPlay(), engine().Rand());
+      StartSequence(AITokenClick(playerId, token, 0.33));
     } else {
       for (int t : movable) {
         SetTokenAnimatingBlinking(playerId, t, true);
@@ -84,40 +80,13 @@ Sequence Game::DoDiceThrow(int playerId) {
   }
 }
 
-std::vector<int> Game::GetMovableTokens(int playerId) const {
-  const PerToken<TokenProperties>& seatTokens = tokens[playerId];
-  // A captured token leaves its field's list at once but keeps its track record until it is
-  // back in its yard; moved in between, it would be listed on a field while its record is reset
-  // to the yard. Until it arrives it cannot move at all.
-  auto onTrack = [&](const TokenProperties& token, int t) {
-    if (!token.IsOnBoard() || token.IsHome() || token.IsInFinish()) return false;
-    const std::vector<int>& listed = tokensOnFieldPosition[token.StepIndex()][playerId];
-    return std::find(listed.begin(), listed.end(), t) != listed.end();
-  };
-  std::vector<int> movable;
-  if (diceNumber == 6) {
-    for (int t = 0; t < tokensPerPlayer; ++t) {
-      if (!seatTokens[t].IsOnBoard() || onTrack(seatTokens[t], t)) movable.push_back(t);
-    }
-    return movable;
-  }
-  if (!PlayerHasTokensOnBoard(playerId)) return movable;
+// What the rules let the throw move, less the tokens still on their way back to their yard
+// after a capture: their run on the field is over and their place in the yard not reached.
+rules::TokenList Game::GetMovableTokens(int playerId) const {
+  rules::TokenList movable = board.LegalMoves(playerId, diceNumber);
   for (int t = 0; t < tokensPerPlayer; ++t) {
-    const TokenProperties& token = seatTokens[t];
-    if (onTrack(token, t) || (token.IsHome() && token.HomeIndex() + diceNumber <= 5)) {
-      movable.push_back(t);
-    }
+    if (returningTokens[playerId][t]) movable.Remove(t);
   }
-  // Two tokens never share a home slot short of the finish.
-  std::erase_if(movable, [&](int t) {
-    int target = -1;
-    if (seatTokens[t].IsHome()) {
-      target = GetHomeIndexFromInside(playerId, t, -1);
-    } else if (GetIsGoingHome(playerId, t, -1)) {
-      target = GetHomeIndexEntering(playerId, t);
-    }
-    return target >= 0 && target <= 4 && !tokensOnHomePosition[playerId][target].empty();
-  });
   return movable;
 }
 

@@ -43,19 +43,32 @@ void Game::Dump(nlohmann::json& out) const {
   out["isNewGame"] = isNewGame;
   out["currentLanguage"] = currentLanguage;
   out["playerTypes"] = playerTypes;
-  out["finishedTokenCount"] = finishedTokenCount;
+  out["finishedTokenCount"] = FinishedTokenCount();
   out["numberOfRoundsWithoutSix"] = numberOfRoundsWithoutSix;
+  out["computerLevels"] = computerLevels;
 
   nlohmann::json tokenRows = nlohmann::json::array();
-  for (const auto& seatTokens : tokens) {
+  nlohmann::json homeRows = nlohmann::json::array();
+  for (int s = 0; s < numberOfPlayers; ++s) {
     nlohmann::json row = nlohmann::json::array();
-    for (const TokenProperties& token : seatTokens) row.push_back(TokenJson(token));
+    nlohmann::json slots = nlohmann::json::array();
+    for (int t = 0; t < tokensPerPlayer; ++t) row.push_back(TokenJson(GetToken(s, t)));
+    for (int k = 0; k < homeSlotCount; ++k) slots.push_back(board.InSlot(s, k).ToVector());
     tokenRows.push_back(std::move(row));
+    homeRows.push_back(std::move(slots));
   }
   out["tokens"] = std::move(tokenRows);
-  out["playerOnThisFieldPosition"] = playerOnThisFieldPosition;
-  out["tokensOnFieldPosition"] = tokensOnFieldPosition;
-  out["tokensOnHomePosition"] = tokensOnHomePosition;
+  nlohmann::json holders = nlohmann::json::array();
+  nlohmann::json fieldRows = nlohmann::json::array();
+  for (int f = 0; f < board.TrackLength(); ++f) {
+    holders.push_back(board.Holder(f));
+    nlohmann::json seats = nlohmann::json::array();
+    for (int s = 0; s < numberOfPlayers; ++s) seats.push_back(board.OnField(f, s).ToVector());
+    fieldRows.push_back(std::move(seats));
+  }
+  out["playerOnThisFieldPosition"] = std::move(holders);
+  out["tokensOnFieldPosition"] = std::move(fieldRows);
+  out["tokensOnHomePosition"] = std::move(homeRows);
 
   nlohmann::json fields = nlohmann::json::array();
   for (Vector2 p : fieldPositions) fields.push_back(PositionJson(p));

@@ -1,32 +1,33 @@
 #include "effects/particle_setup.h"
 #include "match/game.h"
-#include "screens/game_ui.h"
 
 namespace homeward {
 
+namespace {
+
+// The layout's names of the per-seat fields, seat 0 first.
+using SeatNames = Game::PerSeat<std::string_view>;
+constexpr SeatNames kHomesParentNames{"homes1Parent", "homes2Parent", "homes3Parent",
+                                      "homes4Parent"};
+constexpr SeatNames kHomesNames{"homes1", "homes2", "homes3", "homes4"};
+constexpr SeatNames kSpawnNames{"spawnP1", "spawnP2", "spawnP3", "spawnP4"};
+constexpr SeatNames kTokenAnimatorNames{"p1TokenAnimators", "p2TokenAnimators", "p3TokenAnimators",
+                                        "p4TokenAnimators"};
+constexpr SeatNames kTokenCanvasNames{"p1TokenCanvases", "p2TokenCanvases", "p3TokenCanvases",
+                                      "p4TokenCanvases"};
+
+}  // namespace
+
 void Game::Fields(FieldVisitor& visitor) {
   visitor.Objects("fieldPositionsTFs", fieldPositionsTFs);
-  visitor.Object("homes1Parent", homes1Parent);
-  visitor.Object("homes2Parent", homes2Parent);
-  visitor.Object("homes3Parent", homes3Parent);
-  visitor.Object("homes4Parent", homes4Parent);
-  visitor.Positions("homes1", homes1);
-  visitor.Positions("homes2", homes2);
-  visitor.Positions("homes3", homes3);
-  visitor.Positions("homes4", homes4);
-  visitor.Positions("spawnP1", spawnP1);
-  visitor.Positions("spawnP2", spawnP2);
-  visitor.Positions("spawnP3", spawnP3);
-  visitor.Positions("spawnP4", spawnP4);
+  for (int s = 0; s < numberOfPlayers; ++s) visitor.Object(kHomesParentNames[s], homesParent[s]);
+  for (int s = 0; s < numberOfPlayers; ++s) visitor.Positions(kHomesNames[s], homes[s]);
+  for (int s = 0; s < numberOfPlayers; ++s) visitor.Positions(kSpawnNames[s], spawnP[s]);
   visitor.Objects("tokenParents", tokenParents);
-  visitor.Objects("p1TokenAnimators", p1TokenAnimators);
-  visitor.Objects("p2TokenAnimators", p2TokenAnimators);
-  visitor.Objects("p3TokenAnimators", p3TokenAnimators);
-  visitor.Objects("p4TokenAnimators", p4TokenAnimators);
-  visitor.Objects("p1TokenCanvases", p1TokenCanvases);
-  visitor.Objects("p2TokenCanvases", p2TokenCanvases);
-  visitor.Objects("p3TokenCanvases", p3TokenCanvases);
-  visitor.Objects("p4TokenCanvases", p4TokenCanvases);
+  for (int s = 0; s < numberOfPlayers; ++s) {
+    visitor.Objects(kTokenAnimatorNames[s], tokenAnimators[s]);
+  }
+  for (int s = 0; s < numberOfPlayers; ++s) visitor.Objects(kTokenCanvasNames[s], tokenCanvases[s]);
   visitor.Objects("diceButtons", diceButtons);
   visitor.Objects("diceImage", diceImage);
   visitor.Objects("diceAnimators", diceAnimators);
@@ -41,9 +42,8 @@ void Game::Fields(FieldVisitor& visitor) {
   visitor.Object("tokenCountParent", tokenCountParent);
   visitor.Object("tokenHomeCountParent", tokenHomeCountParent);
   visitor.Object("pieces", pieces);
-  visitor.Reference("piecesScript", "ParticleSetup", piecesScript);
+  visitor.Reference("piecesScript", piecesScript);
   visitor.Object("pauseButton", pauseButton);
-  visitor.Reference("gameUI", "GameUI", gameUI);
   visitor.Bind("ThrowDice", [this](const HandlerArg& arg) { ThrowDice(arg.Int()); });
 }
 

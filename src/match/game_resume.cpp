@@ -1,32 +1,8 @@
 #include "core/core.h"
 #include "match/game.h"
-#include "persistence/saved_match_keys.h"
 #include "platform/engine.h"
 
 namespace homeward {
-
-void Game::RestoreTokens() {
-  for (int s = 0; s < numberOfPlayers; ++s) {
-    for (int t = 0; t < tokensPerPlayer; ++t) {
-      TokenProperties& token = tokens[s][t];
-      token.SetStepIndex(LoadCurrentStepIndexFromSave(s, t));
-      token.SetIsOnBoard(LoadBoolSave(kIsOnBoardKey, s, t));
-      token.SetSpawnPosition(GetSpawnPosition(s, t));
-      token.SetDidPassFirst6(LoadBoolSave(kDidPass6Key, s, t));
-      token.SetIsHome(LoadBoolSave(kIsHomeKey, s, t));
-      token.SetIsInFinish(LoadBoolSave(kIsInFinishKey, s, t));
-      token.SetStepCount(LoadStepCountFromSave(s, t));
-      token.SetHomeIndex(LoadHomeIndexSave(s, t));
-      if (token.IsOnBoard() && !token.IsHome()) {
-        playerOnThisFieldPosition[token.StepIndex()] = s;
-        tokensOnFieldPosition[token.StepIndex()][s].push_back(t);
-      }
-      if (token.IsOnBoard() && token.IsHome()) {
-        tokensOnHomePosition[s][token.HomeIndex()].push_back(t);
-      }
-    }
-  }
-}
 
 void Game::ShowSavedDice() {
   for (int s = 0; s < numberOfPlayers; ++s) {
@@ -38,8 +14,8 @@ void Game::ShowSavedDice() {
 }
 
 Vector2 Game::LoadedGameGetTokenPosition(int playerId, int tokenId) const {
-  const TokenProperties& token = tokens[playerId][tokenId];
-  Vector2 position = token.SpawnPosition();
+  const rules::TokenState& token = board.Token(playerId, tokenId);
+  Vector2 position = GetSpawnPosition(playerId, tokenId);
   if (token.IsOnBoard() && token.StepIndex() != -1) position = fieldPositions[token.StepIndex()];
   if (token.IsHome()) position = homePositions[playerId][token.HomeIndex()].Position();
   return position;
@@ -77,7 +53,7 @@ void Game::GiveResumedTurn() {
 void Game::ShowRestoredCounters() {
   StackingIndication(0.0F);
   for (int s = 0; s < numberOfPlayers; ++s) {
-    if (finishedTokenCount[s] >= 2) UpdateFinishCounter(s, 0.0F);
+    if (board.FinishedCount(s) >= 2) UpdateFinishCounter(s, 0.0F);
   }
 }
 

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "match/game.h"
 #include "persistence/saved_match_keys.h"
 #include "persistence/saved_match_record.h"
@@ -7,61 +5,21 @@
 
 namespace homeward {
 
+// The core's position is the record. The tokens on their way back to their yard after a
+// capture are yard tokens in it already, so a resumed match has them in their yard.
 void Game::_Save(int upNextPlayerId) {
   if (finished) return;
-  SavedMatch record;
-  record.currentPlayer = upNextPlayerId;
-  record.diceSave = diceSave;
-  record.finishedTokens = finishedTokenCount;
-  for (int s = 0; s < numberOfPlayers; ++s) {
-    for (int t = 0; t < tokensPerPlayer; ++t) {
-      const TokenProperties& token = tokens[s][t];
-      // A captured token leaves its field's list at once but keeps its record until it is back
-      // in its yard. Saved as it stands it would come back on the capture field beside the
-      // capturing seat; it is saved as the yard token the capture makes of it.
-      const bool onTrack = token.IsOnBoard() && !token.IsHome();
-      const bool beingCaptured =
-          onTrack && std::find(tokensOnFieldPosition[token.StepIndex()][s].begin(),
-                               tokensOnFieldPosition[token.StepIndex()][s].end(),
-                               t) == tokensOnFieldPosition[token.StepIndex()][s].end();
-      record.tokens[s][t] =
-          beingCaptured ? TokenProperties(pStart[s], token.SpawnPosition()) : token;
-    }
+  SavedMatch record{upNextPlayerId, diceSave, board};
+  if (flagBeforeMove) {
+    rules::TokenState moved = board.Token(flagBeforeMove->playerId, flagBeforeMove->tokenId);
+    moved.SetDidPassFirst6(flagBeforeMove->didPassFirst6);
+    record.position.Put(flagBeforeMove->playerId, flagBeforeMove->tokenId, moved);
   }
   WriteSavedMatch(engine().Prefs(), record);
 }
 
 void Game::DeleteGameSave() {
   DeleteGameSaveKeys(engine().Prefs());
-}
-
-bool Game::SavedMatchIsSound() {
-  std::optional<std::string> problem =
-      CheckSavedMatch(engine().Prefs(), static_cast<int>(fieldPositionsTFs.size()), pStart);
-  if (!problem) return true;
-  engine().Log("The saved match cannot be resumed (" + *problem + "); a new match starts.");
-  DeleteGameSave();
-  return false;
-}
-
-int Game::LoadFinishedTokenCountSave(int playerId) const {
-  return LoadFinishedTokenCount(engine().Prefs(), playerId);
-}
-
-int Game::LoadCurrentStepIndexFromSave(int playerId, int tokenId) const {
-  return LoadCurrentStepIndex(engine().Prefs(), playerId, tokenId);
-}
-
-int Game::LoadStepCountFromSave(int playerId, int tokenId) const {
-  return LoadStepCount(engine().Prefs(), playerId, tokenId);
-}
-
-int Game::LoadHomeIndexSave(int playerId, int tokenId) const {
-  return LoadHomeIndex(engine().Prefs(), playerId, tokenId);
-}
-
-bool Game::LoadBoolSave(std::string_view key, int playerId, int tokenId) const {
-  return LoadBool(engine().Prefs(), key, playerId, tokenId);
 }
 
 }  // namespace homeward

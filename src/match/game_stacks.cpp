@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "match/game.h"
 #include "match/stack_counter.h"
 #include "platform/engine.h"
@@ -8,20 +6,19 @@ namespace homeward {
 
 namespace {
 
-using SeatLists = Game::PerSeat<std::vector<int>>;
-
-bool Occupied(const std::vector<int>& list) {
-  return !list.empty();
-}
-
-int SeatsPresent(const SeatLists& seats) {
-  return static_cast<int>(std::count_if(seats.begin(), seats.end(), Occupied));
+int SeatsPresent(const rules::Position& board, int field) {
+  int present = 0;
+  for (int s = 0; s < Game::numberOfPlayers; ++s)
+    present += board.OnField(field, s).Empty() ? 0 : 1;
+  return present;
 }
 
 // The tokens of the lowest seat standing there; none when nobody stands there.
-int LowestSeatsCount(const SeatLists& seats) {
-  const auto holder = std::find_if(seats.begin(), seats.end(), Occupied);
-  return holder == seats.end() ? 0 : static_cast<int>(holder->size());
+int LowestSeatsCount(const rules::Position& board, int field) {
+  for (int s = 0; s < Game::numberOfPlayers; ++s) {
+    if (!board.OnField(field, s).Empty()) return board.OnField(field, s).Size();
+  }
+  return 0;
 }
 
 }  // namespace
@@ -32,27 +29,25 @@ int LowestSeatsCount(const SeatLists& seats) {
 void Game::StackingIndication(float f) {
   const int fieldCount = static_cast<int>(fieldPositions.size());
   for (int i = 0; i < fieldCount; ++i) {
-    const SeatLists& seats = tokensOnFieldPosition[i];
     const Vector2 centre = CounterSpot(fieldPositions[i]);
-    const auto start = std::find(pStart.begin(), pStart.end(), i);
-    if (start == pStart.end()) {
-      const int n = LowestSeatsCount(seats);
+    const int o = rules::StartFieldOwner(i);
+    if (o == -1) {
+      const int n = LowestSeatsCount(board, i);
       if (n >= 2) {
-        SetOrRaiseCounter(centre, n, f);
+        SetOrRaiseCounter(tokenCountParent, centre, n, f);
       } else {
         ClearAllCounters(centre);
       }
       continue;
     }
 
-    const int o = static_cast<int>(start - pStart.begin());
-    const int present = SeatsPresent(seats);
+    const int present = SeatsPresent(board, i);
     if (present == 1) {
       for (Vector2 shared : pos_in_pStart[o]) ClearAllCounters(CounterSpot(shared));
-      const int n = LowestSeatsCount(seats);
+      const int n = LowestSeatsCount(board, i);
       if (n >= 2) {
-        SetOrRaiseCounter(centre, n, f);
-      } else if (GameObject* counter = FirstCounterAt(*tokenCountParent.Get(), centre)) {
+        SetOrRaiseCounter(tokenCountParent, centre, n, f);
+      } else if (GameObject* counter = FirstCounterAt(*tokenCountParent, centre)) {
         counter->SetActive(false);
         engine().Destroy(counter->Ref());
       }
@@ -62,10 +57,10 @@ void Game::StackingIndication(float f) {
     } else {
       ClearFirstCounter(centre);
       for (int m = 0; m < numberOfPlayers; ++m) {
-        const int c = static_cast<int>(seats[m].size());
+        const int c = board.OnField(i, m).Size();
         const Vector2 spot = CounterSpot(pos_in_pStart[o][m]);
         if (c >= 2) {
-          SetOrRaiseCounter(spot, c, f);
+          SetOrRaiseCounter(tokenCountParent, spot, c, f);
         } else {
           ClearFirstCounter(spot);
         }
@@ -74,10 +69,12 @@ void Game::StackingIndication(float f) {
   }
 }
 
-void Game::SetOrRaiseCounter(Vector2 spot, int n, float f) {
-  GameObject* counter = FirstCounterAt(*tokenCountParent.Get(), spot);
+// A counter grows late and shrinks at once: the first one standing at the spot is raised after
+// `f` seconds or lowered now, and one is made where there is none.
+void Game::SetOrRaiseCounter(const ObjectRef& parent, Vector2 spot, int n, float f) {
+  GameObject* counter = FirstCounterAt(*parent, spot);
   if (counter == nullptr) {
-    StackInstantiate(spot, n, tokenCountParent, f);
+    StackInstantiate(spot, n, parent, f);
   } else if (CounterNumber(*counter) < n) {
     StartSequence(WaitAndStackChangeNumber(counter->Ref(), n, f));
   } else {
@@ -86,22 +83,22 @@ void Game::SetOrRaiseCounter(Vector2 spot, int n, float f) {
 }
 
 void Game::ClearAllCounters(Vector2 spot) {
-  const std::vector<GameObject*> counters = CountersAt(*tokenCountParent.Get(), spot);
+  const std::vector<GameObject*> counters = CountersAt(*tokenCountParent, spot);
   if (counters.empty()) return;
   for (GameObject* counter : counters) counter->SetActive(false);
   engine().Destroy(counters.back()->Ref());
 }
 
 void Game::ClearFirstCounter(Vector2 spot) {
-  if (GameObject* counter = FirstCounterAt(*tokenCountParent.Get(), spot)) {
+  if (GameObject* counter = FirstCounterAt(*tokenCountParent, spot)) {
     engine().Destroy(counter->Ref());
   }
 }
 
 void Game::StackInstantiate(Vector2 position, int tokenCount, const ObjectRef& _parent, float f) {
-  const ObjectRef clone = engine().Instantiate(*tokenNumberPrefab.Get(), *_parent.Get());
+  const ObjectRef clone = engine().Instantiate(*tokenNumberPrefab, *_parent);
   clone->SetPosition(position);
-  SetCounterNumber(*clone.Get(), tokenCount);
+  SetCounterNumber(*clone, tokenCount);
   if (f != 0.0F) {
     StartSequence(WaitAndEnable(clone, f));
   } else {
@@ -120,7 +117,7 @@ Sequence Game::WaitAndEnable(ObjectRef obj, float seconds) {
 // dropped, or it would leave a wrong number standing.
 Sequence Game::WaitAndStackChangeNumber(ObjectRef numberObject, int number, float seconds) {
   co_await Wait(seconds);
-  GameObject* counter = numberObject.Get();
+  GameObject* counter = numberObject.TryGet();
   if (counter == nullptr) co_return;
   if (number > CounterNumber(*counter) && number <= StackCountUnder(*counter)) {
     SetCounterNumber(*counter, number);
@@ -134,25 +131,20 @@ int Game::StackCountUnder(const GameObject& counter) const {
   if (counter.Parent() == tokenHomeCountParent.Get()) {
     for (int s = 0; s < numberOfPlayers; ++s) {
       if (SamePlace(spot, CounterSpot(homePositions[s][homeSlotCount - 1].Position()))) {
-        return finishedTokenCount[s];
+        return board.FinishedCount(s);
       }
     }
     return 0;
   }
   const int fieldCount = static_cast<int>(fieldPositions.size());
   for (int i = 0; i < fieldCount; ++i) {
-    const SeatLists& seats = tokensOnFieldPosition[i];
-    const int present = SeatsPresent(seats);
-    const auto start = std::find(pStart.begin(), pStart.end(), i);
-    if (start != pStart.end() && present >= 2) {
-      const int o = static_cast<int>(start - pStart.begin());
+    const int o = rules::StartFieldOwner(i);
+    if (o != -1 && SeatsPresent(board, i) >= 2) {
       for (int m = 0; m < numberOfPlayers; ++m) {
-        if (SamePlace(spot, CounterSpot(pos_in_pStart[o][m]))) {
-          return static_cast<int>(seats[m].size());
-        }
+        if (SamePlace(spot, CounterSpot(pos_in_pStart[o][m]))) return board.OnField(i, m).Size();
       }
     } else if (SamePlace(spot, CounterSpot(fieldPositions[i]))) {
-      return LowestSeatsCount(seats);
+      return LowestSeatsCount(board, i);
     }
   }
   return 0;

@@ -11,8 +11,19 @@ namespace homeward {
 
 void Game::Awake() {
   numberOfRoundsWithoutSix = {};
-  isNewGame = !HasSavedMatch(engine().Prefs()) || !SavedMatchIsSound();
-  currentLanguage = StoredLanguageIndex(engine().Prefs());
+  PreferenceStore& prefs = engine().Prefs();
+  isNewGame = !HasSavedMatch(prefs);
+  if (!isNewGame) {
+    std::string problem;
+    savedMatch = ReadSavedMatch(prefs, static_cast<int>(fieldPositionsTFs.size()), pStart, problem);
+    if (!savedMatch) {
+      engine().Log("The saved match cannot be resumed (" + problem + "); a new match starts.");
+      DeleteGameSave();
+      isNewGame = true;
+    }
+  }
+  computerLevels.fill(StoredComputerLevel(prefs));
+  currentLanguage = StoredLanguageIndex(prefs);
   LocalizationManager::i().init(Core::_languages[static_cast<size_t>(currentLanguage)]);
   sound = engine().Find("Sound");
 }
@@ -23,7 +34,6 @@ void Game::Start() {
   SetupHomePositions();
   Setup_pStartMulti();
   SetupTokens(isNewGame);
-  if (isNewGame) SetupTokensOnStartPositions();
   SetupPlayers(isNewGame);
   if (!isNewGame) PlaceRestoredTokens();
   currentPlayer = 0;
@@ -44,7 +54,7 @@ void Game::Start() {
 
 void Game::SetupDiceNumbers(bool isNewGame) {
   if (!isNewGame) {
-    diceSave = engine().Prefs().GetInt(kDiceSaveKey);
+    diceSave = savedMatch->diceSave;
     ShowSavedDice();
     return;
   }
@@ -52,21 +62,19 @@ void Game::SetupDiceNumbers(bool isNewGame) {
   for (int s = 0; s < numberOfPlayers; ++s) diceSave = diceSave * 10 + engine().Rand().Range(1, 7);
 }
 
-void Game::SetupPlayers(bool isNewGame) {
+// The finished counts are the board's own, read with the tokens.
+void Game::SetupPlayers(bool) {
   playerTypes = MatchPlayerTypes(engine().Prefs());
   // A roster with nobody in play would leave the turn to no one.
   if (std::all_of(playerTypes.begin(), playerTypes.end(),
                   [](int type) { return type == Core::none; })) {
     playerTypes[0] = Core::pc;
   }
-  for (int s = 0; s < numberOfPlayers; ++s) {
-    finishedTokenCount[s] = isNewGame ? 0 : LoadFinishedTokenCountSave(s);
-  }
 }
 
 void Game::SetCurrentPlayer(bool isNewGame) {
   if (!isNewGame) {
-    currentPlayer = engine().Prefs().GetInt(kCurrentPlayerKey);
+    currentPlayer = savedMatch->currentPlayer;
     return;
   }
   if (playerTypes[0] != Core::pc) currentPlayer = GetStartPlayer(0);

@@ -1,30 +1,28 @@
-#include <algorithm>
-
 #include "match/game.h"
 #include "match/token_button.h"
 #include "platform/engine.h"
 
 namespace homeward {
 
+// The core plays the move at once, and the tap shows it: the walk, a capture, the start field's
+// arrangement, and the hand-over, whose counters and save come inside this call. A six gives
+// another throw and so does a capture; the wait before it depends on the throw, never on the
+// end of the walk.
 void Game::TokenButtonClick(int playerId, int tokenId) {
   sound->audio()->Stop();
   SetTokensBlinking(playerId, false);
   SetTokensInteractable(playerId, false);
-  const std::vector<int> onBoard = GetTokensOnBoardIds(playerId);
-  const bool isOnBoard = std::find(onBoard.begin(), onBoard.end(), tokenId) != onBoard.end();
+  const rules::Position before = board;
+  const rules::TokenState& moved = before.Token(playerId, tokenId);
+  flagBeforeMove = HeldFlag{playerId, tokenId, moved.DidPassFirst6()};
+  const rules::MoveResult move = board.Apply(playerId, tokenId, diceNumber);
+  didKick = !move.captured.Empty();
+  TokenManageMovement(playerId, tokenId, move, before);
   if (diceNumber == 6) {
-    double wait = 0.0;
-    if (isOnBoard) {
-      TokenManageMovement(playerId, tokenId);
-      wait = 2.95;
-    } else if (!tokens[playerId][tokenId].IsHome()) {
-      PutTokenOnBoard(playerId, tokenId);
-      wait = 0.6;
-    }
-    StartSequence(WaitAndGoAgain(wait));
+    const bool entered = move.kind == rules::MoveResult::Kind::Entered;
+    StartSequence(WaitAndGoAgain(moved.IsOnBoard() ? 2.95 : entered ? 0.6 : 0.0));
     didKick = false;
   } else {
-    if (isOnBoard) TokenManageMovement(playerId, tokenId);
     const float wait = static_cast<float>(diceNumber) * 0.4F + 0.55F;
     if (didKick) {
       StartSequence(WaitAndGoAgain(wait));
@@ -33,105 +31,88 @@ void Game::TokenButtonClick(int playerId, int tokenId) {
       StartSequence(WaitAndSwitchPlayer(wait));
     }
   }
-  SetDidPassFirst6(playerId, tokenId);
+  flagBeforeMove.reset();
 }
 
-void Game::TokenManageMovement(int playerIndex, int tokenIndex) {
-  const bool goingHome = GetIsGoingHome(playerIndex, tokenIndex, -1);
-  if (tokens[playerIndex][tokenIndex].IsHome()) {
-    DoStepInHome(playerIndex, tokenIndex);
-  } else if (goingHome) {
-    GoHome(playerIndex, tokenIndex);
-  } else {
-    DoStepNormal(playerIndex, tokenIndex);
+void Game::TokenManageMovement(int playerIndex, int tokenIndex, const rules::MoveResult& move,
+                               const rules::Position& before) {
+  switch (move.kind) {
+    case rules::MoveResult::Kind::Entered:
+      PutTokenOnBoard(playerIndex, tokenIndex);
+      break;
+    case rules::MoveResult::Kind::Track:
+      DoStepNormal(playerIndex, tokenIndex, move, before);
+      break;
+    case rules::MoveResult::Kind::IntoColumn:
+      GoHome(playerIndex, tokenIndex, move);
+      break;
+    case rules::MoveResult::Kind::InColumn:
+      DoStepInHome(playerIndex, tokenIndex, move);
+      break;
+    case rules::MoveResult::Kind::None:
+      break;
   }
 }
 
+// The token glides onto its place on its own start field, shared or not, while its entry
+// animation holds it.
 void Game::PutTokenOnBoard(int playerIndex, int tokenIndex) {
-  TokenProperties& token = tokens[playerIndex][tokenIndex];
-  const int start = pStart[playerIndex];
-  token.SetStepIndex(start);
   AudioSource* source = sound->audio();
   source->SetClip(chipMoveClip.name);
   source->Play();
   GetTokenButton(playerIndex, tokenIndex)->SetStartPos(GetStartPosition(playerIndex, playerIndex));
   TriggerOnBoardAnimation(playerIndex, tokenIndex);
-  ManageKickAndSetupStacking(playerIndex, tokenIndex, start, start, true);
   StartSequence(WaitAndOrderTokensIn_pStart(playerIndex, tokenIndex, playerIndex, 0.52F));
   StackingIndication(0.52F);
-  token.SetIsOnBoard(true);
 }
 
-void Game::DoStepNormal(int playerIndex, int tokenIndex) {
+void Game::DoStepNormal(int playerIndex, int tokenIndex, const rules::MoveResult& move,
+                        const rules::Position& before) {
   sound->audio()->SetClip(chipMoveClip.name);
-  TokenProperties& token = tokens[playerIndex][tokenIndex];
-  const int current = token.StepIndex();
-  const int target = GetNextStepIndex(current, -1);
-  ManageKickAndSetupStacking(playerIndex, tokenIndex, current, target, false);
-  StartSequence(DoStepsByOne(playerIndex, tokenIndex, current, diceNumber, 0.3));
-  const auto left = std::find(pStart.begin(), pStart.end(), current);
-  if (left != pStart.end()) {
-    const int owner = static_cast<int>(left - pStart.begin());
+  if (!move.captured.Empty()) KickTokens(move.to, playerIndex, move, before);
+  StartSequence(DoStepsByOne(playerIndex, tokenIndex, move.from, diceNumber, 0.3));
+  // The tokens left behind on a start field close up.
+  if (const int owner = rules::StartFieldOwner(move.from); owner != -1) {
     StartSequence(WaitAndOrderTokensIn_pStart(playerIndex, tokenIndex, owner, 0.52F));
   }
-  token.SetStepIndex(target);
-  token.SetStepCount(token.StepCount() + diceNumber);
-}
-
-bool Game::GetIsGoingHome(int playerId, int tokenId, int stepIndex) const {
-  const TokenProperties& token = tokens[playerId][tokenId];
-  const int target = stepIndex == -1 ? GetNextStepIndex(token.StepIndex(), -1) : stepIndex;
-  if (!token.DidPassFirst6()) return false;
-  return IsInHomeEntryWindow(playerId, target);
-}
-
-void Game::SetDidPassFirst6(int playerId, int tokenId) {
-  TokenProperties& token = tokens[playerId][tokenId];
-  token.SetDidPassFirst6(token.StepCount() > 5);
-}
-
-int Game::GetNextStepIndex(int fromStepIndex, int _diceNumber) const {
-  const int steps = _diceNumber == -1 ? diceNumber : _diceNumber;
-  const int fieldCount = static_cast<int>(fieldPositions.size());
-  int next = fromStepIndex + steps;
-  if (next > fieldCount - 1) next -= fieldCount;
-  return next;
-}
-
-int Game::GetStepOneAhead(int fromStepIndex) const {
-  return GetNextStepIndex(fromStepIndex, 1);
-}
-
-// Tested on plain indices: every seat's window lies inside the track without wrapping.
-bool Game::IsInHomeEntryWindow(int playerId, int stepIndex) const {
-  return stepIndex >= pStart[playerId] - 1 && stepIndex <= pStart[playerId] + 4;
 }
 
 Sequence Game::DoStepsByOne(int playerIndex, int tokenIndex, int currentStepIndex,
                             int numberOfSteps, double timeStep) {
+  Walk walk;
+  int nextStepOneAhead = board.FieldAhead(currentStepIndex, 1);
+  for (int i = 0; i < numberOfSteps; ++i) {
+    walk.steps[walk.count++] = {nextStepOneAhead, false};
+    nextStepOneAhead = board.FieldAhead(nextStepOneAhead, 1);
+  }
+  return WalkSteps(playerIndex, tokenIndex, walk, timeStep);
+}
+
+// Every walk on screen, along the track, into the column and up it: one field or slot every
+// 0.32 s, with a hop before it and the move sound on it. Only the field a walk stops on gives
+// the token its shared place on a start field, and the arrangement of that field follows;
+// fields passed over are walked through their centre. The finish plays the sound of the
+// arrival.
+Sequence Game::WalkSteps(int playerIndex, int tokenIndex, Walk walk, double timeStep) {
   AudioSource* source = sound->audio();
   source->Stop();
   source->SetClip(chipMoveClip.name);
-  int nextStepOneAhead = GetStepOneAhead(currentStepIndex);
-  int i = 0;
-  while (i < numberOfSteps) {
-    const int nextAfterNext = GetStepOneAhead(nextStepOneAhead);
+  for (int i = 0; i < walk.count; ++i) {
+    const Step step = walk.steps[i];
     GetTokenAnimator(playerIndex, tokenIndex)->SetTrigger("step");
     co_await Wait(timeStep);
-    // Only the field a move stops on gives the token its shared place; fields passed over are
-    // walked through their centre.
+    if (step.isHome && step.index == homeSlotCount - 1) {
+      sound->audio()->SetClip(ArrivalClip(playerIndex));
+    }
     Vector2 position;
-    const auto start = std::find(pStart.begin(), pStart.end(), nextStepOneAhead);
-    if (i == numberOfSteps - 1 && start != pStart.end()) {
-      const int owner = static_cast<int>(start - pStart.begin());
+    const int owner = step.isHome ? -1 : rules::StartFieldOwner(step.index);
+    if (i == walk.count - 1 && owner != -1) {
       position = GetStartPosition(playerIndex, owner);
       StartSequence(WaitAndOrderTokensIn_pStart(playerIndex, tokenIndex, owner, 0.52F));
     }
-    DoOneStep(playerIndex, tokenIndex, nextStepOneAhead, false, position);
+    DoOneStep(playerIndex, tokenIndex, step.index, step.isHome, position);
     sound->audio()->Play();
-    nextStepOneAhead = nextAfterNext;
     co_await Wait(0.02);
-    ++i;
   }
 }
 

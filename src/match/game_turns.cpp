@@ -4,14 +4,6 @@
 
 namespace homeward {
 
-namespace {
-
-int SeatAfter(int seat) {
-  return seat == Game::numberOfPlayers - 1 ? 0 : seat + 1;
-}
-
-}  // namespace
-
 void Game::TurnOnPlayer(int playerId) {
   if (playerTypes[playerId] == Core::ai) {
     StartSequence(TurnOnAIPlayer(playerId, 0.7));
@@ -59,21 +51,16 @@ Sequence Game::WaitAndSwitchPlayer(double seconds) {
   SwitchPlayer(currentPlayer, GetNextPlayer(currentPlayer));
 }
 
-// Both searches try each seat once, so a roster read from the store that lacks the seat kind
-// they look for cannot keep them going round.
 int Game::GetNextPlayer(int playerId) const {
-  int seat = playerId;
-  for (int tried = 0; tried < numberOfPlayers; ++tried) {
-    seat = SeatAfter(seat);
-    if (playerTypes[seat] != Core::none) return seat;
-  }
-  return playerId;
+  return InPlay().After(playerId);
 }
 
+// Tries each seat once, so a roster read from the store without a person's seat cannot keep
+// it going round.
 int Game::GetStartPlayer(int playerId) const {
   int seat = playerId;
   for (int tried = 0; tried < numberOfPlayers; ++tried) {
-    seat = SeatAfter(seat);
+    seat = seat == numberOfPlayers - 1 ? 0 : seat + 1;
     if (playerTypes[seat] == Core::pc) return seat;
   }
   // Without a person's seat the computers play alone, beginning with the lowest seat in play.
@@ -100,33 +87,13 @@ void Game::SetTokenInteractable(int playerId, int tokenId, bool interactable) {
 }
 
 Animator* Game::GetTokenAnimator(int playerId, int tokenId) const {
-  switch (playerId) {
-    case 0:
-      return p1TokenAnimators[tokenId]->animator();
-    case 1:
-      return p2TokenAnimators[tokenId]->animator();
-    case 2:
-      return p3TokenAnimators[tokenId]->animator();
-    case 3:
-      return p4TokenAnimators[tokenId]->animator();
-    default:
-      return nullptr;
-  }
+  if (playerId < 0 || playerId >= numberOfPlayers) return nullptr;
+  return tokenAnimators[playerId][tokenId]->animator();
 }
 
 Canvas* Game::GetTokenCanvas(int playerId, int tokenId) const {
-  switch (playerId) {
-    case 0:
-      return p1TokenCanvases[tokenId]->canvas();
-    case 1:
-      return p2TokenCanvases[tokenId]->canvas();
-    case 2:
-      return p3TokenCanvases[tokenId]->canvas();
-    case 3:
-      return p4TokenCanvases[tokenId]->canvas();
-    default:
-      return nullptr;
-  }
+  if (playerId < 0 || playerId >= numberOfPlayers) return nullptr;
+  return tokenCanvases[playerId][tokenId]->canvas();
 }
 
 void Game::TriggerOnBoardAnimation(int playerID, int tokenID) {

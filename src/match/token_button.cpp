@@ -9,7 +9,7 @@
 namespace homeward {
 
 void TokenButton::Fields(FieldVisitor& visitor) {
-  visitor.Reference("gameScript", "Game", gameScript);
+  visitor.Reference("gameScript", gameScript);
   visitor.Integer("playerId", playerId);
   visitor.Integer("tokenId", tokenId);
   visitor.Flag("movingToBoard", movingToBoard);

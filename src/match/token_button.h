@@ -24,7 +24,8 @@ class TokenButton final : public Behaviour {
   ObjectRef rectTF;
   Vector2 startPos;
 
-  [[nodiscard]] std::string_view TypeName() const override { return "TokenButton"; }
+  static constexpr std::string_view kTypeName = "TokenButton";
+  [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
   void Fields(FieldVisitor& visitor) override;
   void Start() override;
   void FixedUpdate() override;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "persistence/saved_match_keys.h"
+#include "platform/memory_preference_store.h"
 #include "platform/preference_store.h"
 
 namespace homeward {
@@ -58,9 +59,9 @@ size_t TokenIndex(int playerId, int tokenId) {
 void WriteSavedMatch(PreferenceStore& prefs, const SavedMatch& match) {
   std::string isOnBoard, didPass6, isHome, isInFinish, finished, stepIndex, stepCount, homeIndex;
   for (int s = 0; s < kSeats; ++s) {
-    finished.push_back(Digit(match.finishedTokens[static_cast<size_t>(s)]));
+    finished.push_back(Digit(match.position.FinishedCount(s)));
     for (int t = 0; t < kTokens; ++t) {
-      const TokenProperties& token = match.tokens[static_cast<size_t>(s)][static_cast<size_t>(t)];
+      const rules::TokenState& token = match.position.Token(s, t);
       isOnBoard.push_back(token.IsOnBoard() ? '1' : '0');
       didPass6.push_back(token.DidPassFirst6() ? '1' : '0');
       isHome.push_back(token.IsHome() ? '1' : '0');
@@ -180,6 +181,42 @@ std::optional<std::string> CheckSavedMatch(const PreferenceStore& prefs, int tra
     }
   }
   return std::nullopt;
+}
+
+std::optional<SavedMatch> ReadSavedMatch(PreferenceStore& prefs, int trackLength,
+                                         const std::array<int, 4>& startFields,
+                                         std::string& problem) {
+  MemoryPreferenceStore record;
+  {
+    PreferenceWriteGroup transaction(prefs);
+    for (std::string_view key : kSavedMatchKeys) {
+      if (!prefs.HasKey(key)) continue;
+      if (key == kCurrentPlayerKey || key == kDiceSaveKey) {
+        record.SetInt(key, prefs.GetInt(key));
+      } else {
+        record.SetString(key, prefs.GetString(key));
+      }
+    }
+  }
+  if (std::optional<std::string> refused = CheckSavedMatch(record, trackLength, startFields)) {
+    problem = *refused;
+    return std::nullopt;
+  }
+  rules::Position::Records tokens;
+  for (int s = 0; s < kSeats; ++s) {
+    for (int t = 0; t < kTokens; ++t) {
+      rules::TokenState& token = tokens[s][t];
+      token.SetStepIndex(LoadCurrentStepIndex(record, s, t));
+      token.SetIsOnBoard(LoadBool(record, kIsOnBoardKey, s, t));
+      token.SetDidPassFirst6(LoadBool(record, kDidPass6Key, s, t));
+      token.SetIsHome(LoadBool(record, kIsHomeKey, s, t));
+      token.SetIsInFinish(LoadBool(record, kIsInFinishKey, s, t));
+      token.SetStepCount(LoadStepCount(record, s, t));
+      token.SetHomeIndex(LoadHomeIndex(record, s, t));
+    }
+  }
+  return SavedMatch{record.GetInt(kCurrentPlayerKey), record.GetInt(kDiceSaveKey),
+                    rules::Position::FromRecords(tokens, trackLength)};
 }
 
 }  // namespace homeward

@@ -5,25 +5,32 @@
 #include <string>
 #include <string_view>
 
-#include "match/token_properties.h"
+#include "rules/position.h"
 
 namespace homeward {
 
 class PreferenceStore;
 
 // The saved match as the match engine hands it over and gets it back: the seat to play, the
-// dice faces, each seat's finished count and every token's record (yard places are not saved;
-// they come from the layout).
+// dice faces and the board position, whose token records and finished counts are what the
+// record keeps (yard places are not saved; they come from the layout).
 struct SavedMatch {
   int currentPlayer = 0;
   int diceSave = 1111;
-  std::array<int, 4> finishedTokens{};
-  std::array<std::array<TokenProperties, 4>, 4> tokens{};
+  rules::Position position;
 };
 
 // Writes the ten keys in their fixed order as one write group: a crash during the write leaves
 // the record before it or the record after it, never a mix.
 void WriteSavedMatch(PreferenceStore& prefs, const SavedMatch& match);
+
+// Reads the stored record once, all ten keys in one transaction of the store, checks what was
+// read (CheckSavedMatch) and decodes that same copy: a write that lands after the read changes
+// nothing of the match it gives. Nothing, with `problem` saying why, when the record cannot be
+// resumed on a track of `trackLength` fields with these start fields.
+[[nodiscard]] std::optional<SavedMatch> ReadSavedMatch(PreferenceStore& prefs, int trackLength,
+                                                       const std::array<int, 4>& startFields,
+                                                       std::string& problem);
 
 // The readers of the record. Each reads its key afresh and decodes it whole before picking the
 // value asked for. They trust the record: call CheckSavedMatch first.

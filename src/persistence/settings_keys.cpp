@@ -1,8 +1,8 @@
 #include "persistence/settings_keys.h"
 
 #include "core/core.h"
-#include "localization/localization_manager.h"
 #include "platform/preference_store.h"
+#include "rules/computer.h"
 
 namespace homeward {
 
@@ -10,6 +10,28 @@ namespace {
 
 std::string SeatKey(int seat, std::string_view what) {
   return "P" + std::to_string(seat + 1) + "_" + std::string(what);
+}
+
+// The stored value when it is one the game writes under that key. Anything else is damaged and
+// reads as a missing key does, so each reader falls back on its own meaning of missing.
+std::optional<int> StoredInRange(const PreferenceStore& prefs, std::string_view key, int low,
+                                 int high) {
+  if (!prefs.HasKey(key)) return std::nullopt;
+  const int value = prefs.GetInt(key);
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<int> StoredSwitch(const PreferenceStore& prefs, std::string_view switchKey) {
+  return StoredInRange(prefs, switchKey, 0, 1);
+}
+
+std::optional<int> StoredLanguage(const PreferenceStore& prefs) {
+  return StoredInRange(prefs, kLanguageKey, 0, static_cast<int>(Core::_languages.size()) - 1);
+}
+
+std::optional<int> StoredPlayerType(const PreferenceStore& prefs, int seat) {
+  return StoredInRange(prefs, PlayerTypeKey(seat), Core::pc, Core::none);
 }
 
 }  // namespace
@@ -22,10 +44,12 @@ std::string PlayerNameKey(int seat) {
   return SeatKey(seat, "Name");
 }
 
+bool HasStoredLanguage(const PreferenceStore& prefs) {
+  return StoredLanguage(prefs).has_value();
+}
+
 int StoredLanguageIndex(const PreferenceStore& prefs) {
-  const int index = prefs.GetInt(kLanguageKey);
-  const bool inList = index >= 0 && index < static_cast<int>(Core::_languages.size());
-  return inList ? index : 0;
+  return StoredLanguage(prefs).value_or(0);
 }
 
 std::string_view StoredLanguageName(const PreferenceStore& prefs) {
@@ -37,11 +61,11 @@ void StoreLanguageIndex(PreferenceStore& prefs, int index) {
 }
 
 bool SwitchOnAtOpen(const PreferenceStore& prefs, std::string_view switchKey) {
-  return !prefs.HasKey(switchKey) || prefs.GetInt(switchKey) != 0;
+  return StoredSwitch(prefs, switchKey).value_or(1) != 0;
 }
 
 bool SwitchIsOn(const PreferenceStore& prefs, std::string_view switchKey) {
-  return !prefs.HasKey(switchKey) || prefs.GetInt(switchKey) == 1;
+  return StoredSwitch(prefs, switchKey).value_or(1) == 1;
 }
 
 bool ToggleSwitch(PreferenceStore& prefs, std::string_view switchKey) {
@@ -51,22 +75,25 @@ bool ToggleSwitch(PreferenceStore& prefs, std::string_view switchKey) {
 }
 
 std::optional<bool> SwitchImageOn(const PreferenceStore& prefs, std::string_view switchKey) {
-  if (!prefs.HasKey(switchKey)) return std::nullopt;
-  return prefs.GetInt(switchKey) == 1;
+  const std::optional<int> stored = StoredSwitch(prefs, switchKey);
+  if (!stored) return std::nullopt;
+  return *stored == 1;
 }
 
 bool GameStartSoundOn(const PreferenceStore& prefs) {
-  return prefs.HasKey(kMusicKey) && prefs.GetInt(kMusicKey) == 1;
+  return StoredSwitch(prefs, kMusicKey) == 1;
 }
 
 PlayerTypes MenuPlayerTypes(const PreferenceStore& prefs) {
-  if (!prefs.HasKey(PlayerTypeKey(0))) return {Core::pc, Core::ai, Core::ai, Core::ai};
+  if (!StoredPlayerType(prefs, 0)) return {Core::pc, Core::ai, Core::ai, Core::ai};
   return MatchPlayerTypes(prefs);
 }
 
 PlayerTypes MatchPlayerTypes(const PreferenceStore& prefs) {
   PlayerTypes types{};
-  for (int seat = 0; seat < kSeatCount; ++seat) types[seat] = prefs.GetInt(PlayerTypeKey(seat));
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    types[seat] = StoredPlayerType(prefs, seat).value_or(Core::pc);
+  }
   return types;
 }
 
@@ -74,17 +101,13 @@ void StorePlayerType(PreferenceStore& prefs, int seat, int type) {
   prefs.SetInt(PlayerTypeKey(seat), type);
 }
 
-std::string DefaultPlayerName(int seat) {
-  return LocalizationManager::i().GetText("Player") + " " + std::to_string(seat + 1);
+int StoredComputerLevel(const PreferenceStore& prefs) {
+  const int level = prefs.GetInt(kComputerLevelKey);
+  return level >= 0 && level < rules::kLevelCount ? level : 0;
 }
 
-std::string PlayerName(const PreferenceStore& prefs, int seat) {
-  const std::string key = PlayerNameKey(seat);
-  return prefs.HasKey(key) ? prefs.GetString(key) : DefaultPlayerName(seat);
-}
-
-void StorePlayerNameUnlessDefault(PreferenceStore& prefs, int seat, std::string_view name) {
-  if (name != DefaultPlayerName(seat)) prefs.SetString(PlayerNameKey(seat), name);
+void StoreComputerLevel(PreferenceStore& prefs, int level) {
+  prefs.SetInt(kComputerLevelKey, level);
 }
 
 }  // namespace homeward

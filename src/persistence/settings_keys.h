@@ -11,11 +11,13 @@ class PreferenceStore;
 
 // The settings and the seat roster as the preference store keeps them. Each reader carries the
 // meaning a missing key has for its screen, so that no screen spells a key or decides a default of
-// its own. Only the values listed here are ever written.
+// its own. Only the values listed here are ever written; a stored integer outside them is damaged
+// and reads as a missing key.
 
 inline constexpr std::string_view kLanguageKey = "language";
 inline constexpr std::string_view kMusicKey = "music";
 inline constexpr std::string_view kSoundKey = "sound";
+inline constexpr std::string_view kComputerLevelKey = "computerLevel";
 inline constexpr int kSeatCount = 4;
 
 using PlayerTypes = std::array<int, kSeatCount>;
@@ -24,6 +26,8 @@ using PlayerTypes = std::array<int, kSeatCount>;
 [[nodiscard]] std::string PlayerTypeKey(int seat);
 [[nodiscard]] std::string PlayerNameKey(int seat);
 
+// Whether "language" holds an index into the language list.
+[[nodiscard]] bool HasStoredLanguage(const PreferenceStore& prefs);
 // The index into the language list; a missing key, or a value outside the list, is English.
 [[nodiscard]] int StoredLanguageIndex(const PreferenceStore& prefs);
 // The language list's name at the stored index, ready for the text table's init.
@@ -49,13 +53,9 @@ bool ToggleSwitch(PreferenceStore& prefs, std::string_view switchKey);
 [[nodiscard]] PlayerTypes MatchPlayerTypes(const PreferenceStore& prefs);
 void StorePlayerType(PreferenceStore& prefs, int seat, int type);
 
-// "Player" in the current language with the seat number; computed each time so that it follows the
-// language, never stored.
-[[nodiscard]] std::string DefaultPlayerName(int seat);
-// The stored name when there is one (the empty text included), else the default name.
-[[nodiscard]] std::string PlayerName(const PreferenceStore& prefs, int seat);
-// Keeps a typed name only when it differs from the default. A name set back to the default is not
-// written, so a name stored before stays in force.
-void StorePlayerNameUnlessDefault(PreferenceStore& prefs, int seat, std::string_view name);
+// How strongly the computer seats play (0, 1 or 2); a missing key, or a value the game never
+// writes, is 0, the computer that picks any movable token.
+[[nodiscard]] int StoredComputerLevel(const PreferenceStore& prefs);
+void StoreComputerLevel(PreferenceStore& prefs, int level);
 
 }  // namespace homeward

@@ -92,10 +92,8 @@ std::unique_ptr<AnimatorController> ParseAnimatorController(const std::string& b
                                                             const std::string& fileName,
                                                             std::string& error) {
   pugi::xml_document document;
-  pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
-  if (!parsed) {
-    error = fileName + ":" + std::to_string(LineOfOffset(bytes, parsed.offset)) + ": " +
-            parsed.description();
+  if (std::optional<std::string> malformed = ParseXml(document, bytes, fileName)) {
+    error = *malformed;
     return nullptr;
   }
   Parser parser{bytes, fileName, error};
@@ -154,12 +152,15 @@ const AnimatorController* AnimationLibrary::Get(const std::string& name, std::st
     if (controller->name == name) return controller.get();
   }
   std::string file = "animations/" + name + ".xml";
-  std::optional<std::string> bytes = resources_.Load(file);
+  std::optional<std::filesystem::path> path = resources_.Find(file);
+  std::optional<std::string> bytes = path ? resources_.Load(file) : std::nullopt;
   if (!bytes) {
     error = "missing animation controller '" + name + "' (" + file + ")";
     return nullptr;
   }
-  std::unique_ptr<AnimatorController> controller = ParseAnimatorController(*bytes, file, error);
+  // Named in full: the message may stand inside the message of the layout that uses it.
+  std::unique_ptr<AnimatorController> controller =
+      ParseAnimatorController(*bytes, path->string(), error);
   if (!controller) return nullptr;
   controller->name = name;
   controllers_.push_back(std::move(controller));

@@ -72,6 +72,7 @@ void Animator::SetBool(std::string_view parameter, bool value) {
     if (controller_->bools[i].parameter == parameter) StartBoolClip(static_cast<int>(i), value);
   }
   Apply();
+  engine.Changes().PictureChanged();
 }
 
 void Animator::StartBoolClip(int state, bool value) {
@@ -95,6 +96,7 @@ void Animator::SetTrigger(std::string_view trigger) {
     ApplyFlags(*state.clip, 0.0F);
   }
   Apply();
+  engine.Changes().PictureChanged();
 }
 
 void Animator::ApplyFlags(const AnimationClip& clip, float time) {
@@ -129,10 +131,23 @@ void Animator::Update(float deltaTime) {
     }
   }
   std::erase_if(playing_, [](const Playing& p) { return p.once && p.time >= p.clip->length; });
-  Apply();
+  if (Apply()) owner_->engine().Changes().AnimationMoved();
 }
 
-void Animator::Apply() {
+Motion Animator::Outlook() const {
+  if (!entered_ && controller_->entry) return Motion::Moving;
+  Motion motion = Motion::Still;
+  for (const Playing& playing : playing_) {
+    if (playing.once) return Motion::Moving;
+    motion = Motion::Looping;
+  }
+  return motion;
+}
+
+bool Animator::Apply() {
+  const float scale = scale_;
+  const float alpha = alpha_;
+  const Vector2 offset = offset_;
   scale_ = 1.0F;
   alpha_ = 1.0F;
   offset_ = {};
@@ -158,6 +173,7 @@ void Animator::Apply() {
       }
     }
   }
+  return scale != scale_ || alpha != alpha_ || !(offset == offset_);
 }
 
 }  // namespace homeward

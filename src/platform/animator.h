@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/animation_clip.h"
+#include "platform/change_tracker.h"
 #include "platform/vector2.h"
 
 namespace homeward {
@@ -25,6 +26,9 @@ class Animator {
 
   // Advances the clips by `deltaTime` seconds of scaled time.
   void Update(float deltaTime);
+  // What this animator will do to the picture as time goes on: nothing, loop, or play a clip
+  // that ends (the entry clip counts from before it starts).
+  [[nodiscard]] Motion Outlook() const;
 
   [[nodiscard]] float Scale() const { return scale_; }
   [[nodiscard]] float Alpha() const { return alpha_; }
@@ -46,7 +50,8 @@ class Animator {
   Parameter* FindParameter(std::string_view name);
   const Parameter* FindParameter(std::string_view name) const;
   void StartBoolClip(int state, bool value);
-  void Apply();
+  // Recomputes the draw modifiers; true when they changed.
+  bool Apply();
   void ApplyFlags(const AnimationClip& clip, float time);
 
   GameObject* owner_;

@@ -21,7 +21,7 @@ class AudioOutput {
   // False once a clip that does not loop has played to its end.
   [[nodiscard]] virtual bool IsPlaying(std::uint32_t source) const = 0;
   virtual void Release(std::uint32_t source) = 0;
-  // Whether `clip` can be played (the backend checks its files when a layout names it).
+  // Whether the content has a file for `clip`.
   [[nodiscard]] virtual bool HasClip(const std::string& clip) const = 0;
 };
 

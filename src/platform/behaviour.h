@@ -39,17 +39,22 @@ class HandlerArg {
 };
 using Handler = std::function<void(const HandlerArg&)>;
 
-// A weak reference to another behaviour of the screen, typed; it reads as empty once that
-// behaviour's object is destroyed.
+// A weak reference to another behaviour of the screen, typed. Like an object handle it stops the
+// game with a message naming the object when it is used after that object is gone; TryGet
+// gives nothing then.
 template <class T>
 class BehaviourRef {
  public:
   BehaviourRef() = default;
   BehaviourRef(ObjectRef object, T* behaviour) : object_(object), behaviour_(behaviour) {}
-  [[nodiscard]] T* Get() const { return object_.Alive() ? behaviour_ : nullptr; }
+  [[nodiscard]] T* Get() const {
+    if (TryGet() == nullptr) FailGoneObject(object_);
+    return behaviour_;
+  }
+  [[nodiscard]] T* TryGet() const { return object_.Alive() ? behaviour_ : nullptr; }
   [[nodiscard]] const ObjectRef& Object() const { return object_; }
   T* operator->() const { return Get(); }
-  [[nodiscard]] explicit operator bool() const { return Get() != nullptr; }
+  [[nodiscard]] explicit operator bool() const { return TryGet() != nullptr; }
 
  private:
   ObjectRef object_;
@@ -83,14 +88,15 @@ class FieldVisitor {
   virtual void Flag(std::string_view name, bool& value) = 0;
   virtual void Bind(std::string_view handlerName, Handler handler) = 0;
 
-  // Visitors that only look (animation flags, the test driver's selectors) see the reference
-  // as it is bound and leave it so; only the layout's binder gives it a new target.
+  // A reference to a behaviour of type T, by the type name T gives itself. Visitors that only
+  // look (animation flags, the test driver's selectors) see the reference as it is bound and
+  // leave it so; only the layout's binder gives it a new target.
   template <class T>
-  void Reference(std::string_view name, std::string_view type, BehaviourRef<T>& ref) {
+  void Reference(std::string_view name, BehaviourRef<T>& ref) {
     ObjectRef object = ref.Object();
-    Behaviour* behaviour = ref.Get();
-    Reference(name, type, object, behaviour);
-    if (behaviour != ref.Get() || !(object == ref.Object())) {
+    Behaviour* behaviour = ref.TryGet();
+    Reference(name, T::kTypeName, object, behaviour);
+    if (behaviour != ref.TryGet() || !(object == ref.Object())) {
       ref = BehaviourRef<T>(object, dynamic_cast<T*>(behaviour));
     }
   }
@@ -116,7 +122,8 @@ class IgnoringFieldVisitor : public FieldVisitor {
 
 // The base of every controller and component that the engine calls (Game, MainMenu,
 // TokenButton, ...). Behaviours belong to their object and die with it; the sequences they
-// start are cancelled with them.
+// start are cancelled with them. Each one names its type once, in a `kTypeName` that its
+// TypeName returns and under which the registry and layouts know it.
 class Behaviour {
  public:
   Behaviour() = default;
@@ -160,8 +167,8 @@ class BehaviourRegistry {
 
   void Register(std::string type, Factory factory);
   template <class T>
-  void Register(std::string type) {
-    Register(std::move(type), [] { return std::make_unique<T>(); });
+  void Register() {
+    Register(std::string(T::kTypeName), [] { return std::make_unique<T>(); });
   }
   [[nodiscard]] std::unique_ptr<Behaviour> Create(std::string_view type) const;
   [[nodiscard]] bool Knows(std::string_view type) const;

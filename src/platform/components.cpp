@@ -18,11 +18,21 @@ std::string ColorText(Color c) {
   return buffer;
 }
 
+// The trace records are built only when someone reads them: a part changing every frame then
+// costs no allocation.
+bool Traced(const GameObject& owner) {
+  return owner.engine().Tracing();
+}
+
+// A change to what is drawn; true when it is to be traced.
+bool Redrawn(const GameObject& owner) {
+  owner.engine().Changes().PictureChanged();
+  return Traced(owner);
+}
+
 void Report(GameObject& owner, std::string_view kind, nlohmann::json fields) {
-  Engine& engine = owner.engine();
-  if (!engine.Tracing()) return;
   fields["object"] = owner.Path();
-  engine.Trace(kind, std::move(fields));
+  owner.engine().Trace(kind, std::move(fields));
 }
 
 }  // namespace
@@ -30,37 +40,37 @@ void Report(GameObject& owner, std::string_view kind, nlohmann::json fields) {
 void Image::SetSprite(const std::string& sprite) {
   if (sprite_ == sprite) return;
   sprite_ = sprite;
-  Report(*owner_, "sprite", {{"sprite", sprite}});
+  if (Redrawn(*owner_)) Report(*owner_, "sprite", {{"sprite", sprite}});
 }
 
 void Image::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  Report(*owner_, "picture", {{"on", enabled}});
+  if (Redrawn(*owner_)) Report(*owner_, "picture", {{"on", enabled}});
 }
 
 void Image::SetColor(Color color) {
   if (color_ == color) return;
   color_ = color;
-  Report(*owner_, "colour", {{"colour", ColorText(color)}});
+  if (Redrawn(*owner_)) Report(*owner_, "colour", {{"colour", ColorText(color)}});
 }
 
 void TextLabel::SetText(std::string_view text) {
   if (text_ == text) return;
-  text_ = std::string(text);
-  Report(*owner_, "text", {{"text", text_}});
+  text_.assign(text);
+  if (Redrawn(*owner_)) Report(*owner_, "text", {{"text", text_}});
 }
 
 void TextLabel::SetColor(Color color) {
   if (color_ == color) return;
   color_ = color;
-  Report(*owner_, "colour", {{"colour", ColorText(color)}});
+  if (Redrawn(*owner_)) Report(*owner_, "colour", {{"colour", ColorText(color)}});
 }
 
 void Button::SetInteractable(bool interactable) {
   if (interactable_ == interactable) return;
   interactable_ = interactable;
-  Report(*owner_, "tappable", {{"tappable", interactable}});
+  if (Traced(*owner_)) Report(*owner_, "tappable", {{"tappable", interactable}});
 }
 
 void Button::Click() const {
@@ -71,29 +81,35 @@ void TextInput::SetText(std::string_view text) {
   std::string limited = LimitCodePoints(text, characterLimit_);
   if (text_ == limited) return;
   text_ = std::move(limited);
-  Report(*owner_, "text", {{"text", text_}});
+  if (Redrawn(*owner_)) Report(*owner_, "text", {{"text", text_}});
 }
 
 void TextInput::SetInteractable(bool interactable) {
   if (interactable_ == interactable) return;
   interactable_ = interactable;
-  Report(*owner_, "tappable", {{"tappable", interactable}});
+  if (Redrawn(*owner_)) Report(*owner_, "tappable", {{"tappable", interactable}});
+}
+
+void Canvas::SetSortingOrder(int order) {
+  if (sortingOrder_ == order) return;
+  sortingOrder_ = order;
+  owner_->engine().Changes().PictureChanged();
 }
 
 void AudioSource::SetClip(const std::string& clip) {
   if (clip_ == clip) return;
   clip_ = clip;
-  Report(*owner_, "audioClip", {{"clip", clip}});
+  if (Traced(*owner_)) Report(*owner_, "audioClip", {{"clip", clip}});
 }
 
 void AudioSource::Play() {
   owner_->engine().Audio().Play(id_, clip_, loop_, muted_);
-  Report(*owner_, "audioPlay", {{"clip", clip_}, {"muted", muted_}});
+  if (Traced(*owner_)) Report(*owner_, "audioPlay", {{"clip", clip_}, {"muted", muted_}});
 }
 
 void AudioSource::Stop() {
   owner_->engine().Audio().Stop(id_);
-  Report(*owner_, "audioStop", {});
+  if (Traced(*owner_)) Report(*owner_, "audioStop", {});
 }
 
 bool AudioSource::IsPlaying() const {
@@ -104,7 +120,7 @@ void AudioSource::SetMuted(bool muted) {
   if (muted_ == muted) return;
   muted_ = muted;
   owner_->engine().Audio().SetMuted(id_, muted);
-  Report(*owner_, muted ? "audioMute" : "audioUnmute", {});
+  if (Traced(*owner_)) Report(*owner_, muted ? "audioMute" : "audioUnmute", {});
 }
 
 std::string LimitCodePoints(std::string_view text, int limit) {

@@ -104,7 +104,7 @@ class Canvas {
   explicit Canvas(GameObject& owner) : owner_(&owner) {}
 
   [[nodiscard]] int SortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  void SetSortingOrder(int order);
 
  private:
   friend class LayoutLoader;

@@ -54,21 +54,29 @@ void Engine::ReadScreenTable() {
   std::optional<std::string> bytes = resources_.Load(file);
   if (!bytes) throw LayoutError(file + ": missing screen table");
   pugi::xml_document document;
-  pugi::xml_parse_result parsed = document.load_buffer(bytes->data(), bytes->size());
-  if (!parsed) {
-    throw LayoutError(file + ":" + std::to_string(LineOfOffset(*bytes, parsed.offset)) + ": " +
-                      parsed.description());
+  if (std::optional<std::string> malformed = ParseXml(document, *bytes, file)) {
+    throw LayoutError(*malformed);
   }
   for (pugi::xml_node screen : document.child("screens").children("screen")) {
     int index = screen.attribute("index").as_int(-1);
+    std::string name = screen.attribute("name").as_string();
     std::string layout = screen.attribute("layout").as_string();
-    if (index != static_cast<int>(screenLayouts_.size()) || layout.empty()) {
+    if (index != static_cast<int>(screenLayouts_.size()) || layout.empty() ||
+        (!name.empty() && ScreenIndex(name) != -1)) {
       throw LayoutError(file + ":" + std::to_string(LineOf(*bytes, screen)) +
-                        ": <screen>: screens must be listed by index from 0, each with a layout");
+                        ": <screen>: screens must be listed by index from 0, each with a layout "
+                        "and a name no other screen has");
     }
+    screenNames_.push_back(std::move(name));
     screenLayouts_.push_back("layouts/" + layout);
   }
   if (screenLayouts_.empty()) throw LayoutError(file + ": no screens listed");
+}
+
+int Engine::ScreenIndex(std::string_view name) const {
+  if (name.empty()) return -1;
+  const auto found = std::find(screenNames_.begin(), screenNames_.end(), name);
+  return found == screenNames_.end() ? -1 : static_cast<int>(found - screenNames_.begin());
 }
 
 void Engine::LoadScreen(int index) {
@@ -77,6 +85,19 @@ void Engine::LoadScreen(int index) {
     return;
   }
   pendingScreen_ = index;
+}
+
+void Engine::LoadScreen(std::string_view name) {
+  if (ScreenIndex(name) == -1) {
+    Log("no screen is named '" + std::string(name) + "'; staying on this screen");
+    return;
+  }
+  LoadScreen(ScreenIndex(name));
+}
+
+void Engine::LoadScreenNow(std::string_view name) {
+  if (ScreenIndex(name) == -1) throw LayoutError("no screen is named '" + std::string(name) + "'");
+  LoadScreenNow(ScreenIndex(name));
 }
 
 void Engine::UnloadScreen() {
@@ -97,6 +118,7 @@ void Engine::LoadScreenNow(int index) {
   if (Tracing())
     Trace("screen", {{"index", index}, {"layout", screenLayouts_[static_cast<size_t>(index)]}});
   screenRoots_ = std::move(roots);
+  changes_.PictureChanged();
   // Awake for the whole screen first, in tree order, then OnEnable for what is shown: a
   // behaviour may look up any other object of the screen in its Awake.
   std::vector<Behaviour*> created = awaitingStart_;
@@ -124,24 +146,28 @@ void Engine::ForEachBehaviour(Hook&& hook) {
 
 void Engine::RunStarts() {
   if (awaitingStart_.empty()) return;
+  changes_.Stirred();
   std::vector<Behaviour*> starting;
   starting.swap(awaitingStart_);
   for (Behaviour* behaviour : starting) behaviour->Start();
 }
 
-void Engine::Frame(double seconds) {
-  clock_.BeginFrame(seconds);
+void Engine::Frame(double seconds, double idleSeconds) {
+  clock_.BeginFrame(seconds, idleSeconds);
   scheduler_.BeginFrame(clock_.FrameCount());
+  changes_.BeginFrame();
   RunStarts();
   ProcessInput();
+  bool fixedStepRan = false;
   while (clock_.TakeFixedStep()) {
+    fixedStepRan = true;
     ForEachBehaviour([](Behaviour& behaviour) { behaviour.FixedUpdate(); });
   }
   ForEachBehaviour([](Behaviour& behaviour) { behaviour.Update(); });
   float delta = clock_.DeltaTime();
   for (const auto& root : screenRoots_) UpdateAnimators(*root, delta);
   for (const auto& root : survivors_) UpdateAnimators(*root, delta);
-  scheduler_.ResumeDue(clock_.Time());
+  if (scheduler_.ResumeDue(clock_.Time())) changes_.Stirred();
   FlushDestroyed();
   backDown_ = false;
   if (pendingScreen_ >= 0) {
@@ -149,11 +175,22 @@ void Engine::Frame(double seconds) {
     pendingScreen_ = -1;
     LoadScreenNow(index);
   }
+  changes_.EndFrame(fixedStepRan, clock_.TimeScale() == 0.0F);
+}
+
+std::optional<double> Engine::SecondsToNextDeadline() const {
+  const std::optional<double> deadline = scheduler_.NextDeadline();
+  const auto scale = static_cast<double>(clock_.TimeScale());
+  if (!deadline || scale <= 0.0) return std::nullopt;
+  return std::max(0.0, (*deadline - clock_.Time()) / scale);
 }
 
 void Engine::UpdateAnimators(GameObject& object, float deltaTime) {
   if (!object.ActiveSelf()) return;
-  if (Animator* animator = object.animator()) animator->Update(deltaTime);
+  if (Animator* animator = object.animator()) {
+    animator->Update(deltaTime);
+    changes_.Animating(animator->Outlook());
+  }
   for (const auto& child : object.Children()) UpdateAnimators(*child, deltaTime);
 }
 
@@ -194,20 +231,7 @@ Behaviour* Engine::FindDumpable(std::string_view dumpName) const {
 }
 
 GameObject* Engine::FindPath(std::string_view path) const {
-  size_t slash = path.find('/');
-  std::string_view first = path.substr(0, slash);
-  GameObject* object = nullptr;
-  for (const auto* roots : {&screenRoots_, &survivors_}) {
-    for (const auto& root : *roots) {
-      if (object == nullptr && root->Name() == first) object = root.get();
-    }
-  }
-  while (object != nullptr && slash != std::string_view::npos) {
-    size_t next = path.find('/', slash + 1);
-    object = object->FindChild(path.substr(slash + 1, next - slash - 1));
-    slash = next;
-  }
-  return object;
+  return FindPathIn({&screenRoots_, &survivors_}, path);
 }
 
 ObjectRef Engine::Instantiate(const GameObject& original, GameObject& parent) {
@@ -225,14 +249,15 @@ void Engine::Destroy(const ObjectRef& object) {
 
 void Engine::FlushDestroyed() {
   if (destroyQueue_.empty()) return;
+  changes_.PictureChanged();
   std::vector<ObjectRef> doomed;
   doomed.swap(destroyQueue_);
   for (const ObjectRef& ref : doomed) {
-    GameObject* object = ref.Get();
+    GameObject* object = ref.TryGet();
     if (object == nullptr) continue;
     if (Tracing()) Trace("destroy", {{"object", object->Path()}});
     if (GameObject* parent = object->Parent()) {
-      std::unique_ptr<GameObject> owned = parent->DetachChild(*object);
+      parent->DestroyChild(*object);
       continue;
     }
     for (auto* roots : {&screenRoots_, &survivors_}) {
@@ -262,11 +287,13 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
     screenRoots_.erase(found);
   }
   survivors_.push_back(std::move(owned));
+  changes_.PictureChanged();
 }
 
 void Engine::SetTimeScale(float scale) {
   if (clock_.TimeScale() == scale) return;
   clock_.SetTimeScale(scale);
+  changes_.Stirred();
   if (Tracing()) Trace("timeScale", {{"scale", scale}});
 }
 
@@ -283,6 +310,9 @@ void Engine::QueueText(const ObjectRef& field, std::string text) {
 }
 
 void Engine::ProcessInput() {
+  if (backQueued_ || !focusQueue_.empty() || !textQueue_.empty() || !tapQueue_.empty()) {
+    changes_.Stirred();
+  }
   if (backQueued_) {
     backQueued_ = false;
     backDown_ = true;
@@ -300,7 +330,7 @@ void Engine::ProcessInput() {
     std::vector<PendingText> texts;
     texts.swap(textQueue_);
     for (const PendingText& text : texts) {
-      GameObject* field = text.field.Get();
+      GameObject* field = text.field.TryGet();
       if (field != nullptr && field->input() != nullptr) field->input()->SetText(text.text);
     }
   }
@@ -308,7 +338,7 @@ void Engine::ProcessInput() {
   std::vector<PendingTap> taps;
   taps.swap(tapQueue_);
   for (const PendingTap& tap : taps) {
-    GameObject* target = tap.target.Get();
+    GameObject* target = tap.target.TryGet();
     bool tappable = target != nullptr && target->ActiveInHierarchy() &&
                     target->button() != nullptr && target->button()->Interactable();
     if (!tappable) {
@@ -318,6 +348,11 @@ void Engine::ProcessInput() {
     if (Tracing()) Trace("tap", {{"object", target->Path()}});
     target->button()->Click();
   }
+}
+
+const ContentCatalogue& Engine::Content() {
+  if (!content_) content_.emplace(resources_);
+  return *content_;
 }
 
 void Engine::Quit() {

@@ -11,6 +11,8 @@
 #include "platform/animation_clip.h"
 #include "platform/audio_output.h"
 #include "platform/behaviour.h"
+#include "platform/change_tracker.h"
+#include "platform/content_catalogue.h"
 #include "platform/game_clock.h"
 #include "platform/game_object.h"
 #include "platform/object_ref.h"
@@ -52,11 +54,19 @@ class Engine {
   [[nodiscard]] BehaviourRegistry& Registry() { return registry_; }
   [[nodiscard]] ObjectRegistry& Objects() { return objects_; }
 
-  // Screens by index, as assets/layouts/screens.xml lists them.
+  // Screens by name and index, as assets/layouts/screens.xml lists them.
   [[nodiscard]] int ScreenCount() const { return static_cast<int>(screenLayouts_.size()); }
+  // The index of the screen of that name, or -1.
+  [[nodiscard]] int ScreenIndex(std::string_view name) const;
+  // The layout file of a screen ("layouts/match.xml").
+  [[nodiscard]] const std::string& ScreenLayout(int index) const {
+    return screenLayouts_.at(static_cast<size_t>(index));
+  }
   // Loads at the end of the current frame, as engines do.
+  void LoadScreen(std::string_view name);
   void LoadScreen(int index);
   // Loads at once; the backends use it for the first screen. Throws LayoutError.
+  void LoadScreenNow(std::string_view name);
   void LoadScreenNow(int index);
   [[nodiscard]] int CurrentScreen() const { return currentScreen_; }
   [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& ScreenRoots() const {
@@ -66,7 +76,15 @@ class Engine {
     return survivors_;
   }
 
-  void Frame(double seconds);
+  // One frame of `seconds`, after `idleSeconds` in which the backend slept because nothing could
+  // change (see GameClock::BeginFrame).
+  void Frame(double seconds, double idleSeconds = 0.0);
+
+  // Whether the picture changed and what the coming frames can bring.
+  [[nodiscard]] ChangeTracker& Changes() { return changes_; }
+  // Real seconds until the earliest waiting sequence is due; nothing when none waits or the
+  // clock stands still.
+  [[nodiscard]] std::optional<double> SecondsToNextDeadline() const;
 
   // Depth first through the objects that survive screen loads, then through the screen,
   // passing over objects that are to be destroyed at the end of this frame.
@@ -97,6 +115,8 @@ class Engine {
   [[nodiscard]] PreferenceStore& Prefs() { return prefs_; }
   [[nodiscard]] Random& Rand() { return random_; }
   [[nodiscard]] const Resources& Assets() const { return resources_; }
+  // The sprites and clips of the content folder, listed on first use.
+  [[nodiscard]] const ContentCatalogue& Content();
   [[nodiscard]] AudioOutput& Audio() { return audio_; }
   [[nodiscard]] AnimationLibrary& Animations() { return animations_; }
   [[nodiscard]] SystemLanguageSource& Language() { return language_; }
@@ -144,9 +164,12 @@ class Engine {
   BehaviourRegistry registry_;
   ObjectRegistry objects_;
   AnimationLibrary animations_;
+  std::optional<ContentCatalogue> content_;
   GameClock clock_;
   Scheduler scheduler_;
+  ChangeTracker changes_;
 
+  std::vector<std::string> screenNames_;
   std::vector<std::string> screenLayouts_;
   std::vector<std::unique_ptr<GameObject>> screenRoots_;
   std::vector<std::unique_ptr<GameObject>> survivors_;

@@ -25,6 +25,7 @@ void FlushingPreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void FlushingPreferenceStore::BeginGroup() {
+  if (!inGroup_) heldAtBegin_ = inner_->Notice() == StoreNotice::kSaveFailed;
   inner_->BeginGroup();
   inGroup_ = true;
 }
@@ -33,7 +34,7 @@ void FlushingPreferenceStore::CommitGroup() {
   inner_->CommitGroup();
   if (!inGroup_) return;
   inGroup_ = false;
-  if (unflushed_) Landed();
+  if (unflushed_ || heldAtBegin_) Landed();
 }
 
 void FlushingPreferenceStore::Landed() {

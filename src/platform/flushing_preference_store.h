@@ -7,11 +7,12 @@
 
 namespace homeward {
 
-// Passes every call to the store it owns and calls `flush` each time writes have landed there:
-// after a write outside a group and after the commit of the outermost group, never in the
-// middle of one. A host whose files live in memory until it copies them somewhere lasting (a
-// browser's IndexedDB) flushes then, so a half-written record is never what it keeps. The host
-// owns it in place of the store it wraps; it flushes once more when it goes.
+// Passes every call to the store it owns and calls `flush` each time writes may have landed
+// there: after a write outside a group and after the commit of a group that wrote something or
+// found earlier writes held (the commit tries them again), never in the middle of one. A host whose
+// files live in memory until it copies them somewhere lasting (a browser's IndexedDB) flushes then,
+// so a half-written record is never what it keeps. The host owns it in place of the store it wraps;
+// it flushes once more when it goes.
 class FlushingPreferenceStore final : public PreferenceStore {
  public:
   FlushingPreferenceStore(std::unique_ptr<PreferenceStore> inner, std::function<void()> flush)
@@ -29,6 +30,7 @@ class FlushingPreferenceStore final : public PreferenceStore {
   void BeginGroup() override;
   void CommitGroup() override;
   [[nodiscard]] std::vector<Entry> All() const override { return inner_->All(); }
+  [[nodiscard]] StoreNotice Notice() const override { return inner_->Notice(); }
 
  private:
   void Landed();
@@ -37,6 +39,8 @@ class FlushingPreferenceStore final : public PreferenceStore {
   std::function<void()> flush_;
   bool inGroup_ = false;
   bool unflushed_ = false;
+  // Writes that did not land when the group began; its commit tries them again.
+  bool heldAtBegin_ = false;
 };
 
 }  // namespace homeward

@@ -1,5 +1,7 @@
 #include "platform/game_clock.h"
 
+#include <cmath>
+
 namespace homeward {
 
 namespace {
@@ -8,18 +10,25 @@ namespace {
 constexpr float kSmoothing = 0.2F;
 }  // namespace
 
-void GameClock::BeginFrame(double unscaledSeconds) {
+void GameClock::BeginFrame(double unscaledSeconds, double idleSeconds) {
   if (unscaledSeconds < 0.0) unscaledSeconds = 0.0;
+  if (idleSeconds < 0.0) idleSeconds = 0.0;
   ++frameCount_;
-  unscaledTime_ += unscaledSeconds;
-  double scaled = unscaledSeconds * static_cast<double>(timeScale_);
-  time_ += scaled;
-  deltaTime_ = static_cast<float>(scaled);
+  unscaledTime_ += unscaledSeconds + idleSeconds;
+  const auto scale = static_cast<double>(timeScale_);
+  const double scaled = unscaledSeconds * scale;
+  const double scaledWithIdle = (unscaledSeconds + idleSeconds) * scale;
+  time_ += scaledWithIdle;
+  // The fixed steps of the wait are passed over, keeping their phase: nothing moved in them,
+  // and a game left alone for hours would otherwise spend its next frame catching up.
+  fixedTime_ += std::floor(idleSeconds * scale / kFixedDeltaTime) * kFixedDeltaTime;
+  deltaTime_ = static_cast<float>(scaledWithIdle);
+  const auto paced = static_cast<float>(scaled);
   if (!smoothedOnce_) {
-    smoothDeltaTime_ = deltaTime_;
+    smoothDeltaTime_ = paced;
     smoothedOnce_ = true;
   } else {
-    smoothDeltaTime_ += (deltaTime_ - smoothDeltaTime_) * kSmoothing;
+    smoothDeltaTime_ += (paced - smoothDeltaTime_) * kSmoothing;
   }
 }
 

@@ -9,8 +9,11 @@ class GameClock {
  public:
   static constexpr double kFixedDeltaTime = 0.02;
 
-  // Starts a frame that lasted `unscaledSeconds` of real or simulated time.
-  void BeginFrame(double unscaledSeconds);
+  // Starts a frame that lasted `unscaledSeconds` of real or simulated time, after a wait of
+  // `idleSeconds` in which nothing could change. The wait counts for every clock and deadline
+  // but not for the smoothed frame time, which follows the pace of frames that are drawn, and
+  // the fixed steps that fall in it do not come.
+  void BeginFrame(double unscaledSeconds, double idleSeconds = 0.0);
   // The next fixed step that is due, if any; call until it answers false.
   [[nodiscard]] bool TakeFixedStep();
 

@@ -1,6 +1,8 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 #include "platform/engine.h"
 
@@ -12,7 +14,7 @@ GameObject::GameObject(Engine& engine, std::string name)
 GameObject::~GameObject() {
   children_.clear();
   engine_->Forget(*this);
-  engine_->Objects().Remove(ref_);
+  engine_->Objects().Remove(ref_, Path());
 }
 
 GameObject* GameObject::Child(int index) const {
@@ -28,6 +30,7 @@ GameObject* GameObject::FindChild(std::string_view name) const {
 }
 
 GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child) {
+  engine_->Changes().PictureChanged();
   child->parent_ = this;
   children_.push_back(std::move(child));
   return *children_.back();
@@ -39,8 +42,18 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
   if (found == children_.end()) return nullptr;
   std::unique_ptr<GameObject> detached = std::move(*found);
   children_.erase(found);
+  engine_->Changes().PictureChanged();
   detached->parent_ = nullptr;
   return detached;
+}
+
+void GameObject::DestroyChild(GameObject& child) {
+  auto found = std::find_if(children_.begin(), children_.end(),
+                            [&child](const auto& owned) { return owned.get() == &child; });
+  if (found == children_.end()) return;
+  const std::unique_ptr<GameObject> doomed = std::move(*found);
+  children_.erase(found);
+  engine_->Changes().PictureChanged();
 }
 
 std::string GameObject::Path() const {
@@ -58,6 +71,7 @@ bool GameObject::ActiveInHierarchy() const {
 void GameObject::SetActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  engine_->Changes().PictureChanged();
   if (engine_->Tracing()) engine_->Trace(active ? "show" : "hide", {{"object", Path()}});
   if (active && ActiveInHierarchy()) CallOnEnable();
 }
@@ -70,10 +84,23 @@ void GameObject::CallOnEnable() {
 }
 
 void GameObject::SetPosition(Vector2 position) {
-  position_ = position;
+  MoveTo(position);
   if (engine_->Tracing()) {
     engine_->Trace("position", {{"object", Path()}, {"x", position.x}, {"y", position.y}});
   }
+}
+
+void GameObject::MoveTo(Vector2 position) {
+  // Stored even when equal, so that a zero keeps the sign it was given.
+  const bool moved = !(position_ == position);
+  position_ = position;
+  if (moved) engine_->Changes().PictureChanged();
+}
+
+void GameObject::SetSize(Vector2 size) {
+  const bool resized = !(size_ == size);
+  size_ = size;
+  if (resized) engine_->Changes().PictureChanged();
 }
 
 Image& GameObject::AddImage() {
@@ -167,6 +194,43 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
   }
   for (const auto& child : children_) copy->AddChild(child->CloneTree());
   return copy;
+}
+
+std::optional<int> ParseChildIndex(std::string_view text) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+
+GameObject* WalkPath(GameObject* object, std::string_view steps, bool indexSteps) {
+  size_t start = 0;
+  while (object != nullptr && start < steps.size()) {
+    size_t end = steps.find('/', start);
+    if (end == std::string_view::npos) end = steps.size();
+    const std::string_view step = steps.substr(start, end - start);
+    GameObject* child = object->FindChild(step);
+    if (child == nullptr && indexSteps) {
+      const std::optional<int> index = ParseChildIndex(step);
+      child = index ? object->Child(*index) : nullptr;
+    }
+    object = child;
+    start = end + 1;
+  }
+  return object;
+}
+
+GameObject* FindPathIn(std::initializer_list<const ObjectRoots*> rootLists, std::string_view path) {
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (const ObjectRoots* roots : rootLists) {
+    for (const auto& root : *roots) {
+      if (root->Name() != first) continue;
+      return slash == std::string_view::npos ? root.get()
+                                             : WalkPath(root.get(), path.substr(slash + 1));
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace homeward

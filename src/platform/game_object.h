@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,8 @@ class GameObject {
   }
   GameObject& AddChild(std::unique_ptr<GameObject> child);
   [[nodiscard]] std::unique_ptr<GameObject> DetachChild(GameObject& child);
+  // Destroys a child where it stands, so that it still knows its whole path as it goes.
+  void DestroyChild(GameObject& child);
   // "Board/Dice/P1" from the root of its tree.
   [[nodiscard]] std::string Path() const;
 
@@ -51,9 +54,9 @@ class GameObject {
   [[nodiscard]] Vector2 Position() const { return position_; }
   void SetPosition(Vector2 position);
   // Moves without a trace record: the glides of tokens move every fixed step.
-  void MoveTo(Vector2 position) { position_ = position; }
+  void MoveTo(Vector2 position);
   [[nodiscard]] Vector2 Size() const { return size_; }
-  void SetSize(Vector2 size) { size_ = size; }
+  void SetSize(Vector2 size);
 
   [[nodiscard]] Image* image() const { return image_.get(); }
   [[nodiscard]] TextLabel* text() const { return text_.get(); }
@@ -110,5 +113,20 @@ class GameObject {
   std::unique_ptr<AudioSource> audio_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
 };
+
+using ObjectRoots = std::vector<std::unique_ptr<GameObject>>;
+
+// A child's index written out ("2"); nothing for anything else.
+[[nodiscard]] std::optional<int> ParseChildIndex(std::string_view text);
+
+// The object `steps` ("Board/Dice/P1") below `object`, each step the name of a child, or, with
+// `indexSteps`, a child's index where no child has that name; `object` itself for no steps, and
+// nothing when a step names no child.
+[[nodiscard]] GameObject* WalkPath(GameObject* object, std::string_view steps,
+                                   bool indexSteps = false);
+// The object at `path` ("Canvas/Board/Dice/P1"): the first root of the lists, in their order,
+// named like the path's first step, and the rest of the path below it.
+[[nodiscard]] GameObject* FindPathIn(std::initializer_list<const ObjectRoots*> rootLists,
+                                     std::string_view path);
 
 }  // namespace homeward

@@ -1,6 +1,7 @@
 #include "platform/layout_loader.h"
 
 #include <charconv>
+#include <cmath>
 #include <pugixml.hpp>
 #include <set>
 
@@ -35,6 +36,7 @@ class LayoutLoader {
   std::unique_ptr<GameObject> BuildObject(const pugi::xml_node& node);
   void BuildPart(GameObject& object, const pugi::xml_node& node);
   float FloatAttribute(const pugi::xml_node& node, const char* name, float fallback) const;
+  int IntegerAttribute(const pugi::xml_node& node, const char* name, int fallback) const;
   Color ColourAttribute(const pugi::xml_node& node, const char* name, Color fallback) const;
   std::string SpriteAttribute(const pugi::xml_node& node, const char* name) const;
   std::string ClipAttribute(const pugi::xml_node& node, const char* name) const;
@@ -66,7 +68,23 @@ float LayoutLoader::FloatAttribute(const pugi::xml_node& node, const char* name,
   if (error != std::errc() || end != text.data() + text.size()) {
     Fail(node, std::string("attribute ") + name + " is not a number: '" + text + "'");
   }
+  // "nan" and "inf" parse, but an object placed or sized by them silently vanishes.
+  if (!std::isfinite(value)) {
+    Fail(node, std::string("attribute ") + name + " is not a finite number: '" + text + "'");
+  }
   return value;
+}
+
+int LayoutLoader::IntegerAttribute(const pugi::xml_node& node, const char* name,
+                                   int fallback) const {
+  const float value = FloatAttribute(node, name, static_cast<float>(fallback));
+  // Beyond this a float no longer converts to an int.
+  constexpr float kLimit = 2147483520.0F;
+  if (value < -kLimit || value > kLimit) {
+    Fail(node, std::string("attribute ") + name + " is out of range: '" +
+                   node.attribute(name).as_string() + "'");
+  }
+  return static_cast<int>(value);
 }
 
 Color LayoutLoader::ColourAttribute(const pugi::xml_node& node, const char* name,
@@ -91,16 +109,14 @@ Color LayoutLoader::ColourAttribute(const pugi::xml_node& node, const char* name
 std::string LayoutLoader::SpriteAttribute(const pugi::xml_node& node, const char* name) const {
   std::string sprite = node.attribute(name).as_string();
   if (sprite.empty()) Fail(node, std::string("missing attribute ") + name);
-  if (!engine_.Assets().Find("sprites/" + sprite + ".svg")) {
-    Fail(node, "missing sprite '" + sprite + "'");
-  }
+  if (!engine_.Content().HasSprite(sprite)) Fail(node, "missing sprite '" + sprite + "'");
   return sprite;
 }
 
 std::string LayoutLoader::ClipAttribute(const pugi::xml_node& node, const char* name) const {
   std::string clip = node.attribute(name).as_string();
   if (clip.empty()) Fail(node, std::string("missing attribute ") + name);
-  if (!engine_.Assets().Find("audio/" + clip + ".ogg")) Fail(node, "missing clip '" + clip + "'");
+  if (!engine_.Content().HasClip(clip)) Fail(node, "missing clip '" + clip + "'");
   return clip;
 }
 
@@ -162,13 +178,13 @@ void LayoutLoader::BuildPart(GameObject& object, const pugi::xml_node& node) {
     if (node.attribute("onClick")) buttons_.push_back({&object, node});
   } else if (element == "input") {
     TextInput& input = object.AddInput();
-    input.characterLimit_ = static_cast<int>(FloatAttribute(node, "limit", 0.0F));
+    input.characterLimit_ = IntegerAttribute(node, "limit", 0);
     input.text_ = LimitCodePoints(node.attribute("value").as_string(), input.characterLimit_);
     if (node.attribute("interactable")) {
       input.interactable_ = node.attribute("interactable").as_bool();
     }
   } else if (element == "canvas") {
-    object.AddCanvas().sortingOrder_ = static_cast<int>(FloatAttribute(node, "order", 0.0F));
+    object.AddCanvas().sortingOrder_ = IntegerAttribute(node, "order", 0);
   } else if (element == "animator") {
     std::string controllerName = node.attribute("controller").as_string();
     if (controllerName.empty()) Fail(node, "missing attribute controller");
@@ -193,20 +209,7 @@ void LayoutLoader::BuildPart(GameObject& object, const pugi::xml_node& node) {
 
 GameObject* LayoutLoader::Resolve(const pugi::xml_node& node, const std::string& path) const {
   if (path.empty()) Fail(node, "empty object path");
-  size_t slash = path.find('/');
-  std::string first = path.substr(0, slash);
-  GameObject* object = nullptr;
-  for (const auto& root : roots_) {
-    if (root->Name() == first) {
-      object = root.get();
-      break;
-    }
-  }
-  while (object != nullptr && slash != std::string::npos) {
-    size_t next = path.find('/', slash + 1);
-    object = object->FindChild(path.substr(slash + 1, next - slash - 1));
-    slash = next;
-  }
+  GameObject* object = FindPathIn({&roots_}, path);
   if (object == nullptr) Fail(node, "missing object '" + path + "'");
   return object;
 }
@@ -245,7 +248,7 @@ class LayoutFieldBinder final : public FieldVisitor {
   void Integer(std::string_view name, int& value) override {
     pugi::xml_node field = Field(name);
     Required(field, "value");
-    value = static_cast<int>(loader_.FloatAttribute(field, "value", static_cast<float>(value)));
+    value = loader_.IntegerAttribute(field, "value", value);
   }
   void Position(std::string_view name, Vector2& value) override {
     pugi::xml_node field = Field(name);
@@ -375,10 +378,8 @@ void LayoutLoader::BindButton(const PendingButton& pending) {
 
 std::vector<std::unique_ptr<GameObject>> LayoutLoader::Load() {
   pugi::xml_document document;
-  pugi::xml_parse_result parsed = document.load_buffer(bytes_.data(), bytes_.size());
-  if (!parsed) {
-    throw LayoutError(file_ + ":" + std::to_string(LineOfOffset(bytes_, parsed.offset)) + ": " +
-                      parsed.description());
+  if (std::optional<std::string> malformed = ParseXml(document, bytes_, file_)) {
+    throw LayoutError(*malformed);
   }
   pugi::xml_node root = document.child("layout");
   if (!root) throw LayoutError(file_ + ":1: the root element must be <layout>");

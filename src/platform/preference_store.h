@@ -7,10 +7,25 @@
 
 namespace homeward {
 
+// What the player is to be told about where their settings and match are kept. The store knows
+// it best, so it says; every screen shows it in one line.
+enum class StoreNotice {
+  kNone,           // everything written is kept
+  kSaveFailed,     // the last writes did not reach the file; they are held and tried again
+  kReadOnly,       // the file is read but cannot be written: changes last for this run
+  kNewerVersion,   // a newer version of the game keeps the file, left alone: nothing is kept
+  kNoDataFolder,   // there is no user data folder to keep a file in: nothing is kept
+  kNotKept,        // no store can be kept in the file: nothing is kept
+  kRefusedByHost,  // the host keeps no files for the game (a browser in private mode): nothing is
+                   // kept
+};
+
 // The key-value store that keeps settings and the saved match across runs. Values are integers
 // or strings; reading an integer under a missing key gives 0, a string under a missing key "".
 // A group of writes between BeginGroup and CommitGroup lands all together or not at all, so a
-// record spread over several keys can never be read half-written after a crash.
+// record spread over several keys can never be read half-written after a crash. A write that
+// does not land is never dropped: the store holds it, reads it back, says so through Notice and
+// tries it again with the next write or commit.
 class PreferenceStore {
  public:
   using Value = std::variant<int, std::string>;
@@ -40,6 +55,9 @@ class PreferenceStore {
 
   // Every entry, sorted by key; used by state dumps and tests.
   [[nodiscard]] virtual std::vector<Entry> All() const = 0;
+
+  // What the player should be told about this store now.
+  [[nodiscard]] virtual StoreNotice Notice() const = 0;
 };
 
 // Commits on scope exit, so an early return cannot leave a group open.

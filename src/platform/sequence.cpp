@@ -66,6 +66,7 @@ void Scheduler::Park(Sequence::Handle handle, double deadline) {
 void Scheduler::Resume(Sequence::Handle handle) {
   double previousTime = runningTime_;
   runningTime_ = handle.promise().logicalTime;
+  ++runs_;
   ++running_;
   handle.resume();
   --running_;
@@ -73,10 +74,16 @@ void Scheduler::Resume(Sequence::Handle handle) {
   if (handle.done()) handle.destroy();
 }
 
-void Scheduler::ResumeDue(double now) {
+std::optional<double> Scheduler::NextDeadline() const {
+  if (waiting_.empty()) return std::nullopt;
+  return waiting_.front().deadline;
+}
+
+bool Scheduler::ResumeDue(double now) {
   // Frame times summed in floating point land a hair short of round deadlines (ten frames of
   // 0.01 s make 0.0999...); a deadline that close counts as reached.
   const double reached = now + 1e-9;
+  bool resumed = false;
   while (!waiting_.empty() && waiting_.front().deadline <= reached) {
     std::pop_heap(waiting_.begin(), waiting_.end(), Later);
     Parked due = waiting_.back();
@@ -87,12 +94,14 @@ void Scheduler::ResumeDue(double now) {
     }
     due.handle.promise().logicalTime = due.deadline;
     Resume(due.handle);
+    resumed = true;
   }
   for (const Parked& parked : deferred_) {
     waiting_.push_back(parked);
     std::push_heap(waiting_.begin(), waiting_.end(), Later);
   }
   deferred_.clear();
+  return resumed;
 }
 
 void Scheduler::CancelAll() {

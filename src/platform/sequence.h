@@ -2,6 +2,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -72,12 +73,17 @@ class Scheduler {
   void BeginFrame(long long frame) { currentFrame_ = frame; }
   void Start(Sequence sequence, Behaviour* owner, double now);
   // Resumes every sequence whose deadline is at or before `now` and whose wait began in an
-  // earlier frame.
-  void ResumeDue(double now);
+  // earlier frame; true when any did.
+  bool ResumeDue(double now);
   void CancelAll();
   void CancelOwnedBy(const Behaviour* owner);
 
   [[nodiscard]] std::size_t Waiting() const { return waiting_.size(); }
+  // How many times a sequence has run so far, from its start or a wait: a frame in which this
+  // does not change ran no sequence code.
+  [[nodiscard]] std::uint64_t Runs() const { return runs_; }
+  // The earliest deadline of a waiting sequence, in game time; nothing when none waits.
+  [[nodiscard]] std::optional<double> NextDeadline() const;
   void Park(Sequence::Handle handle, double deadline);
 
  private:
@@ -93,6 +99,7 @@ class Scheduler {
   std::vector<Parked> waiting_;  // a binary heap, earliest first
   std::vector<Parked> deferred_;
   std::uint64_t nextOrder_ = 0;
+  std::uint64_t runs_ = 0;
   long long currentFrame_ = 0;
   double runningTime_ = 0.0;
   int running_ = 0;

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstdio>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -60,15 +63,23 @@ class StatementUse {
   return text != nullptr ? std::string(reinterpret_cast<const char*>(text), bytes) : std::string{};
 }
 
-// Reads the value held in the columns int_value and text_value starting at `first`.
-[[nodiscard]] std::optional<PreferenceStore::Value> ColumnValue(sqlite3_stmt* statement,
-                                                                int first) {
+// The value held in the columns int_value and text_value starting at `first`. An integer beyond
+// 32 bits, or a value of a type this store never writes, cannot be anything the game stored: it
+// is damaged, reads as missing, and `damage` says what it holds.
+[[nodiscard]] std::optional<PreferenceStore::Value> ColumnValue(sqlite3_stmt* statement, int first,
+                                                                std::string& damage) {
   if (sqlite3_column_type(statement, first) == SQLITE_INTEGER) {
-    return sqlite3_column_int(statement, first);
+    const sqlite3_int64 number = sqlite3_column_int64(statement, first);
+    if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
+      return static_cast<int>(number);
+    }
+    damage = "holds " + std::to_string(number) + ", beyond any integer the game stores";
+    return std::nullopt;
   }
   if (sqlite3_column_type(statement, first + 1) == SQLITE_TEXT) {
     return ColumnText(statement, first + 1);
   }
+  damage = "holds a value of a kind the game never stores";
   return std::nullopt;
 }
 
@@ -168,13 +179,30 @@ template <typename RowReader>
   return !error;
 }
 
-enum class Verdict { kReady, kForeign, kUnusable };
+// The file as a URI that SQLite opens read-only without locks or a write-ahead log, for a folder
+// where not even the log's index can be made.
+[[nodiscard]] std::string ImmutableUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (const unsigned char c : file.string()) {
+    const bool plain =
+        std::isalnum(c) != 0 || c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+    if (plain) {
+      uri += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+enum class Verdict { kReady, kForeign, kNewer, kUnusable };
 
 }  // namespace
 
 struct SqlitePreferenceStore::Connection {
   Database db;
-  Statement hasKey;
   Statement get;
   Statement put;
   Statement remove;
@@ -190,6 +218,7 @@ struct Attempt {
   Verdict verdict = Verdict::kUnusable;
   std::string problem;
   std::unique_ptr<SqlitePreferenceStore::Connection> connection;
+  bool readOnly = false;
 };
 
 // A file SQLite cannot read as a database, or finds damaged, is foreign; any other failure
@@ -203,8 +232,7 @@ struct Attempt {
 
 [[nodiscard]] bool PrepareAll(SqlitePreferenceStore::Connection& c) {
   sqlite3* db = c.db.get();
-  return (c.hasKey = Prepare(db, "SELECT 1 FROM prefs WHERE key = ?1")) &&
-         (c.get = Prepare(db, "SELECT int_value, text_value FROM prefs WHERE key = ?1")) &&
+  return (c.get = Prepare(db, "SELECT int_value, text_value FROM prefs WHERE key = ?1")) &&
          (c.put = Prepare(db,
                           "INSERT OR REPLACE INTO prefs(key, int_value, text_value)"
                           " VALUES (?1, ?2, ?3)")) &&
@@ -214,25 +242,37 @@ struct Attempt {
          (c.rollback = Prepare(db, "ROLLBACK"));
 }
 
-[[nodiscard]] Attempt TryOpen(const fs::path& file) {
+// `immutable`: the second try at a file in a folder this run cannot write, read as it lies.
+[[nodiscard]] Attempt TryOpen(const fs::path& file, bool immutable = false) {
   auto connection = std::make_unique<SqlitePreferenceStore::Connection>();
   sqlite3* raw = nullptr;
-  const int opened =
-      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const std::string name = immutable ? ImmutableUri(file) : file.string();
+  const int flags = immutable ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                              : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int opened = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
   connection->db.reset(raw);
   if (opened != SQLITE_OK) return Failed(raw, "opening");
+  // Another copy of the game, or a tool, may hold the file for a moment: wait rather than fail.
+  sqlite3_busy_timeout(raw, SqlitePreferenceStore::kBusyMilliseconds);
   // Closing would otherwise checkpoint a foreign file's WAL into it.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  if (sqlite3_db_readonly(raw, "main") == 1) {
-    return {Verdict::kUnusable, "it is read-only", nullptr};
-  }
+  const bool readOnly = immutable || sqlite3_db_readonly(raw, "main") == 1;
 
   // Nothing is written until the file is known to be ours, so a file moved aside keeps the
   // bytes it had.
   Stamp stamp;
-  if (!ReadStamp(raw, stamp)) return Failed(raw, "reading");
+  if (!ReadStamp(raw, stamp)) {
+    const int code = sqlite3_errcode(raw);
+    if (!immutable && (code == SQLITE_READONLY || code == SQLITE_CANTOPEN) && Exists(file)) {
+      return TryOpen(file, true);
+    }
+    return Failed(raw, "reading");
+  }
   const bool fresh = stamp.applicationId == 0 && stamp.schemaVersion == 0 && stamp.objectCount == 0;
   if (!fresh) {
+    if (stamp.applicationId == kApplicationId && stamp.schemaVersion > kSchemaVersion) {
+      return {Verdict::kNewer, "a newer version of the game keeps it", nullptr};
+    }
     if (stamp.applicationId != kApplicationId || stamp.schemaVersion != kSchemaVersion) {
       return {Verdict::kForeign, "it holds some other data", nullptr};
     }
@@ -244,6 +284,10 @@ struct Attempt {
     std::string check;
     if (!QueryText(raw, "PRAGMA quick_check", check)) return Failed(raw, "checking");
     if (check != "ok") return {Verdict::kForeign, "it is damaged: " + check, nullptr};
+  }
+  if (readOnly) {
+    if (fresh) return {Verdict::kUnusable, "it is empty and read-only", nullptr};
+    return {Verdict::kReady, {}, std::move(connection), true};
   }
 
   // Durability: in WAL mode, synchronous=NORMAL makes a commit durable the moment it returns as
@@ -265,27 +309,32 @@ struct Attempt {
     if (!PrepareAll(*connection)) return Failed(raw, "preparing");
   }
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  return {Verdict::kReady, {}, std::move(connection)};
+  return {Verdict::kReady, {}, std::move(connection), false};
 }
 
 }  // namespace
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::path& file,
-                                                                   const LogFunction& log) {
+                                                                   const LogFunction& log,
+                                                                   StoreNotice* refusal) {
   LogFunction sink = log ? log : LogFunction(Log);
   const std::string name = file.string();
   const std::string fallback = "; keeping preferences in memory";
+  auto refuse = [refusal](StoreNotice notice) {
+    if (refusal != nullptr) *refusal = notice;
+    return nullptr;
+  };
 
   std::error_code error;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), error);
   if (error) {
     sink("preferences: cannot create the folder of " + name + " (" + error.message() + ")" +
          fallback);
-    return nullptr;
+    return refuse(StoreNotice::kNoDataFolder);
   }
   if (Exists(file) && !fs::is_regular_file(file, error)) {
     sink("preferences: " + name + " is not a regular file" + fallback);
-    return nullptr;
+    return refuse(StoreNotice::kNotKept);
   }
 
   Attempt attempt = TryOpen(file);
@@ -296,49 +345,70 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
     if (!MoveAside(file, aside, error)) {
       sink(unreadable + " and could not be moved to " + aside.string() + " (" + error.message() +
            ")" + fallback);
-      return nullptr;
+      return refuse(StoreNotice::kNotKept);
     }
     sink(unreadable + "; moved it to " + aside.string() + " and started a fresh one");
     attempt = TryOpen(file);
   }
+  if (attempt.verdict == Verdict::kNewer) {
+    sink("preferences: " + name + " is left as it is, " + attempt.problem + fallback);
+    return refuse(StoreNotice::kNewerVersion);
+  }
   if (attempt.verdict != Verdict::kReady) {
     sink("preferences: cannot keep preferences in " + name + " (" + attempt.problem + ")" +
          fallback);
-    return nullptr;
+    return refuse(StoreNotice::kNotKept);
+  }
+  if (attempt.readOnly) {
+    sink("preferences: " + name +
+         " cannot be written; the settings and the match in it are used, and changes last until "
+         "the game closes");
   }
   return std::unique_ptr<SqlitePreferenceStore>(
-      new SqlitePreferenceStore(std::move(attempt.connection), std::move(sink)));
+      new SqlitePreferenceStore(std::move(attempt.connection), std::move(sink), attempt.readOnly));
 }
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<Connection> connection,
-                                             LogFunction log)
-    : connection_(std::move(connection)), log_(std::move(log)) {}
+                                             LogFunction log, bool readOnly)
+    : connection_(std::move(connection)), log_(std::move(log)), readOnly_(readOnly) {}
 
-SqlitePreferenceStore::~SqlitePreferenceStore() { CommitGroup(); }
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+  CommitGroup();
+  if (!pending_.empty() && !readOnly_) {
+    log_("preferences: " + std::to_string(pending_.size()) +
+         " changes could not be saved before the game closed and are lost");
+  }
+}
 
-void SqlitePreferenceStore::Report(std::string_view what, std::string_view consequence) const {
-  std::string line = "preferences: ";
-  line += what;
+std::string SqlitePreferenceStore::Failure(std::string_view what) const {
+  std::string line(what);
   line += " failed (";
   line += sqlite3_errmsg(connection_->db.get());
   line += ")";
-  line += consequence;
-  log_(line);
+  return line;
 }
 
-bool SqlitePreferenceStore::HasKey(std::string_view key) const {
-  StatementUse query(connection_->hasKey);
+std::optional<PreferenceStore::Value> SqlitePreferenceStore::Stored(std::string_view key) const {
+  StatementUse query(connection_->get);
   const int result = query.BindText(1, key) ? query.Step() : SQLITE_ERROR;
-  if (result != SQLITE_ROW && result != SQLITE_DONE) Report(Quoted("looking up", key), "");
-  return result == SQLITE_ROW;
+  if (result == SQLITE_DONE) return std::nullopt;
+  if (result != SQLITE_ROW) {
+    log_("preferences: " + Failure(Quoted("reading", key)));
+    return std::nullopt;
+  }
+  std::string damage;
+  std::optional<Value> value = ColumnValue(query.get(), 0, damage);
+  if (!value) log_("preferences: " + Quoted("the key", key) + " " + damage + "; read as missing");
+  return value;
 }
 
 std::optional<PreferenceStore::Value> SqlitePreferenceStore::Find(std::string_view key) const {
-  StatementUse query(connection_->get);
-  const int result = query.BindText(1, key) ? query.Step() : SQLITE_ERROR;
-  if (result == SQLITE_ROW) return ColumnValue(query.get(), 0);
-  if (result != SQLITE_DONE) Report(Quoted("reading", key), "");
-  return std::nullopt;
+  if (auto held = pending_.find(key); held != pending_.end()) return held->second;
+  return Stored(key);
+}
+
+bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+  return Find(key).has_value();
 }
 
 int SqlitePreferenceStore::GetInt(std::string_view key) const {
@@ -354,76 +424,109 @@ std::string SqlitePreferenceStore::GetString(std::string_view key) const {
 }
 
 std::vector<PreferenceStore::Entry> SqlitePreferenceStore::All() const {
-  std::vector<Entry> entries;
-  StatementUse query(connection_->all);
-  int result = SQLITE_ROW;
-  while ((result = query.Step()) == SQLITE_ROW) {
-    std::optional<Value> value = ColumnValue(query.get(), 1);
-    if (value) entries.push_back({ColumnText(query.get(), 0), std::move(*value)});
+  std::map<std::string, Value, std::less<>> merged;
+  {
+    StatementUse query(connection_->all);
+    int result = SQLITE_ROW;
+    while ((result = query.Step()) == SQLITE_ROW) {
+      std::string key = ColumnText(query.get(), 0);
+      std::string damage;
+      std::optional<Value> value = ColumnValue(query.get(), 1, damage);
+      if (value) merged.insert_or_assign(std::move(key), std::move(*value));
+    }
+    if (result != SQLITE_DONE) log_("preferences: " + Failure("listing the entries"));
   }
-  if (result != SQLITE_DONE) Report("listing the entries", "");
+  for (const auto& [key, value] : pending_) {
+    if (value) {
+      merged.insert_or_assign(key, *value);
+    } else if (auto stored = merged.find(key); stored != merged.end()) {
+      merged.erase(stored);
+    }
+  }
+  std::vector<Entry> entries;
+  entries.reserve(merged.size());
+  for (auto& [key, value] : merged) entries.push_back({key, std::move(value)});
   return entries;
+}
+
+StoreNotice SqlitePreferenceStore::Notice() const {
+  if (readOnly_) return StoreNotice::kReadOnly;
+  return failure_.empty() ? StoreNotice::kNone : StoreNotice::kSaveFailed;
 }
 
 void SqlitePreferenceStore::RollBack() {
   if (sqlite3_get_autocommit(connection_->db.get()) != 0) return;
   StatementUse rollback(connection_->rollback);
-  if (rollback.Step() != SQLITE_DONE) Report("rolling back a group of writes", "");
+  if (rollback.Step() != SQLITE_DONE) {
+    log_("preferences: " + Failure("rolling back a group of writes"));
+  }
 }
 
-void SqlitePreferenceStore::WriteFailed(std::string_view what) {
-  if (group_ != GroupState::kOpen) {
-    Report(what, "; the value is not kept");
-    return;
-  }
-  Report(what, "; the whole group of writes is dropped");
-  RollBack();
-  group_ = GroupState::kFailed;
+void SqlitePreferenceStore::Write(std::string_view key, std::optional<Value> value) {
+  pending_.insert_or_assign(std::string(key), std::move(value));
+  Flush();
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
-  if (group_ == GroupState::kFailed) return;
-  StatementUse put(connection_->put);
-  if (!put.BindText(1, key) || !put.BindInt(2, value) || put.Step() != SQLITE_DONE) {
-    WriteFailed(Quoted("writing", key));
-  }
+  Write(key, Value(value));
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
-  if (group_ == GroupState::kFailed) return;
-  StatementUse put(connection_->put);
-  if (!put.BindText(1, key) || !put.BindText(3, value) || put.Step() != SQLITE_DONE) {
-    WriteFailed(Quoted("writing", key));
-  }
+  Write(key, Value(std::string(value)));
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
-  if (group_ == GroupState::kFailed) return;
-  StatementUse remove(connection_->remove);
-  if (!remove.BindText(1, key) || remove.Step() != SQLITE_DONE) {
-    WriteFailed(Quoted("deleting", key));
-  }
+  Write(key, std::nullopt);
 }
 
 void SqlitePreferenceStore::BeginGroup() {
-  if (group_ != GroupState::kNone) return;
-  StatementUse begin(connection_->begin);
-  if (begin.Step() == SQLITE_DONE) {
-    group_ = GroupState::kOpen;
-    return;
-  }
-  Report("starting a group of writes", "; its writes are dropped");
-  group_ = GroupState::kFailed;
+  inGroup_ = true;
 }
 
 void SqlitePreferenceStore::CommitGroup() {
-  if (group_ == GroupState::kNone) return;
-  if (group_ == GroupState::kOpen) {
-    StatementUse commit(connection_->commit);
-    if (commit.Step() != SQLITE_DONE) Report("committing a group of writes", "; it is dropped");
+  inGroup_ = false;
+  Flush();
+}
+
+void SqlitePreferenceStore::Flush() {
+  if (inGroup_ || readOnly_ || pending_.empty()) return;
+  std::string failure;
+  if (StatementUse begin(connection_->begin); begin.Step() != SQLITE_DONE) {
+    failure = Failure("starting to save");
+  }
+  for (auto held = pending_.begin(); failure.empty() && held != pending_.end(); ++held) {
+    const auto& [key, value] = *held;
+    const Statement& statement = value ? connection_->put : connection_->remove;
+    StatementUse write(statement);
+    bool bound = write.BindText(1, key);
+    if (const int* number = value ? std::get_if<int>(&*value) : nullptr) {
+      bound = bound && write.BindInt(2, *number);
+    } else if (const std::string* text = value ? std::get_if<std::string>(&*value) : nullptr) {
+      bound = bound && write.BindText(3, *text);
+    }
+    if (!bound || write.Step() != SQLITE_DONE) {
+      failure = Failure(Quoted(value ? "writing" : "deleting", key));
+    }
+  }
+  if (failure.empty()) {
+    if (StatementUse commit(connection_->commit); commit.Step() != SQLITE_DONE) {
+      failure = Failure("committing");
+    }
+  }
+  if (failure.empty()) {
+    pending_.clear();
+    if (!failure_.empty()) log_("preferences: saved again; everything held back is in the file");
+    failure_.clear();
+    return;
   }
   RollBack();
-  group_ = GroupState::kNone;
+  // A disk that stays full fails every save the same way: one line for the whole stretch.
+  if (failure != failure_) {
+    log_("preferences: " + failure + "; the file keeps what was saved before, and the " +
+         std::to_string(pending_.size()) +
+         " changes since are held in memory and tried again at the next save");
+  }
+  failure_ = std::move(failure);
 }
 
 }  // namespace homeward

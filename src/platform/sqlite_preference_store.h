@@ -2,19 +2,25 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/preference_store.h"
 
 namespace homeward {
 
-// The store the real game keeps in the user's data folder: one SQLite file in WAL mode. Every
-// value lives in the database, so what a reopened store reads is exactly what was committed;
-// a write outside a group commits at once, a group commits as one transaction. The engine owns
-// the store for the run. A failing database call never stops the game: it is logged and the
-// value may be lost, but a group still lands whole or not at all.
+// The store the real game keeps in the user's data folder: one SQLite file in WAL mode. What a
+// reopened store reads is exactly what was committed; a write outside a group commits at once,
+// a group commits as one transaction. The engine owns the store for the run.
+//
+// A write that cannot land (a full disk, an I/O error, another process holding the file longer
+// than the busy timeout) never stops the game and is never dropped: it stays in memory, where
+// reads find it, the file keeps the last record that did land, and every later write or commit
+// tries it again together with what is new. Notice says so meanwhile. A file this run can read
+// but not write is used the same way, for reading only.
 class SqlitePreferenceStore final : public PreferenceStore {
  public:
   using LogFunction = std::function<void(std::string_view)>;
@@ -22,14 +28,19 @@ class SqlitePreferenceStore final : public PreferenceStore {
   // only inside the store's own source file.
   struct Connection;
 
+  // How long a write waits for another process that holds the file before it counts as failed.
+  static constexpr int kBusyMilliseconds = 2000;
+
   // Opens or creates the store at `file`, creating missing folders. A file that is not one of
   // our stores is moved aside to "<file>.broken-<YYYYmmdd-HHMMSS>" and a fresh store starts in
-  // its place. Returns nullptr when no store can be kept at `file`; the caller then falls back
-  // to memory. Every problem is one line through `log` (the services log when it is empty).
+  // its place; a store written by a newer version of the game is left as it is. Returns nullptr
+  // when no store can be kept at `file`, and then sets `*refusal` (when given) to the notice the
+  // store in memory that takes its place should give. Every problem is one line through `log`
+  // (the services log when it is empty).
   [[nodiscard]] static std::unique_ptr<SqlitePreferenceStore> Open(
-      const std::filesystem::path& file, const LogFunction& log);
+      const std::filesystem::path& file, const LogFunction& log, StoreNotice* refusal = nullptr);
 
-  // Commits a group left open.
+  // Commits a group left open, tries once more what has not landed and says what is lost.
   ~SqlitePreferenceStore() override;
 
   [[nodiscard]] bool HasKey(std::string_view key) const override;
@@ -41,24 +52,29 @@ class SqlitePreferenceStore final : public PreferenceStore {
   void BeginGroup() override;
   void CommitGroup() override;
   [[nodiscard]] std::vector<Entry> All() const override;
+  [[nodiscard]] StoreNotice Notice() const override;
 
  private:
-  // A group whose transaction could not be started, or one of whose writes failed, is failed:
-  // it has been rolled back and its remaining writes are dropped until its commit, so no part
-  // of it can land on its own.
-  enum class GroupState { kNone, kOpen, kFailed };
-
   std::unique_ptr<Connection> connection_;
   LogFunction log_;
-  GroupState group_ = GroupState::kNone;
+  bool readOnly_;
+  bool inGroup_ = false;
+  // Writes not in the file yet: those of the open group and those whose commit failed, by key;
+  // nothing for a deleted key.
+  std::map<std::string, std::optional<Value>, std::less<>> pending_;
+  // Why the last commit failed; empty while commits land.
+  std::string failure_;
 
-  SqlitePreferenceStore(std::unique_ptr<Connection> connection, LogFunction log);
+  SqlitePreferenceStore(std::unique_ptr<Connection> connection, LogFunction log, bool readOnly);
 
   [[nodiscard]] std::optional<Value> Find(std::string_view key) const;
-  // Logs the failed call as "<what> failed" with the database's reason and `consequence`.
-  void Report(std::string_view what, std::string_view consequence) const;
-  // Inside a group, also rolls the whole group back.
-  void WriteFailed(std::string_view what);
+  // The value in the file, or nothing for a missing key or a damaged value (which is logged).
+  [[nodiscard]] std::optional<Value> Stored(std::string_view key) const;
+  void Write(std::string_view key, std::optional<Value> value);
+  // Commits everything pending as one transaction, unless a group is open.
+  void Flush();
+  // The reason of the failed call: "<what> failed (<the database's message>)".
+  [[nodiscard]] std::string Failure(std::string_view what) const;
   // Rolls back a transaction left open; nothing when none is.
   void RollBack();
 };

@@ -27,6 +27,7 @@ class TracingPreferenceStore final : public PreferenceStore {
   void BeginGroup() override { inner_.BeginGroup(); }
   void CommitGroup() override { inner_.CommitGroup(); }
   [[nodiscard]] std::vector<Entry> All() const override { return inner_.All(); }
+  [[nodiscard]] StoreNotice Notice() const override { return inner_.Notice(); }
 
  private:
   PreferenceStore& inner_;

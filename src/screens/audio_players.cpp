@@ -1,11 +1,12 @@
 #include "screens/audio_players.h"
 
+#include "persistence/settings_keys.h"
 #include "platform/game_object.h"
 
 namespace homeward {
 
 AudioSource* PlayerSource(const ObjectRef& player) {
-  GameObject* object = player.Get();
+  GameObject* object = player.TryGet();
   return object != nullptr ? object->audio() : nullptr;
 }
 
@@ -43,6 +44,24 @@ nlohmann::json PlayerJson(const ObjectRef& player) {
           {"clip", source->Clip()},
           {"playing", source->IsPlaying()},
           {"muted", source->Muted()}};
+}
+
+void ShowSwitch(const PreferenceStore& prefs, const AudioSwitch& audioSwitch) {
+  if (std::optional<bool> on = SwitchImageOn(prefs, audioSwitch.key)) {
+    audioSwitch.image->image()->SetSprite(*on ? audioSwitch.onSprite.name
+                                              : audioSwitch.offSprite.name);
+  }
+}
+
+void FlipSwitch(PreferenceStore& prefs, const AudioSwitch& audioSwitch) {
+  const bool nowOn = ToggleSwitch(prefs, audioSwitch.key);
+  if (audioSwitch.key == kMusicKey) {
+    SwitchMusic(audioSwitch.player, nowOn);
+  } else {
+    SwitchSound(audioSwitch.player, nowOn);
+  }
+  audioSwitch.image->image()->SetSprite(nowOn ? audioSwitch.onSprite.name
+                                              : audioSwitch.offSprite.name);
 }
 
 }  // namespace homeward

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "platform/behaviour.h"
 #include "platform/object_ref.h"
@@ -8,6 +9,7 @@
 namespace homeward {
 
 class AudioSource;
+class PreferenceStore;
 
 // What every screen does with the surviving "Music" and "Sound" players. Each takes the player's
 // object and does nothing once that object is gone (the music player ends when a match starts).
@@ -23,5 +25,21 @@ void SwitchSound(const ObjectRef& sound, bool on);
 void PlayClick(const ObjectRef& sound, const ClipName& clip);
 // The player's state for a screen's dump; null once it is gone.
 [[nodiscard]] nlohmann::json PlayerJson(const ObjectRef& player);
+
+// A music or sound switch of a screen ("music" or "sound"): its player, and its image with the
+// picture of each state.
+struct AudioSwitch {
+  std::string_view key;
+  const ObjectRef& player;
+  const ObjectRef& image;
+  const SpriteName& onSprite;
+  const SpriteName& offSprite;
+};
+// The switch's image as the store has it when a screen opens; a switch never used keeps the
+// layout's picture.
+void ShowSwitch(const PreferenceStore& prefs, const AudioSwitch& audioSwitch);
+// A tap on the switch: turns the stored setting over, switches the player and shows the new
+// state.
+void FlipSwitch(PreferenceStore& prefs, const AudioSwitch& audioSwitch);
 
 }  // namespace homeward

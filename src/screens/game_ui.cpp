@@ -9,12 +9,11 @@
 #include "localization/localization_manager.h"
 #include "platform/engine.h"
 #include "screens/audio_players.h"
+#include "screens/seat_names.h"
 
 namespace homeward {
 
 namespace {
-
-constexpr int kMenuScreen = 0;
 
 // The seat kinds as the match engine plays them: a kind the game never writes plays as a
 // person's seat, and a roster with nobody in play gives the first seat to a person, so that the
@@ -60,6 +59,7 @@ void GameUI::Fields(FieldVisitor& visitor) {
   visitor.Colour("blue", blue);
   visitor.Object("music", music);
   visitor.Clip("menuClickClip", menuClickClip);
+  visitor.Reference("game", game);
   visitor.Bind("PauseButton", [this](const HandlerArg&) { PauseButton(); });
   visitor.Bind("UnPause", [this](const HandlerArg&) { UnPause(); });
   visitor.Bind("BlackoutButton", [this](const HandlerArg&) { BlackoutButton(); });
@@ -80,6 +80,7 @@ void GameUI::Awake() {
   SwitchMusic(music, SwitchOnAtOpen(prefs, kMusicKey));
   sound = engine().Find("Sound");
   SwitchSound(sound, SwitchOnAtOpen(prefs, kSoundKey));
+  winnerShown = game->MatchWon().Connect([this](int winner) { ShowWinnerScreen(winner); });
 }
 
 void GameUI::SetupNamesAndPlayerTypes() {
@@ -102,14 +103,9 @@ void GameUI::SetupNamesAndPlayerTypes() {
 }
 
 void GameUI::Start() {
-  // A switch never used leaves the images as the layout shows them.
   const PreferenceStore& prefs = engine().Prefs();
-  if (std::optional<bool> on = SwitchImageOn(prefs, kMusicKey)) {
-    musicImg->image()->SetSprite(*on ? musicSprite.name : musicOffSprite.name);
-  }
-  if (std::optional<bool> on = SwitchImageOn(prefs, kSoundKey)) {
-    soundImg->image()->SetSprite(*on ? soundSprite.name : soundOffSprite.name);
-  }
+  ShowSwitch(prefs, {kMusicKey, music, musicImg, musicSprite, musicOffSprite});
+  ShowSwitch(prefs, {kSoundKey, sound, soundImg, soundSprite, soundOffSprite});
 }
 
 void GameUI::Update() {
@@ -174,20 +170,16 @@ void GameUI::WinnerWindowClick() {
 void GameUI::BackToMenu() {
   // The menu's own waits and animations need a running clock.
   engine().SetTimeScale(1.0F);
-  engine().LoadScreen(kMenuScreen);
+  engine().LoadScreen("menu");
 }
 
 void GameUI::MusicButton() {
-  const bool nowOn = ToggleSwitch(engine().Prefs(), kMusicKey);
-  SwitchMusic(music, nowOn);
-  musicImg->image()->SetSprite(nowOn ? musicSprite.name : musicOffSprite.name);
+  FlipSwitch(engine().Prefs(), {kMusicKey, music, musicImg, musicSprite, musicOffSprite});
   PlayClick();
 }
 
 void GameUI::SoundButton() {
-  const bool nowOn = ToggleSwitch(engine().Prefs(), kSoundKey);
-  SwitchSound(sound, nowOn);
-  soundImg->image()->SetSprite(nowOn ? soundSprite.name : soundOffSprite.name);
+  FlipSwitch(engine().Prefs(), {kSoundKey, sound, soundImg, soundSprite, soundOffSprite});
   // Switching sounds off makes this click silent.
   PlayClick();
 }

@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "match/game.h"
 #include "persistence/settings_keys.h"
 #include "platform/behaviour.h"
 #include "platform/object_ref.h"
+#include "platform/signal.h"
 #include "platform/vector2.h"
 
 namespace homeward {
@@ -16,10 +18,12 @@ namespace homeward {
 // nobody plays are hidden), the match music, the pause with its music and sound switches and
 // the way home, and the winner window. Pausing and the winner window stop the game clock, so the
 // whole match stands still under them while the overlay's own buttons still answer; every way
-// back to the main menu starts the clock again first. One object on the match screen owns it.
+// back to the main menu starts the clock again first. One object on the match screen owns it;
+// it hears of the match's end from the match engine, which knows nothing of it.
 class GameUI final : public Behaviour {
  public:
-  [[nodiscard]] std::string_view TypeName() const override { return "GameUI"; }
+  static constexpr std::string_view kTypeName = "GameUI";
+  [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
   void Fields(FieldVisitor& visitor) override;
   void Awake() override;
   void Start() override;
@@ -35,7 +39,7 @@ class GameUI final : public Behaviour {
   void WinnerWindowClick();
   void MusicButton();
   void SoundButton();
-  // Called by the match engine once a seat has won.
+  // Shown when the match engine tells that a seat has won.
   void ShowWinnerScreen(int winnerIndex);
 
   [[nodiscard]] const PlayerTypes& GetPlayerTypes() const { return playerType; }
@@ -75,6 +79,7 @@ class GameUI final : public Behaviour {
   Color blue;
   ObjectRef music;
   ClipName menuClickClip;
+  BehaviourRef<Game> game;
 
   // Set while the screen runs.
   PlayerTypes playerType{};
@@ -83,6 +88,7 @@ class GameUI final : public Behaviour {
   // Looked up by name, since the sound player may be one that survives screen loads.
   ObjectRef sound;
   std::string clipBeforePause;
+  Signal<int>::Connection winnerShown;
 };
 
 }  // namespace homeward

@@ -4,19 +4,16 @@
 #include <initializer_list>
 #include <string>
 
-#include "localization/first_start_language.h"
 #include "localization/localization_manager.h"
 #include "persistence/saved_match_keys.h"
 #include "platform/engine.h"
 #include "screens/audio_players.h"
+#include "screens/first_start_language.h"
+#include "screens/seat_names.h"
 
 namespace homeward {
 
 namespace {
-
-constexpr int kMenuScreen = 0;
-constexpr int kSettingsScreen = 1;
-constexpr int kMatchScreen = 2;
 
 // The seat-kind cycle. It keeps at least one seat played on the device (the only pc seat stays
 // pc) and at least two seats in the match (an ai seat drops out only while three or more take
@@ -80,7 +77,7 @@ void MainMenu::Awake() {
 
   PreferenceStore& prefs = engine().Prefs();
   currentLanguage =
-      prefs.HasKey(kLanguageKey) ? StoredLanguageIndex(prefs) : ChooseFirstStartLanguage();
+      HasStoredLanguage(prefs) ? StoredLanguageIndex(prefs) : ChooseFirstStartLanguage();
   LocalizationManager::i().init(_languages[static_cast<size_t>(currentLanguage)]);
 
   music = engine().Find("Music");
@@ -127,7 +124,7 @@ void MainMenu::SetMenuLayout(bool hasSave) {
 
 void MainMenu::SetPlayerTypeButtonImage(int playerId) {
   const auto seat = static_cast<size_t>(playerId);
-  GameObject& kindButton = *playerTypeButton[seat].Get();
+  GameObject& kindButton = *playerTypeButton[seat];
   const int type = playerTypes[seat];
   if (type == Core::pc || type == Core::ai) {
     noneButton[seat]->SetActive(false);
@@ -188,7 +185,7 @@ void MainMenu::PlayButton() {
     // The music setting decides here, not the sound setting.
     if (GameStartSoundOn(engine().Prefs())) source->Play();
   }
-  engine().LoadScreen(kMatchScreen);
+  engine().LoadScreen("match");
 }
 
 void MainMenu::ContinueButton() {
@@ -201,7 +198,7 @@ void MainMenu::NewGameButton() {
   SavePlayerTypes();
   ManageNameSaves();
   DeleteGameSave();
-  engine().LoadScreen(kMenuScreen);
+  engine().LoadScreen("menu");
 }
 
 void MainMenu::SettingsButton() {
@@ -210,7 +207,7 @@ void MainMenu::SettingsButton() {
   PlayClick();
   SavePlayerTypes();
   ManageNameSaves();
-  engine().LoadScreen(kSettingsScreen);
+  engine().LoadScreen("settings");
 }
 
 void MainMenu::ShowQuitDialog() {

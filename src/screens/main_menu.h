@@ -16,7 +16,8 @@ namespace homeward {
 // seat kinds and names first, so the match screen and the next menu read the roster as left.
 class MainMenu final : public Behaviour {
  public:
-  [[nodiscard]] std::string_view TypeName() const override { return "MainMenu"; }
+  static constexpr std::string_view kTypeName = "MainMenu";
+  [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
   void Fields(FieldVisitor& visitor) override;
   void Awake() override;
   void Start() override;

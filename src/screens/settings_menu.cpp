@@ -10,12 +10,6 @@
 
 namespace homeward {
 
-namespace {
-
-constexpr int kMenuScreen = 0;
-
-}  // namespace
-
 void SettingsMenu::Fields(FieldVisitor& visitor) {
   visitor.Object("language", language);
   visitor.Sprites("languages", languages);
@@ -41,6 +35,10 @@ void SettingsMenu::Fields(FieldVisitor& visitor) {
   visitor.Object("infoText2", infoText2);
   visitor.Objects("texts", texts);
   visitor.Clip("menuClickClip", menuClickClip);
+  visitor.Object("computerLevelImage", computerLevelImage);
+  visitor.Sprites("computerLevelSprites", computerLevelSprites);
+  visitor.Object("computerLevelText", computerLevelText);
+  visitor.Object("computerText", computerText);
   visitor.Bind("LanguageArrow", [this](const HandlerArg& a) { LanguageArrow(a.Bool()); });
   visitor.Bind("MusicButton", [this](const HandlerArg&) { MusicButton(); });
   visitor.Bind("SoundButton", [this](const HandlerArg&) { SoundButton(); });
@@ -48,11 +46,12 @@ void SettingsMenu::Fields(FieldVisitor& visitor) {
   visitor.Bind("Info_xButton", [this](const HandlerArg&) { Info_xButton(); });
   visitor.Bind("HideInfo", [this](const HandlerArg&) { HideInfo(); });
   visitor.Bind("BackButton", [this](const HandlerArg&) { BackButton(); });
+  visitor.Bind("ComputerLevelButton", [this](const HandlerArg&) { ComputerLevelButton(); });
 }
 
 void SettingsMenu::Awake() {
   const PreferenceStore& prefs = engine().Prefs();
-  if (prefs.HasKey(kLanguageKey)) {
+  if (HasStoredLanguage(prefs)) {
     currentLanguage = StoredLanguageIndex(prefs);
     language->image()->SetSprite(languages[static_cast<size_t>(currentLanguage)].name);
     LocalizationManager::i().init(Core::_languages[static_cast<size_t>(currentLanguage)]);
@@ -61,6 +60,7 @@ void SettingsMenu::Awake() {
     currentLanguage = 0;
     LocalizationManager::i().init("English");
   }
+  computerLevel = StoredComputerLevel(prefs);
   TranslateMenuTexts();
   music = engine().Find("Music");
   sound = engine().Find("Sound");
@@ -71,6 +71,24 @@ void SettingsMenu::TranslateMenuTexts() {
   texts[0]->text()->SetText(table.GetText("SETTINGS"));
   texts[1]->text()->SetText(table.GetText("throw6"));
   texts[2]->text()->SetText(table.GetText("destroy"));
+  ShowComputerLevel();
+}
+
+// The level's picture and name; the name follows the language.
+void SettingsMenu::ShowComputerLevel() {
+  const LocalizationManager& table = LocalizationManager::i();
+  computerLevelImage->image()->SetSprite(
+      computerLevelSprites[static_cast<size_t>(computerLevel)].name);
+  computerText->text()->SetText(table.GetText("computer"));
+  computerLevelText->text()->SetText(
+      table.GetText("computerLevel" + std::to_string(computerLevel)));
+}
+
+void SettingsMenu::ComputerLevelButton() {
+  computerLevel = (computerLevel + 1) % static_cast<int>(computerLevelSprites.size());
+  StoreComputerLevel(engine().Prefs(), computerLevel);
+  ShowComputerLevel();
+  PlayClick();
 }
 
 void SettingsMenu::Start() {
@@ -78,14 +96,10 @@ void SettingsMenu::Start() {
   // A switch never used leaves the images as the layout shows them and the music as the main
   // menu left it.
   const PreferenceStore& prefs = engine().Prefs();
-  if (std::optional<bool> on = SwitchImageOn(prefs, kMusicKey)) {
-    musicImage->image()->SetSprite(*on ? musicSpr.name : musicOffSpr.name);
-    SwitchMusic(music, SwitchOnAtOpen(prefs, kMusicKey));
-  }
-  if (std::optional<bool> on = SwitchImageOn(prefs, kSoundKey)) {
-    SwitchSound(sound, SwitchOnAtOpen(prefs, kSoundKey));
-    soundImage->image()->SetSprite(*on ? soundSpr.name : soundOffSpr.name);
-  }
+  ShowSwitch(prefs, {kMusicKey, music, musicImage, musicSpr, musicOffSpr});
+  if (prefs.HasKey(kMusicKey)) SwitchMusic(music, SwitchOnAtOpen(prefs, kMusicKey));
+  ShowSwitch(prefs, {kSoundKey, sound, soundImage, soundSpr, soundOffSpr});
+  if (prefs.HasKey(kSoundKey)) SwitchSound(sound, SwitchOnAtOpen(prefs, kSoundKey));
 }
 
 void SettingsMenu::Update() {
@@ -93,7 +107,7 @@ void SettingsMenu::Update() {
   if (isInfoScreen) {
     Info_xButton();
   } else {
-    engine().LoadScreen(kMenuScreen);
+    engine().LoadScreen("menu");
   }
 }
 
@@ -113,16 +127,12 @@ void SettingsMenu::LanguageArrow(bool left) {
 }
 
 void SettingsMenu::MusicButton() {
-  const bool nowOn = ToggleSwitch(engine().Prefs(), kMusicKey);
-  musicImage->image()->SetSprite(nowOn ? musicSpr.name : musicOffSpr.name);
-  SwitchMusic(music, nowOn);
+  FlipSwitch(engine().Prefs(), {kMusicKey, music, musicImage, musicSpr, musicOffSpr});
   PlayClick();
 }
 
 void SettingsMenu::SoundButton() {
-  const bool nowOn = ToggleSwitch(engine().Prefs(), kSoundKey);
-  SwitchSound(sound, nowOn);
-  soundImage->image()->SetSprite(nowOn ? soundSpr.name : soundOffSpr.name);
+  FlipSwitch(engine().Prefs(), {kSoundKey, sound, soundImage, soundSpr, soundOffSpr});
   // Switching sounds off makes this click silent.
   PlayClick();
 }
@@ -136,7 +146,8 @@ void SettingsMenu::SetRulesPageShown(bool shown) {
 
 void SettingsMenu::InfoButton() {
   for (const ObjectRef& button : settingsButtons) button->SetActive(false);
-  for (const ObjectRef& object : {language, settingsTextTf, quenzoLogo, background1}) {
+  for (const ObjectRef& object :
+       {language, settingsTextTf, quenzoLogo, background1, computerLevelImage}) {
     object->SetActive(false);
   }
   SetRulesPageShown(true);
@@ -146,7 +157,8 @@ void SettingsMenu::InfoButton() {
 
 void SettingsMenu::HideInfo() {
   SetRulesPageShown(false);
-  for (const ObjectRef& object : {background1, settingsTextTf, language, quenzoLogo}) {
+  for (const ObjectRef& object :
+       {background1, settingsTextTf, language, quenzoLogo, computerLevelImage}) {
     object->SetActive(true);
   }
   for (const ObjectRef& button : settingsButtons) button->SetActive(true);
@@ -165,7 +177,7 @@ void SettingsMenu::Info_xButton() {
 void SettingsMenu::BackButton() {
   for (const ObjectRef& button : settingsButtons) button->button()->SetInteractable(false);
   PlayClick();
-  engine().LoadScreen(kMenuScreen);
+  engine().LoadScreen("menu");
 }
 
 void SettingsMenu::PlayClick() {
@@ -175,6 +187,7 @@ void SettingsMenu::PlayClick() {
 void SettingsMenu::Dump(nlohmann::json& out) const {
   out["currentLanguage"] = currentLanguage;
   out["isInfoScreen"] = isInfoScreen;
+  out["computerLevel"] = computerLevel;
   out["music"] = PlayerJson(music);
   out["sound"] = PlayerJson(sound);
   out["timeScale"] = engine().Clock().TimeScale();

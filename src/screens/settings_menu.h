@@ -8,11 +8,12 @@
 namespace homeward {
 
 // The controller of the settings screen and of the rules page it opens over itself: the language
-// arrows (a change is stored and shown at once), the music and sound switches, and the way back
-// to the main menu by the close button or the back key.
+// arrows (a change is stored and shown at once), the music and sound switches, the computer's
+// strength, and the way back to the main menu by the close button or the back key.
 class SettingsMenu final : public Behaviour {
  public:
-  [[nodiscard]] std::string_view TypeName() const override { return "SettingsMenu"; }
+  static constexpr std::string_view kTypeName = "SettingsMenu";
+  [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
   void Fields(FieldVisitor& visitor) override;
   void Awake() override;
   void Start() override;
@@ -27,9 +28,11 @@ class SettingsMenu final : public Behaviour {
   void Info_xButton();
   void HideInfo();
   void BackButton();
+  void ComputerLevelButton();
 
  private:
   void TranslateMenuTexts();
+  void ShowComputerLevel();
   void SetRulesPageShown(bool shown);
   void PlayClick();
 
@@ -57,9 +60,14 @@ class SettingsMenu final : public Behaviour {
   ObjectRef infoText2;
   std::vector<ObjectRef> texts;
   ClipName menuClickClip;
+  ObjectRef computerLevelImage;
+  std::vector<SpriteName> computerLevelSprites;
+  ObjectRef computerLevelText;
+  ObjectRef computerText;
 
   int currentLanguage = 0;
   bool isInfoScreen = false;
+  int computerLevel = 0;
   ObjectRef music;
   ObjectRef sound;
 };

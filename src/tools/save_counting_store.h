@@ -33,6 +33,7 @@ class SaveCountingStore final : public PreferenceStore {
   void BeginGroup() override { inner_.BeginGroup(); }
   void CommitGroup() override { inner_.CommitGroup(); }
   [[nodiscard]] std::vector<Entry> All() const override { return inner_.All(); }
+  [[nodiscard]] StoreNotice Notice() const override { return inner_.Notice(); }
 
  private:
   PreferenceStore& inner_;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/behaviour_types.h"
 #include "core/core.h"
 #include "match/game.h"
 #include "persistence/saved_match_keys.h"
@@ -13,6 +12,7 @@
 #include "platform/game_object.h"
 #include "platform/headless/headless_session.h"
 #include "platform/memory_preference_store.h"
+#include "screens/game_behaviours.h"
 #include "tools/match_checks.h"
 #include "tools/random_roster.h"
 #include "tools/save_counting_store.h"
@@ -21,21 +21,42 @@ namespace homeward {
 
 namespace {
 
-constexpr int kMatchScreen = 2;
 // No turn takes this long: a match in which nobody throws for so long has stalled.
 constexpr double kStallSeconds = 60.0;
 
+// The objects a person taps, found once for each match screen: its seats' dice and token
+// parents.
+class PersonsControls {
+ public:
+  void Find(HeadlessSession& session) {
+    if (dice_[0].Alive()) return;
+    for (int seat = 0; seat < 4; ++seat) {
+      const std::string index = "[" + std::to_string(seat) + "]";
+      dice_[seat] = session.Select("Game.diceButtons" + index)->Ref();
+      tokens_[seat] = session.Select("Game.tokenParents" + index)->Ref();
+    }
+  }
+  [[nodiscard]] GameObject& Dice(int seat) const { return *dice_[seat]; }
+  [[nodiscard]] GameObject& Tokens(int seat) const { return *tokens_[seat]; }
+
+ private:
+  std::array<ObjectRef, 4> dice_;
+  std::array<ObjectRef, 4> tokens_;
+};
+
 // Taps what a person would: the seat's dice when it may throw, else one of its marked tokens.
-void PlayAsPerson(HeadlessSession& session, Game& game, std::mt19937_64& random) {
-  const int seat = game.currentPlayer;
-  if (game.playerTypes[seat] != Core::pc) return;
-  GameObject* dice = game.diceButtons[seat].Get();
+void PlayAsPerson(HeadlessSession& session, PersonsControls& controls, const Game& game,
+                  std::mt19937_64& random) {
+  const int seat = game.CurrentPlayer();
+  if (game.GetPlayerTypes()[seat] != Core::pc) return;
+  controls.Find(session);
+  GameObject* dice = &controls.Dice(seat);
   if (dice->ActiveInHierarchy() && dice->button()->Interactable()) {
     session.engine().QueueTap(dice->Ref());
     return;
   }
   std::vector<GameObject*> marked;
-  GameObject* parent = game.tokenParents[seat].Get();
+  GameObject* parent = &controls.Tokens(seat);
   for (int t = 0; t < parent->ChildCount(); ++t) {
     GameObject* token = parent->Child(t);
     if (token->ActiveInHierarchy() && token->button()->Interactable()) marked.push_back(token);
@@ -43,6 +64,27 @@ void PlayAsPerson(HeadlessSession& session, Game& game, std::mt19937_64& random)
   if (marked.empty()) return;
   size_t pick = std::uniform_int_distribution<size_t>(0, marked.size() - 1)(random);
   session.engine().QueueTap(marked[pick]->Ref());
+}
+
+// The roster of a run: the given computer levels (a seat of level -1 stays empty), else two to
+// four seats drawn at random, at least one of them a person's.
+std::array<int, 4> Roster(const SoakOptions& options, std::mt19937_64& random) {
+  if (!options.levels) return RandomRoster(random);
+  std::array<int, 4> roster{};
+  for (int seat = 0; seat < 4; ++seat) {
+    roster[seat] = (*options.levels)[seat] < 0 ? Core::none : Core::ai;
+  }
+  return roster;
+}
+
+Game* MatchOf(HeadlessSession& session, const SoakOptions& options) {
+  auto* game = dynamic_cast<Game*>(session.engine().FindBehaviour(Game::kTypeName));
+  if (game != nullptr && options.levels) {
+    for (int seat = 0; seat < 4; ++seat) {
+      if ((*options.levels)[seat] >= 0) game->SetComputerLevel(seat, (*options.levels)[seat]);
+    }
+  }
+  return game;
 }
 
 }  // namespace
@@ -61,17 +103,20 @@ nlohmann::json RunSoak(const SoakOptions& options) {
   HeadlessSession session(headless);
 
   long long won = 0, throws = 0, longest = 0, violations = 0, mismatches = 0, resumes = 0;
+  std::array<long long, 4> winsBySeat{};
   long long frames = 0, checks = 0;
+  PersonsControls controls;
   nlohmann::json problems = nlohmann::json::array();
   auto report = [&problems](long long match, const std::string& what) {
     if (problems.size() < 20) problems.push_back({{"match", match}, {"problem", what}});
   };
 
   for (long long match = 0; match < options.matches; ++match) {
-    std::array<int, 4> roster = RandomRoster(random);
+    std::array<int, 4> roster = Roster(options, random);
     for (int seat = 0; seat < 4; ++seat) store.SetInt(PlayerTypeKey(seat), roster[seat]);
     DeleteGameSaveKeys(store);
-    session.LoadScreen(kMatchScreen);
+    session.LoadScreen("match");
+    MatchOf(session, options);
     const long long throwsBefore = session.Audio().PlayCount("dice_roll");
     long long savesSeen = store.Saves();
     long long lastThrows = -1;
@@ -79,9 +124,9 @@ nlohmann::json RunSoak(const SoakOptions& options) {
     long long handOvers = 0;
     bool settleCheckDue = false;
     for (;;) {
-      auto* game = dynamic_cast<Game*>(session.engine().FindBehaviour("Game"));
+      Game* game = MatchOf(session, options);
       if (game == nullptr) break;
-      if (game->finished) break;
+      if (game->IsFinished()) break;
       const long long thrown = session.Audio().PlayCount("dice_roll");
       const double now = session.engine().Clock().Time();
       if (thrown != lastThrows) {
@@ -98,7 +143,7 @@ nlohmann::json RunSoak(const SoakOptions& options) {
       if (settleCheckDue && session.engine().Sequences().Waiting() == 0) {
         settleCheckDue = false;
         ++checks;
-        if (std::string problem = BoardProblem(*game); !problem.empty()) {
+        if (std::string problem = game->Board().Problem(); !problem.empty()) {
           ++violations;
           report(match, problem);
         }
@@ -107,7 +152,7 @@ nlohmann::json RunSoak(const SoakOptions& options) {
           report(match, problem);
         }
       }
-      PlayAsPerson(session, *game, random);
+      PlayAsPerson(session, controls, *game, random);
       session.RunFrames(1);
       ++frames;
       if (store.Saves() != savesSeen) {
@@ -118,14 +163,19 @@ nlohmann::json RunSoak(const SoakOptions& options) {
         if (handOvers >= 10) {
           handOvers = 0;
           ++resumes;
-          session.engine().LoadScreen(kMatchScreen);
+          session.engine().LoadScreen("match");
           session.RunFrames(1);
           ++frames;
         }
       }
     }
-    auto* game = dynamic_cast<Game*>(session.engine().FindBehaviour("Game"));
-    if (game != nullptr && game->finished) ++won;
+    const Game* game = MatchOf(session, options);
+    if (game != nullptr && game->IsFinished()) {
+      ++won;
+      for (int seat = 0; seat < 4; ++seat) {
+        if (game->Board().FinishedCount(seat) == Game::tokensPerPlayer) ++winsBySeat[seat];
+      }
+    }
     const long long matchThrows = session.Audio().PlayCount("dice_roll") - throwsBefore;
     throws += matchThrows;
     longest = std::max(longest, matchThrows);
@@ -133,6 +183,7 @@ nlohmann::json RunSoak(const SoakOptions& options) {
   const long long captures = session.Audio().PlayCount("kick");
   return {{"matches", options.matches},
           {"won", won},
+          {"winsBySeat", winsBySeat},
           {"throws", throws},
           {"captures", captures},
           {"longestMatchThrows", longest},

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -496,9 +497,9 @@ TEST(MixerAudio, EverySourceHasItsOwnVoiceAndMutingKeepsItPlaying) {
   Mixer mixer("dummy");
   MixerAudio& audio = *mixer.audio;
   ASSERT_TRUE(mixer.log.empty()) << mixer.log.front();
-  // More sources than the mixer starts with channels.
+  // More sources than the mixer starts with channels, each with a clip that lasts.
   for (std::uint32_t source = 1; source <= 20; ++source)
-    audio.Play(source, "menu_music", true, false);
+    audio.Play(source, "menu_music", false, false);
   audio.Play(21, "match_music", true, true);
   for (std::uint32_t source : {1U, 20U, 21U}) EXPECT_TRUE(audio.IsPlaying(source)) << source;
 
@@ -509,7 +510,7 @@ TEST(MixerAudio, EverySourceHasItsOwnVoiceAndMutingKeepsItPlaying) {
   EXPECT_TRUE(audio.IsPlaying(20));
   audio.Release(1);
   EXPECT_FALSE(audio.IsPlaying(1));
-  audio.Play(22, "menu_music", true, false);  // on the channel source 1 gave back
+  audio.Play(22, "menu_music", false, false);  // on the channel source 1 gave back
   EXPECT_TRUE(audio.IsPlaying(22));
   EXPECT_TRUE(audio.IsPlaying(2));
   EXPECT_FALSE(audio.IsPlaying(99));
@@ -522,6 +523,76 @@ TEST(MixerAudio, EverySourceHasItsOwnVoiceAndMutingKeepsItPlaying) {
   EXPECT_EQ(mixer.log.size(), 1U);
 }
 
+TEST(MixerAudio, ALoopStreamsAsMusicHeldByTheSourceThatPlayedALoopLast) {
+  Mixer mixer("dummy");
+  MixerAudio& audio = *mixer.audio;
+  audio.Play(1, "menu_music", true, false);
+  audio.Play(2, "menu_click", false, false);
+  EXPECT_TRUE(audio.IsPlaying(1));
+
+  audio.Play(3, "match_music", true, false);
+  EXPECT_TRUE(audio.IsPlaying(3));
+  EXPECT_FALSE(audio.IsPlaying(1));
+  audio.SetMuted(3, true);
+  EXPECT_TRUE(audio.IsPlaying(3));
+  // Only the holder stops the music: the one it took over from, or an effect, does not.
+  audio.Stop(1);
+  audio.Release(2);
+  EXPECT_TRUE(audio.IsPlaying(3));
+  audio.Play(3, "menu_click", false, false);
+  EXPECT_FALSE(audio.IsPlaying(1));
+  audio.Play(1, "menu_music", true, false);
+  audio.Release(1);
+  EXPECT_FALSE(audio.IsPlaying(1));
+  EXPECT_TRUE(mixer.log.empty()) << mixer.log.front();
+}
+
+// The volume of the one voice that plays, a mixer channel or the music stream; -1 when none or
+// several do.
+int PlayingVolume() {
+  int volume = -1;
+  int playing = 0;
+  for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
+    if (Mix_Playing(channel) == 0) continue;
+    ++playing;
+    volume = Mix_Volume(channel, -1);
+  }
+  if (Mix_PlayingMusic() != 0) {
+    ++playing;
+    volume = Mix_VolumeMusic(-1);
+  }
+  return playing == 1 ? volume : -1;
+}
+
+TEST(MixerAudio, TheChannelIsSilentExactlyWhileItsSourceIsMuted) {
+  Mixer mixer("dummy");
+  MixerAudio& audio = *mixer.audio;
+  ASSERT_TRUE(mixer.log.empty()) << mixer.log.front();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int volume;
+  };
+  const Step steps[] = {
+      {"played muted", [&] { audio.Play(1, "menu_music", true, true); }, 0},
+      {"unmuted", [&] { audio.SetMuted(1, false); }, MIX_MAX_VOLUME},
+      {"muted while playing", [&] { audio.SetMuted(1, true); }, 0},
+      {"played again unmuted", [&] { audio.Play(1, "match_music", true, false); }, MIX_MAX_VOLUME},
+      {"muted again", [&] { audio.SetMuted(1, true); }, 0},
+      {"played again muted", [&] { audio.Play(1, "menu_music", true, true); }, 0},
+      {"another source plays unmuted",
+       [&] {
+         audio.Stop(1);
+         audio.Play(2, "menu_music", true, false);
+       },
+       MIX_MAX_VOLUME},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(PlayingVolume(), step.volume) << step.what;
+  }
+}
+
 TEST(MixerAudio, EveryClipTheGameShipsDecodes) {
   Mixer mixer("dummy");
   int clips = 0;
@@ -529,7 +600,11 @@ TEST(MixerAudio, EveryClipTheGameShipsDecodes) {
        std::filesystem::directory_iterator(std::filesystem::path(HOMEWARD_ASSETS) / "audio")) {
     if (entry.path().extension() != ".ogg") continue;
     ++clips;
-    mixer.audio->Play(static_cast<std::uint32_t>(clips), entry.path().stem().string(), false, true);
+    // Decoded whole as an effect, and opened as a stream as music.
+    const auto source = static_cast<std::uint32_t>(clips);
+    mixer.audio->Play(source, entry.path().stem().string(), false, true);
+    mixer.audio->Play(source + 100, entry.path().stem().string(), true, true);
+    EXPECT_TRUE(mixer.audio->IsPlaying(source + 100)) << entry.path();
   }
   EXPECT_GE(clips, 9);
   EXPECT_TRUE(mixer.log.empty()) << mixer.log.front();

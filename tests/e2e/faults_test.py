@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """How the real binary meets bad input and missing services, and where it finds its content
-once installed. Every case runs a copy of the game and checks its exit status and message.
+once installed. Every case runs a copy of the game and checks its exit status and message; a
+broken content file of any screen stops the game before its window opens.
 
 Usage (under an X server, as ctest runs it through xvfb-run):
     faults_test.py PATH_TO_HOMEWARD BUILD_DIR
@@ -8,11 +9,16 @@ Usage (under an X server, as ctest runs it through xvfb-run):
 
 import os
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
+
+from window_test import Display
 
 TIMEOUT = 20
+MESSAGE_BOX = "Homeward cannot start"
 
 
 def copy_game(binary, folder, assets_source):
@@ -27,9 +33,30 @@ def write(path, text):
         out.write(text)
 
 
+def close_message_boxes():
+    """Closes the box a stopped game shows, as a player would. SDL draws it only where the X
+    server has its fonts, so on a bare virtual display there may be none."""
+    found = subprocess.run(["xdotool", "search", "--name", f"^{MESSAGE_BOX}$"],
+                           capture_output=True, timeout=TIMEOUT)
+    for window in found.stdout.split():
+        Display().close(window.decode())
+
+
 def run_game(binary, args=(), environment=None):
-    done = subprocess.run([binary, *args], env=environment, capture_output=True, timeout=TIMEOUT)
-    return done.returncode, done.stderr.decode(errors="replace") + done.stdout.decode(errors="replace")
+    game = subprocess.Popen([binary, *args], env=environment, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        try:
+            out, err = game.communicate(timeout=0.25)
+            break
+        except subprocess.TimeoutExpired:
+            if time.monotonic() > deadline:
+                game.kill()
+                raise
+            if os.environ.get("DISPLAY"):
+                close_message_boxes()
+    return game.returncode, err.decode(errors="replace") + out.decode(errors="replace")
 
 
 class Context:
@@ -82,12 +109,134 @@ def broken_layout(c):
     return expect(run_game(game, environment=c.environment), 1, ["nowhere.xml"])
 
 
+def broken_content(name, change, words):
+    """A case that changes one content file of a copy of the game: the game must stop before its
+    window opens, naming the file, the line and the problem, even where no player has gone yet."""
+    def case(c):
+        game = copy_game(c.binary, c.work, c.assets)
+        path = os.path.join(c.work, "assets", name)
+        with open(path, "rb") as original:
+            text = original.read()
+        with open(path, "wb") as out:
+            out.write(change(text))
+        return expect(run_game(game, environment=c.environment), 1,
+                      [path if "%" not in word else word.replace("%", path) for word in words])
+    case.__name__ = "broken_" + name.replace("/", "_").replace(".", "_")
+    return case
+
+
+CONTENT_CASES = [
+    # The match screen is only reached through the play button.
+    broken_content("layouts/match.xml",
+                   lambda text: text.replace(b'sprite="board"', b'sprite="no_board"', 1),
+                   ["%:", "missing sprite 'no_board'"]),
+    broken_content("animations/dice.xml", lambda text: text.replace(b'property="scale"',
+                                                                     b'property="size"', 1),
+                   ["%:", "unknown property 'size'"]),
+    broken_content("audio/kick.ogg", lambda text: b"not a clip", ["%:1: not an Ogg clip"]),
+]
+
+
 def unusable_preference_store(c):
     # A folder where the database file should be: no store can be kept there, and the game
     # still runs.
     os.makedirs(os.path.join(c.home, ".local", "share", "Homeward", "Homeward", "prefs.sqlite3"))
     return expect(run_game(c.binary, ["--frames", "3"], c.environment), 0,
                   ["prefs.sqlite3", "settings will not be kept"])
+
+
+def data_folder(c):
+    return os.path.join(c.home, ".local", "share", "Homeward", "Homeward")
+
+
+def homes_that_name_no_folder(c):
+    # An empty or relative HOME names no folder: the game runs on a store in memory and says so,
+    # rather than keeping its file at the root of the file system or wherever it was started.
+    problems, log = [], ""
+    for home, reason in (("", "HOME is empty"), ("relative/home", "HOME is not an absolute path")):
+        environment = dict(c.environment, HOME=home)
+        done = subprocess.run([c.binary, "--frames", "3"], env=environment, cwd=c.work,
+                              capture_output=True, timeout=TIMEOUT)
+        got = (done.returncode, done.stderr.decode(errors="replace"))
+        more, more_log = expect(got, 0, [reason, "settings will not be kept"])
+        problems += more
+        log += more_log
+    if os.path.exists(os.path.join(c.work, "relative")):
+        problems.append("a folder was made under the relative HOME")
+    return problems, log
+
+
+def newer_version_store(c):
+    # A store that a newer version of the game keeps is left exactly as it is.
+    os.makedirs(data_folder(c))
+    store = os.path.join(data_folder(c), "prefs.sqlite3")
+    connection = sqlite3.connect(store)
+    connection.executescript("CREATE TABLE prefs(key TEXT PRIMARY KEY, stuff BLOB);"
+                             "PRAGMA application_id = 1215133540; PRAGMA user_version = 2;")
+    connection.close()
+    with open(store, "rb") as original:
+        before = original.read()
+    problems, log = expect(run_game(c.binary, ["--frames", "3"], c.environment), 0,
+                           ["newer version", "settings will not be kept"])
+    with open(store, "rb") as kept:
+        if kept.read() != before:
+            problems.append("the newer version's store was changed")
+    if [name for name in os.listdir(data_folder(c)) if ".broken-" in name]:
+        problems.append("the newer version's store was moved aside")
+    return problems, log
+
+
+def windows_named_homeward():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Homeward$"],
+                           capture_output=True, timeout=TIMEOUT)
+    return found.stdout.decode().split()
+
+
+def wait_for(condition, what):
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        found = condition()
+        if found:
+            return found
+        time.sleep(0.1)
+    raise subprocess.TimeoutExpired(what, TIMEOUT)
+
+
+def second_copy(c):
+    # A second start on the same data says that Homeward is already running and leaves the
+    # first alone; once the first is killed, the next start is not blocked.
+    first = subprocess.Popen([c.binary, "--frames", "100000"], env=c.environment,
+                             stderr=subprocess.PIPE)
+    log = ""
+    try:
+        game_window = wait_for(windows_named_homeward, "the first copy's window")[0]
+        second = subprocess.Popen([c.binary, "--frames", "300"], env=c.environment,
+                                  stderr=subprocess.PIPE)
+        try:
+            # The player is told in a box where the display can show one (it needs X fonts or
+            # zenity, which a bare virtual display may lack); Return answers it.
+            def answered():
+                boxes = [w for w in windows_named_homeward() if w != game_window]
+                for box in boxes:
+                    subprocess.run(["xdotool", "key", "--window", box, "Return"],
+                                   timeout=TIMEOUT)
+                return second.poll() is not None
+            wait_for(answered, "the second copy to stop")
+            status = second.returncode
+        finally:
+            if second.poll() is None:
+                second.kill()
+                second.wait()
+            log += second.stderr.read().decode(errors="replace")
+        problems, _ = expect((status, log), 1, ["already running"])
+        if first.poll() is not None:
+            problems.append(f"the first copy stopped with status {first.returncode}")
+    finally:
+        first.kill()
+        first.wait()
+        log += first.stderr.read().decode(errors="replace")
+    again, again_log = expect(run_game(c.binary, ["--frames", "3"], c.environment), 0, [])
+    return problems + again, log + again_log
 
 
 def screenshot_option(c):
@@ -128,7 +277,8 @@ def installed_copy(c):
     return problems + broken_problems, log + broken_log
 
 
-CASES = [no_display, broken_sprite, missing_font, broken_layout, unusable_preference_store,
+CASES = [no_display, broken_sprite, missing_font, broken_layout, *CONTENT_CASES,
+         unusable_preference_store, homes_that_name_no_folder, newer_version_store, second_copy,
          screenshot_option, unknown_argument, installed_copy]
 
 

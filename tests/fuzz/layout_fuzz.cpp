@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/behaviour_types.h"
 #include "platform/headless/headless_session.h"
 #include "platform/layout_loader.h"
+#include "screens/game_behaviours.h"
 
 namespace {
 

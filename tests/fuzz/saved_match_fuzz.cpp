@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -34,5 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)homeward::LoadStepCount(prefs, s, t);
     }
   }
+  // And it must resume as a board whose tables agree.
+  std::string problem;
+  std::optional<homeward::SavedMatch> match =
+      homeward::ReadSavedMatch(prefs, 52, {2, 15, 28, 41}, problem);
+  if (!match || !match->position.Problem().empty()) __builtin_trap();
   return 0;
 }

@@ -119,7 +119,7 @@ TEST(Driver, ARunWithTheSameSeedGivesTheSameTrace) {
 
 struct BadScript {
   const char* what;
-  const char* script;
+  std::string script;
   const char* message;
 };
 
@@ -144,12 +144,51 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"index past a list", "{\"tap\": \"MainMenu.playerTypeButton[4]\"}\n",
                   "line 1: no object"},
         BadScript{"bad screen", "{\"screen\": 7}\n", "line 1: there is no screen 7"},
-        BadScript{"bad queue", "{\"queue\": {\"1-7\": [6]}}\n", "line 1: a queue range"}),
+        BadScript{"bad queue", "{\"queue\": {\"1-7\": [6]}}\n", "line 1: a queue range"},
+        // Numbers the game cannot honour: each would index past a table, wrap round to another
+        // value, or run without end.
+        BadScript{"queued draw past the range", "{\"queue\": {\"1,7\": [6, 7]}}\n",
+                  "line 1: queued value 7 is not an integer in [1, 7)"},
+        BadScript{"queued draw below the range", "{\"queue\": {\"1,7\": [0]}}\n",
+                  "queued value 0 is not"},
+        BadScript{"queued negative draw", "{\"queue\": {\"1,7\": [-1]}}\n",
+                  "queued value -1 is not"},
+        BadScript{"queued draw far past the range", "{\"queue\": {\"1,7\": [1000000]}}\n",
+                  "queued value 1000000 is not"},
+        BadScript{"queued draw beyond 32 bits", "{\"queue\": {\"0,4\": [4294967297]}}\n",
+                  "queued value 4294967297 is not"},
+        BadScript{"queued fraction", "{\"queue\": {\"1,7\": [2.5]}}\n", "queued value 2.5"},
+        BadScript{"empty queue range", "{\"queue\": {\"7,1\": [3]}}\n", "line 1: a queue range"},
+        BadScript{"screen beyond 32 bits", "{\"screen\": 4294967297}\n",
+                  "line 1: there is no screen 4294967297"},
+        BadScript{"negative screen", "{\"screen\": -1}\n", "there is no screen -1"},
+        BadScript{"fractional screen", "{\"screen\": 1.5}\n", "screen takes an index"},
+        BadScript{"run without end", "{\"run\": 1e308}\n", "line 1: run takes seconds"},
+        BadScript{"run backwards", "{\"run\": -0.5}\n", "run takes seconds"},
+        BadScript{"run past every number", "{\"run\": 1e400}\n", "line 1: not JSON"},
+        BadScript{"frames without end", "{\"frames\": 9223372036854775807}\n",
+                  "line 1: frames takes a count"},
+        BadScript{"frames beyond 64 bits", "{\"frames\": 18446744073709551615}\n",
+                  "frames takes a count"},
+        BadScript{"negative frames", "{\"frames\": -3}\n", "frames takes a count"},
+        BadScript{"prefs value beyond 32 bits", "{\"prefs\": {\"P1_Type\": 99999999999}}\n",
+                  "out of range"},
+        BadScript{"NUL byte", std::string("{\"frames\": 1}\n{\"frames\": 2}\0{\"run\": 9}\n", 39),
+                  "line 2: a NUL byte"}),
     [](const ::testing::TestParamInfo<BadScript>& info) {
       std::string name = info.param.what;
       std::replace(name.begin(), name.end(), ' ', '_');
       return name;
     });
+
+TEST(Driver, AFrameTimeItCannotHonourIsRefusedBeforeAnythingRuns) {
+  for (const char* frameTime : {"inf", "nan", "0", "-0.1", "2", "1e308"}) {
+    DriverRun run = RunDriver("{\"frames\": 1}\n", std::string("--frame-time ") + frameTime);
+    EXPECT_EQ(run.status, 2) << frameTime;
+    EXPECT_NE(run.errors.find("--frame-time"), std::string::npos) << run.errors;
+    EXPECT_TRUE(run.trace.empty()) << frameTime;
+  }
+}
 
 TEST(Driver, AStoreFileKeepsWhatTheGameWroteAcrossRuns) {
   auto file = std::filesystem::temp_directory_path() /

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "match_session.h"
+#include "support/field_values.h"
 
 namespace homeward {
 namespace {
@@ -31,19 +32,20 @@ class MatchBoard : public ::testing::Test {
   void SetUp() override { match.Open(); }
 
   Vector2 Field(int i) {
-    return match.game().fieldPositionsTFs[static_cast<size_t>(i)]->Position();
+    return match.session().Select("Game.fieldPositionsTFs[" + std::to_string(i) + "]")->Position();
   }
   Vector2 Slot(int seat, int k) {
-    const ObjectRef* parents[] = {&match.game().homes1Parent, &match.game().homes2Parent,
-                                  &match.game().homes3Parent, &match.game().homes4Parent};
-    return (*parents[seat])->Child(k)->Position();
+    return match.session()
+        .Select("Game.homes" + std::to_string(seat + 1) + "Parent")
+        ->Child(k)
+        ->Position();
   }
 
   MatchSession match;
 };
 
 TEST_F(MatchBoard, TrackIsFiftyTwoFieldsEachOneCellOnTurningDiagonallyAtTheInnerCorners) {
-  ASSERT_EQ(match.game().fieldPositionsTFs.size(), 52U);
+  ASSERT_EQ(testing::FieldValues(match.game(), "fieldPositionsTFs").objects.size(), 52U);
   for (int i = 0; i < 52; ++i) {
     const int next = (i + 1) % 52;
     // Seat s's block ends its exit lane at 13s + 6; the next field lies on the next arm.
@@ -70,7 +72,8 @@ TEST_F(MatchBoard, ArmsOfSeatsZeroAndTwoRunVerticallyAndOfOneAndThreeHorizontall
 
 TEST_F(MatchBoard, HomeColumnLeadsFromTheTurnFieldSlotBySlot) {
   for (int seat = 0; seat < 4; ++seat) {
-    ASSERT_EQ(match.game().tokenParents[static_cast<size_t>(seat)]->ChildCount(), 4);
+    ASSERT_EQ(
+        match.session().Select("Game.tokenParents[" + std::to_string(seat) + "]")->ChildCount(), 4);
     EXPECT_TRUE(OneCellApart(Slot(seat, 0), Field(13 * seat))) << "seat " << seat << " slot 0";
     for (int k = 1; k < 6; ++k) {
       EXPECT_TRUE(OneCellApart(Slot(seat, k), Slot(seat, k - 1)))
@@ -122,7 +125,7 @@ TEST_F(MatchBoard, StartFieldCentreServesASeatAloneAndSharedPlacesServeMixedFiel
   match.PutOnTrack(0, 0, Game::pStart[0], false);
   match.PutOnTrack(0, 1, Game::pStart[0], false);
   EXPECT_EQ(game.GetStartPosition(0, 0), centre) << "own tokens never count";
-  EXPECT_EQ(game.GetStartPosition(2, 0), game.pos_in_pStart[0][2]);
+  EXPECT_EQ(game.GetStartPosition(2, 0), game.SharedStartPosition(0, 2));
   match.PutOnTrack(3, 0, Game::pStart[0], false);
   EXPECT_EQ(game.GetStartPosition(0, 0), (centre + Vector2{-28, 0}));
   EXPECT_EQ(game.GetStartPosition(3, 0), (centre + Vector2{28, 0}));
@@ -130,13 +133,15 @@ TEST_F(MatchBoard, StartFieldCentreServesASeatAloneAndSharedPlacesServeMixedFiel
 
 TEST_F(MatchBoard, NewMatchTokensWaitOnTheirYardPlaces) {
   const nlohmann::json dump = match.Dump();
-  const std::vector<Vector2>* yards[] = {&match.game().spawnP1, &match.game().spawnP2,
-                                         &match.game().spawnP3, &match.game().spawnP4};
+  std::vector<Vector2> yards[4];
+  for (int seat = 0; seat < 4; ++seat) {
+    yards[seat] = testing::FieldValues(match.game(), "spawnP" + std::to_string(seat + 1)).positions;
+  }
   for (int seat = 0; seat < 4; ++seat) {
     for (int t = 0; t < 4; ++t) {
       const nlohmann::json& token =
           dump["tokens"][static_cast<size_t>(seat)][static_cast<size_t>(t)];
-      const Vector2 yard = (*yards[seat])[static_cast<size_t>(t)];
+      const Vector2 yard = yards[seat][static_cast<size_t>(t)];
       EXPECT_EQ(token["currentStepIndex"], -1);
       EXPECT_EQ(token["currentHomeIndex"], -1);
       EXPECT_EQ(token["stepCount"], 0);

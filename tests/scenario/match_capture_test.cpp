@@ -41,17 +41,17 @@ TEST_P(MatchCapture, SendsTheHoldersTokensHomeOnTheTimesOfTheThrowAndGivesAnothe
   match.PutOnTrack(0, 0, kCaptureField - c.face, false);
   const double tap = match.Move(0, 0, c.face);
 
-  EXPECT_FALSE(game.didKick) << "cleared once the hand-over is chosen";
-  EXPECT_TRUE(game.tokensOnFieldPosition[kCaptureField][1].empty());
-  EXPECT_EQ(game.tokensOnFieldPosition[kCaptureField][0], std::vector<int>{0});
-  EXPECT_EQ(game.playerOnThisFieldPosition[kCaptureField], 0);
+  EXPECT_FALSE(game.DidKick()) << "cleared once the hand-over is chosen";
+  EXPECT_TRUE(game.Board().OnField(kCaptureField, 1).Empty());
+  EXPECT_EQ(game.Board().OnField(kCaptureField, 0).ToVector(), std::vector<int>{0});
+  EXPECT_EQ(game.Board().Holder(kCaptureField), 0);
 
   const double vanish = tap + static_cast<double>(static_cast<float>(c.face) * 0.33F + 0.2F);
   const double back = vanish + 1.5;
-  ASSERT_TRUE(match.RunUntil([&] { return !game.tokens[1][0].IsOnBoard(); }, 4.0));
+  ASSERT_TRUE(match.RunUntil([&] { return !game.GetToken(1, 0).IsOnBoard(); }, 4.0));
   ExpectAt(match.Now(), back, "the captured records are reset");
   for (int t = 0; t < c.captured; ++t) {
-    const TokenProperties& token = game.tokens[1][t];
+    const TokenProperties& token = game.GetToken(1, t);
     EXPECT_FALSE(token.IsOnBoard()) << "token " << t;
     EXPECT_EQ(token.StepIndex(), Game::pStart[1]) << "token " << t;
     EXPECT_EQ(token.StepCount(), 0) << "token " << t;
@@ -71,7 +71,7 @@ TEST_P(MatchCapture, SendsTheHoldersTokensHomeOnTheTimesOfTheThrowAndGivesAnothe
   ASSERT_EQ(hidden.size(), 1U);
   ExpectAt(shown.front(), vanish, "burst shown");
   ExpectAt(hidden.front(), vanish + 2.0, "burst hidden");
-  EXPECT_EQ(pieces.Position(), game.fieldPositions[kCaptureField]);
+  EXPECT_EQ(pieces.Position(), game.FieldPositions()[kCaptureField]);
   const std::vector<double> shatter = match.TriggerTimes(pieces, "shatter");
   ASSERT_EQ(shatter.size(), 1U);
   ExpectAt(shatter.front(), vanish + 0.03, "the burst flies apart");
@@ -88,7 +88,7 @@ TEST_P(MatchCapture, SendsTheHoldersTokensHomeOnTheTimesOfTheThrowAndGivesAnothe
     const std::vector<double> respawn = match.TriggerTimes(token, "respawn");
     ASSERT_EQ(respawn.size(), 1U);
     ExpectAt(respawn.front(), back, "respawn");
-    EXPECT_EQ(token.Position(), game.tokens[1][t].SpawnPosition()) << "token " << t;
+    EXPECT_EQ(token.Position(), game.GetToken(1, t).SpawnPosition()) << "token " << t;
   }
 
   const std::vector<double> again = match.BlinkTimes(match.Dice(0), true, tap);
@@ -139,8 +139,8 @@ TEST(MatchCaptureTurns, NothingIsCapturedOnAStartFieldOrFromTheMoversOwnSeat) {
     match.PutOnTrack(0, 0, c.from, false);
     const double tap = match.Move(0, 0, c.face);
     match.Run(3.0);
-    EXPECT_EQ(game.tokensOnFieldPosition[target][c.seat].size(), c.seat == 0 ? 2U : 1U) << c.name;
-    EXPECT_TRUE(game.tokens[c.seat][1].IsOnBoard()) << c.name;
+    EXPECT_EQ(game.Board().OnField(target, c.seat).Size(), c.seat == 0 ? 2U : 1U) << c.name;
+    EXPECT_TRUE(game.GetToken(c.seat, 1).IsOnBoard()) << c.name;
     for (const auto& [time, clip] : match.SoundsPlayed(tap)) EXPECT_NE(clip, "kick") << c.name;
     const std::vector<double> next = match.BlinkTimes(match.Dice(1), true, tap);
     ASSERT_EQ(next.size(), 1U) << c.name << ": no capture, so the turn passes";
@@ -157,8 +157,8 @@ TEST(MatchCaptureTurns, TokensOnTheFieldsPassedOverStayWhereTheyAre) {
   const double tap = match.Move(0, 0, 3);
   match.Run(4.0);
   Game& game = match.game();
-  EXPECT_EQ(game.tokensOnFieldPosition[kCaptureField - 2][1], std::vector<int>{0});
-  EXPECT_EQ(game.tokensOnFieldPosition[kCaptureField - 1][1], std::vector<int>{1});
+  EXPECT_EQ(game.Board().OnField(kCaptureField - 2, 1).ToVector(), std::vector<int>{0});
+  EXPECT_EQ(game.Board().OnField(kCaptureField - 1, 1).ToVector(), std::vector<int>{1});
   for (const auto& [time, clip] : match.SoundsPlayed(tap)) EXPECT_NE(clip, "kick");
 }
 
@@ -168,14 +168,14 @@ TEST(MatchCaptureTurns, ATokenCapturedBeforeItsGlideCameToRestStaysInItsYard) {
   Game& game = match.game();
   match.PutOnTrack(1, 0, kCaptureField, false);
   GameObject& captured = match.Token(1, 0);
-  const Vector2 field = game.fieldPositions[kCaptureField];
+  const Vector2 field = game.FieldPositions()[kCaptureField];
   captured.SetPosition({field.x - 40.0F, field.y});
   match.Button(1, 0).StartOneStep(field);
   match.PutOnTrack(0, 0, kCaptureField - 1, false);
   match.Move(0, 0, 1);
-  ASSERT_TRUE(match.RunUntil([&] { return !game.tokens[1][0].IsOnBoard(); }, 3.0));
+  ASSERT_TRUE(match.RunUntil([&] { return !game.GetToken(1, 0).IsOnBoard(); }, 3.0));
   match.Run(2.0);
-  EXPECT_EQ(captured.Position(), game.tokens[1][0].SpawnPosition());
+  EXPECT_EQ(captured.Position(), game.GetToken(1, 0).SpawnPosition());
 }
 
 // Seat 0 captures with a one and is left with nothing to move on its next throw: its track
@@ -206,7 +206,7 @@ TEST(MatchBurst, TakesTheCapturedSeatsColourEachTimeItIsShownAndFliesApartALittl
     MatchSession match;
     match.Open();
     GameObject& pieces = *match.session().Select("Game.pieces");
-    match.game().piecesScript->SetPlayerIndex(seat);
+    pieces.GetBehaviour<ParticleSetup>()->SetPlayerIndex(seat);
     pieces.SetActive(true);
     const double shown = match.Now();
     match.Run(0.2);
@@ -224,11 +224,11 @@ TEST(MatchBurst, ShowingItAgainWhileItIsShownChangesNothing) {
   MatchSession match;
   match.Open();
   GameObject& pieces = *match.session().Select("Game.pieces");
-  match.game().piecesScript->SetPlayerIndex(2);
+  pieces.GetBehaviour<ParticleSetup>()->SetPlayerIndex(2);
   pieces.SetActive(true);
   match.Run(0.2);
   const double again = match.Now();
-  match.game().piecesScript->SetPlayerIndex(0);
+  pieces.GetBehaviour<ParticleSetup>()->SetPlayerIndex(0);
   pieces.SetActive(true);
   match.Run(0.2);
   EXPECT_EQ(pieces.Child(0)->image()->Sprite(), "fragment_red_0") << "the first capture's colour";

@@ -48,11 +48,20 @@ TEST_F(LoneComputer, TheCounterGrowsWithEveryOtherFaceAndForcesASixAtTheThreshol
     int counterAfter;
   };
   const Throw throws[] = {
-      {10, 1, 1, 1}, {10, 5, 5, 2}, {10, 6, 6, 0},  // a drawn six starts the count again
-      {10, 2, 2, 1}, {10, 3, 3, 2}, {10, 4, 4, 3}, {10, 1, 1, 4}, {10, 2, 2, 5},
-      {10, 3, 3, 6}, {10, 4, 4, 7}, {8, 5, 5, 8},  {8, 1, 6, 0},  // the counter has reached the
-                                                                  // threshold: six whatever the
-                                                                  // dice says
+      {10, 1, 1, 1},
+      {10, 5, 5, 2},
+      {10, 6, 6, 0},  // a drawn six starts the count again
+      {10, 2, 2, 1},
+      {10, 3, 3, 2},
+      {10, 4, 4, 3},
+      {10, 1, 1, 4},
+      {10, 2, 2, 5},
+      {10, 3, 3, 6},
+      {10, 4, 4, 7},
+      {8, 5, 5, 8},
+      {8, 1, 6, 0},  // the counter has reached the
+                     // threshold: six whatever the
+                     // dice says
       {7, 2, 2, 1},
   };
   for (const Throw& t : throws) {

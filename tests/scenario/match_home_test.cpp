@@ -22,8 +22,8 @@ const Roster kTwo{pc, pc, none, none};
 // The counter over seat 0's finish, if there is one.
 const GameObject* FinishCounter(MatchSession& match) {
   const Game& game = match.game();
-  const Vector2 place = game.homePositions[0][5].Position();
-  for (const auto& counter : game.tokenHomeCountParent->Children()) {
+  const Vector2 place = game.HomePosition(0, 5);
+  for (const auto& counter : match.session().Select("Game.tokenHomeCountParent")->Children()) {
     if (SamePlace(counter->Position(), {place.x, place.y + 3.0F})) return counter.get();
   }
   return nullptr;
@@ -43,18 +43,17 @@ TEST(MatchHome, ATokenFromTheTrackWalksOnToTheFieldBeforeItsWindowAndThenUpTheSl
   Game& game = match.game();
   match.PutOnTrack(0, 1, 51, true);
   const double tap = match.Move(0, 1, 4);
-  const TokenProperties& token = game.tokens[0][1];
+  const TokenProperties& token = game.GetToken(0, 1);
   EXPECT_TRUE(token.IsHome());
   EXPECT_EQ(token.HomeIndex(), 2);
   EXPECT_EQ(token.StepIndex(), -1);
   EXPECT_EQ(token.StepCount(), 40) << "home moves add nothing";
-  EXPECT_TRUE(game.tokensOnFieldPosition[51][0].empty());
-  EXPECT_EQ(game.playerOnThisFieldPosition[51], -1);
-  EXPECT_EQ(game.tokensOnHomePosition[0][2], std::vector<int>{1});
+  EXPECT_TRUE(game.Board().OnField(51, 0).Empty());
+  EXPECT_EQ(game.Board().Holder(51), -1);
+  EXPECT_EQ(game.Board().InSlot(0, 2).ToVector(), std::vector<int>{1});
 
-  const std::vector<Vector2> walked{game.fieldPositions[0], game.homePositions[0][0].Position(),
-                                    game.homePositions[0][1].Position(),
-                                    game.homePositions[0][2].Position()};
+  const std::vector<Vector2> walked{game.FieldPositions()[0], game.HomePosition(0, 0),
+                                    game.HomePosition(0, 1), game.HomePosition(0, 2)};
   for (size_t k = 0; k < walked.size(); ++k) {
     match.RunTo(tap + static_cast<double>(k + 1) * 0.32 - 0.02);
     EXPECT_EQ(match.Button(0, 1).stepPos, walked[k]) << "step " << k + 1;
@@ -84,12 +83,12 @@ TEST(MatchHome, InsideTheColumnOnlyAnExactThrowReachesTheFinish) {
     EXPECT_EQ(match.TokenTappable(0, 0), c.movable) << "slot " << c.slot << " with " << c.face;
     if (!c.movable) continue;
     const double tap = match.TapToken(0, 0);
-    const TokenProperties& token = match.game().tokens[0][0];
+    const TokenProperties& token = match.game().GetToken(0, 0);
     EXPECT_TRUE(token.IsInFinish());
     EXPECT_EQ(token.HomeIndex(), 5);
-    EXPECT_EQ(match.game().finishedTokenCount[0], 1);
-    EXPECT_EQ(match.game().tokensOnHomePosition[0][5], std::vector<int>{0});
-    EXPECT_TRUE(match.game().tokensOnHomePosition[0][c.slot].empty());
+    EXPECT_EQ(match.game().FinishedTokenCount()[0], 1);
+    EXPECT_EQ(match.game().Board().InSlot(0, 5).ToVector(), std::vector<int>{0});
+    EXPECT_TRUE(match.game().Board().InSlot(0, c.slot).Empty());
     match.Run(2.0);
     EXPECT_EQ(match.SoundsPlayed(tap + 0.01).back().second, "get_home");
     EXPECT_EQ(FinishCounter(match), nullptr) << "one finished token has no counter";
@@ -115,7 +114,7 @@ TEST(MatchHome, TheFinishCounterComesWithTheSecondFinisherAndCountsTheThirdLate)
   EXPECT_EQ(FinishCounter(match)->text()->Text(), "2");
   ASSERT_TRUE(match.RunUntil([&] { return FinishCounter(match)->text()->Text() == "3"; }, 3.0));
   ExpectAt(match.Now(), third + FinishCounterDelay(4), "the counter shows three");
-  EXPECT_EQ(match.game().tokenHomeCountParent->ChildCount(), 1);
+  EXPECT_EQ(match.session().Select("Game.tokenHomeCountParent")->ChildCount(), 1);
 }
 
 struct WinCase {
@@ -139,9 +138,9 @@ TEST(MatchHome, TheFourthFinisherEndsTheMatchAndTheWinnerIsShownAfterTheMovesDel
     match.session().Prefs().SetInt(kDiceSaveKey, 1111);
     const double tap = match.Move(0, 3, c.face);
     Game& game = match.game();
-    EXPECT_TRUE(game.finished) << c.name;
-    EXPECT_EQ(game.finishedTokenCount[0], 4) << c.name;
-    EXPECT_FALSE(game.pauseButton->button()->Interactable()) << c.name;
+    EXPECT_TRUE(game.IsFinished()) << c.name;
+    EXPECT_EQ(game.FinishedTokenCount()[0], 4) << c.name;
+    EXPECT_FALSE(match.session().Select("Game.pauseButton")->button()->Interactable()) << c.name;
     EXPECT_FALSE(HasSavedMatch(match.session().Prefs())) << c.name;
 
     GameObject& window = *match.session().Select("GameUI.winnerWindow");

@@ -21,8 +21,8 @@ TEST(TokenMotion, ANewTargetDuringAGlideTurnsTheTokenWithoutAStop) {
   match.Open();
   TokenButton& button = match.Button(0, 0);
   GameObject& token = match.Token(0, 0);
-  const Vector2 first = match.game().fieldPositions[10];
-  const Vector2 second = match.game().fieldPositions[11];
+  const Vector2 first = match.game().FieldPositions()[10];
+  const Vector2 second = match.game().FieldPositions()[11];
   button.StartOneStep(first);
   match.session().RunFrames(5);
   button.StartOneStep(second);
@@ -48,8 +48,8 @@ TEST(TokenMotion, TheEntryGlideRunsAloneWhileItIsOnAndTheStepGlideGoesOnAfterwar
   match.Open();
   TokenButton& button = match.Button(0, 0);
   GameObject& token = match.Token(0, 0);
-  const Vector2 start = match.game().fieldPositions[2];
-  const Vector2 step = match.game().fieldPositions[20];
+  const Vector2 start = match.game().FieldPositions()[2];
+  const Vector2 step = match.game().FieldPositions()[20];
   button.StartOneStep(step);
   button.SetStartPos(start);
   button.movingToBoard = true;
@@ -69,13 +69,13 @@ TEST(TokenMotion, TheEntryGlideRunsAloneWhileItIsOnAndTheStepGlideGoesOnAfterwar
 
 TEST(TokenMotion, NoFrameTimeLeavesTheTokenWhereItIs) {
   MatchSession match;
-  match.session().LoadScreen(testing::kMatchScreen);
+  match.session().LoadScreen("match");
   ASSERT_EQ(match.session().engine().Clock().SmoothDeltaTime(), 0.0F);
   TokenButton& button = match.Button(0, 0);
   GameObject& token = match.Token(0, 0);
   button.rectTF = token.Ref();
   const Vector2 before = token.Position();
-  button.StartOneStep(match.game().fieldPositionsTFs[10]->Position());
+  button.StartOneStep(match.session().Select("Game.fieldPositionsTFs[10]")->Position());
   button.FixedUpdate();
   EXPECT_EQ(token.Position(), before);
   EXPECT_TRUE(button.doingStep);
@@ -85,7 +85,7 @@ TEST(TokenMotion, AVeryLongFrameTimePutsTheTokenStraightOntoItsTarget) {
   MatchSession match(nullptr, {1, 1, 1, 1}, 1.0);
   match.Open();
   TokenButton& button = match.Button(0, 0);
-  const Vector2 target = match.game().fieldPositions[10];
+  const Vector2 target = match.game().FieldPositions()[10];
   button.StartOneStep(target);
   match.session().RunFrames(1);
   EXPECT_EQ(match.Token(0, 0).Position(), target);

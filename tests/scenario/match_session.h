@@ -19,7 +19,6 @@
 
 namespace homeward::testing {
 
-inline constexpr int kMatchScreen = 2;
 // A frame time that does not divide the game's waits, so that a time off by one frame shows.
 inline constexpr double kFrame = 1.0 / 60.0;
 
@@ -42,14 +41,14 @@ class MatchSession {
 
   // Loads the screen and runs its first frame, in which the match starts.
   void Open() {
-    session_->LoadScreen(kMatchScreen);
+    session_->LoadScreen("match");
     session_->RunFrames(1);
     startTime_ = Now();
   }
 
   [[nodiscard]] HeadlessSession& session() { return *session_; }
   [[nodiscard]] Game& game() {
-    return *dynamic_cast<Game*>(session_->engine().FindBehaviour("Game"));
+    return *dynamic_cast<Game*>(session_->engine().FindBehaviour(Game::kTypeName));
   }
   [[nodiscard]] double Now() const { return session_->engine().Clock().Time(); }
   [[nodiscard]] double StartTime() const { return startTime_; }
@@ -171,30 +170,25 @@ class MatchSession {
   }
 
   // Arranging a position: the token's record and the occupancy tables together.
+  void Arrange(int seat, int token, const rules::TokenState& record) {
+    rules::Position board = game().Board();
+    board.Put(seat, token, record);
+    game().SetBoard(board);
+  }
   void PutOnTrack(int seat, int token, int field, bool passedFirst6) {
-    TokenProperties& record = game().tokens[seat][token];
-    record.SetIsOnBoard(true);
-    record.SetStepIndex(field);
-    record.SetStepCount(passedFirst6 ? 40 : 2);
-    record.SetDidPassFirst6(passedFirst6);
-    game().tokensOnFieldPosition[field][seat].push_back(token);
-    game().playerOnThisFieldPosition[field] = seat;
-    Token(seat, token).SetPosition(game().fieldPositions[field]);
+    Arrange(seat, token, rules::TokenState::OnTrack(field, passedFirst6 ? 40 : 2, passedFirst6));
+    Token(seat, token).SetPosition(game().FieldPositions()[static_cast<size_t>(field)]);
   }
   void PutInHome(int seat, int token, int slot) {
-    TokenProperties& record = game().tokens[seat][token];
-    record.SetIsOnBoard(true);
-    record.SetIsHome(true);
-    record.SetStepIndex(-1);
-    record.SetHomeIndex(slot);
-    record.SetDidPassFirst6(true);
-    record.SetStepCount(50);
-    if (slot == Game::homeSlotCount - 1) {
-      record.SetIsInFinish(true);
-      ++game().finishedTokenCount[seat];
-    }
-    game().tokensOnHomePosition[seat][slot].push_back(token);
-    Token(seat, token).SetPosition(game().homePositions[seat][slot].Position());
+    Arrange(seat, token, rules::TokenState::InColumn(slot, 50, slot == Game::homeSlotCount - 1));
+    Token(seat, token).SetPosition(game().HomePosition(seat, slot));
+  }
+  // The tokens of a seat listed on a field or in a home slot, in the order they came.
+  [[nodiscard]] std::vector<int> OnField(int field, int seat) {
+    return game().Board().OnField(field, seat).ToVector();
+  }
+  [[nodiscard]] std::vector<int> InSlot(int seat, int slot) {
+    return game().Board().InSlot(seat, slot).ToVector();
   }
 
  private:

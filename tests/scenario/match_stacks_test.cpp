@@ -26,7 +26,7 @@ double HandOverCounterDelay(int face) {
 // The track counters standing three units above a place.
 std::vector<const GameObject*> CountersAbove(MatchSession& match, Vector2 place) {
   std::vector<const GameObject*> found;
-  for (const auto& counter : match.game().tokenCountParent->Children()) {
+  for (const auto& counter : match.session().Select("Game.tokenCountParent")->Children()) {
     if (SamePlace(counter->Position(), {place.x, place.y + 3.0F})) found.push_back(counter.get());
   }
   return found;
@@ -36,7 +36,7 @@ TEST(MatchStacks, ACounterComesLateAboveTwoTokensRisesLateForAThirdAndShrinksAtO
   MatchSession match(&kAlone);
   match.Open();
   Game& game = match.game();
-  const Vector2 place = game.fieldPositions[kField];
+  const Vector2 place = game.FieldPositions()[kField];
   match.PutOnTrack(0, 0, kField, false);
   match.PutOnTrack(0, 1, kField - 3, false);
   match.PutOnTrack(0, 2, kField - 4, false);
@@ -67,7 +67,7 @@ TEST(MatchStacks, ACounterComesLateAboveTwoTokensRisesLateForAThirdAndShrinksAtO
   match.RunUntil([&] { return match.DiceTappable(0); }, 3.0);
   match.Move(0, 1, 2);
   EXPECT_TRUE(CountersAbove(match, place).empty()) << "a single token has no counter";
-  EXPECT_TRUE(CountersAbove(match, game.fieldPositions[kField + 1]).empty());
+  EXPECT_TRUE(CountersAbove(match, game.FieldPositions()[kField + 1]).empty());
 }
 
 // A third token enters with a six while two stand counted on the start field, and the seat
@@ -86,7 +86,7 @@ TEST(MatchStacks, ARaiseThatLandsAfterTheStackChangedAgainDoesNotUndoTheChange) 
     MatchSession match(&kAlone);
     match.Open();
     Game& game = match.game();
-    const Vector2 centre = game.fieldPositions[2];
+    const Vector2 centre = game.FieldPositions()[2];
     match.PutOnTrack(0, 0, 2, false);
     match.PutOnTrack(0, 1, 51, false);
     match.Move(0, 1, 3);
@@ -111,7 +111,7 @@ TEST(MatchStacks, ASecondSeatOnAStartFieldSendsEachSeatAndItsCounterToItsSharedP
   match.Open();
   Game& game = match.game();
   const int start = Game::pStart[2];
-  const Vector2 centre = game.fieldPositions[start];
+  const Vector2 centre = game.FieldPositions()[start];
   match.PutOnTrack(1, 0, start, false);
   match.PutOnTrack(1, 1, start, false);
   match.PutOnTrack(0, 0, 10, false);
@@ -123,13 +123,14 @@ TEST(MatchStacks, ASecondSeatOnAStartFieldSendsEachSeatAndItsCounterToItsSharedP
 
   const double arrival = match.Move(0, 1, 3);
   EXPECT_TRUE(CountersAbove(match, centre).empty()) << "the centre's counter goes at once";
-  const Vector2 shared = game.pos_in_pStart[2][1];
+  const Vector2 shared = game.SharedStartPosition(2, 1);
   ASSERT_EQ(CountersAbove(match, shared).size(), 1U);
   EXPECT_FALSE(CountersAbove(match, shared).front()->ActiveSelf());
 
   const double lastStep = arrival + 3 * 0.32 - 0.02;
   match.RunTo(lastStep);
-  EXPECT_EQ(match.Button(0, 1).stepPos, game.pos_in_pStart[2][0]) << "the arrival's own place";
+  EXPECT_EQ(match.Button(0, 1).stepPos, game.SharedStartPosition(2, 0))
+      << "the arrival's own place";
   match.RunTo(lastStep + 0.52 - testing::kFrame);
   EXPECT_NE(match.Button(1, 0).stepPos, shared);
   match.RunTo(lastStep + 0.52);
@@ -139,9 +140,10 @@ TEST(MatchStacks, ASecondSeatOnAStartFieldSendsEachSeatAndItsCounterToItsSharedP
       match.RunUntil([&] { return CountersAbove(match, shared).front()->ActiveSelf(); }, 3.0));
   ExpectAt(match.Now(), arrival + HandOverCounterDelay(3), "seat 1's counter beside the field");
   EXPECT_EQ(CountersAbove(match, shared).front()->text()->Text(), "2");
-  EXPECT_TRUE(CountersAbove(match, game.pos_in_pStart[2][0]).empty()) << "one token, no counter";
+  EXPECT_TRUE(CountersAbove(match, game.SharedStartPosition(2, 0)).empty())
+      << "one token, no counter";
   match.Run(2.0);
-  EXPECT_EQ(game.tokenCountParent->ChildCount(), 1);
+  EXPECT_EQ(match.session().Select("Game.tokenCountParent")->ChildCount(), 1);
 }
 
 TEST(MatchStacks, LeavingAStartFieldRearrangesItAndPassingOverDoesNot) {
@@ -161,7 +163,7 @@ TEST(MatchStacks, LeavingAStartFieldRearrangesItAndPassingOverDoesNot) {
   match.RunTo(leaving + 0.52 - testing::kFrame);
   EXPECT_EQ(match.Button(1, 0).stepPos, Vector2{});
   match.RunTo(leaving + 0.52);
-  EXPECT_EQ(match.Button(1, 0).stepPos, game.fieldPositions[start]) << "alone: the centre";
+  EXPECT_EQ(match.Button(1, 0).stepPos, game.FieldPositions()[start]) << "alone: the centre";
 }
 
 TEST(MatchStacks, AStartFieldLeftEmptyKeepsNoCounter) {
@@ -173,17 +175,18 @@ TEST(MatchStacks, AStartFieldLeftEmptyKeepsNoCounter) {
   match.PutOnTrack(0, 2, 10, false);
   match.Move(0, 2, 1);
   match.Run(2.0);
-  ASSERT_EQ(CountersAbove(match, game.fieldPositions[2]).size(), 1U);
+  ASSERT_EQ(CountersAbove(match, game.FieldPositions()[2]).size(), 1U);
   for (int t = 0; t < 2; ++t) {
     match.RunUntil([&] { return match.DiceTappable(0); }, 3.0);
     match.Move(0, t, 3);
-    EXPECT_TRUE(CountersAbove(match, game.fieldPositions[2]).empty()) << "token " << t;
+    EXPECT_TRUE(CountersAbove(match, game.FieldPositions()[2]).empty()) << "token " << t;
   }
   match.Run(2.0);
-  for (const Vector2 shared : game.pos_in_pStart[0]) {
-    EXPECT_TRUE(CountersAbove(match, shared).empty());
+  for (int seat = 0; seat < 4; ++seat) {
+    EXPECT_TRUE(CountersAbove(match, game.SharedStartPosition(0, seat)).empty());
   }
-  EXPECT_EQ(game.tokenCountParent->ChildCount(), 1) << "only the counter of the two on field 5";
+  EXPECT_EQ(match.session().Select("Game.tokenCountParent")->ChildCount(), 1)
+      << "only the counter of the two on field 5";
 }
 
 }  // namespace

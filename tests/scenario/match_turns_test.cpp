@@ -164,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MatchTurns, AThrowReplacesOnlyTheThrowersDiceDigit) {
   const Roster roster{none, none, pc, none};
-  MatchSession match(&roster);
+  MatchSession match(&roster, {1, 2, 3, 4});
   match.Open();
-  match.game().diceSave = 1234;
+  ASSERT_EQ(match.game().DiceSave(), 1234);
   match.QueueDice(5);
   const double tap = match.TapDice(2);
   match.Run(1.0);
@@ -233,7 +233,7 @@ TEST(MatchTurns, TheComputerLiftsItsMovableTokensWithoutMarkingThemAndChoosesLat
 TEST(MatchTurns, AfterTheMatchIsWonAThrowOnlySoundsAndStopsTheDice) {
   MatchSession match;
   match.Open();
-  match.game().finished = true;
+  match.game().FinishGame(1, 100.0F);
   const double tap = match.TapDice(0);
   match.Run(3.0);
   GameObject& sound = *match.session().Select("Sound");
@@ -243,6 +243,32 @@ TEST(MatchTurns, AfterTheMatchIsWonAThrowOnlySoundsAndStopsTheDice) {
   EXPECT_TRUE(match.Sprites(match.Dice(0)).empty()) << "no frames and no face";
   for (int seat = 1; seat < 4; ++seat) {
     EXPECT_TRUE(match.Lines("tappable", match.Dice(seat), tap).empty()) << "no hand-over";
+  }
+}
+
+// Every strength keeps the computer's timing: it throws 0.7 s after its turn begins and moves
+// 0.33 s after the result; only the choice differs.
+TEST(MatchTurns, TheComputerPlaysAtTheStoredStrengthOnTheSameTimes) {
+  for (const int stored : {-1, 0, 1, 2, 9}) {
+    const Roster roster{pc, ai, none, none};
+    MatchSession match(&roster);
+    if (stored >= 0) match.session().Prefs().SetInt("computerLevel", stored);
+    match.Open();
+    const int level = stored == 1 || stored == 2 ? stored : 0;
+    EXPECT_EQ(match.game().ComputerLevels()[1], level) << "stored " << stored;
+    match.QueueDice(1);
+    match.QueueDice(6);
+    const double tap = match.TapDice(0);
+    const double result = tap + 0.5 + 0.7 + 0.3;
+    match.Run(result - match.Now() + 0.5);
+    std::vector<double> entries;
+    for (int t = 0; t < 4; ++t) {
+      for (const nlohmann::json& line : match.Lines("animTrigger", match.Token(1, t))) {
+        if (line["trigger"] == "moveToBoard") entries.push_back(line["t"].get<double>());
+      }
+    }
+    ASSERT_EQ(entries.size(), 1U) << "stored " << stored;
+    ExpectAt(entries.front(), result + 0.33, "the choice at strength " + std::to_string(level));
   }
 }
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/behaviour_types.h"
 #include "core/core.h"
 #include "match/game.h"
 #include "match/token_button.h"
 #include "persistence/saved_match_keys.h"
 #include "persistence/settings_keys.h"
 #include "platform/headless/headless_session.h"
+#include "screens/game_behaviours.h"
 #include "tools/match_checks.h"
 #include "tools/random_roster.h"
 
@@ -44,24 +44,27 @@ constexpr double kPhoneFrameTime = 1.0 / 60.0;
 // Far above any real match, which the forced six keeps from dragging on.
 constexpr long long kThrowLimit = 3000;
 constexpr long long kFrameLimit = 400000;
-constexpr int kMatchScreen = 2;
 
 // Where a settled token must stand, or be gliding to: its yard, its field (its seat's shared
 // place on a start field it shares), its slot.
 Vector2 ExpectedPlace(const Game& game, int seat, int token) {
-  const TokenProperties& record = game.tokens[seat][token];
+  const TokenProperties& record = game.GetToken(seat, token);
   if (!record.IsOnBoard()) return record.SpawnPosition();
-  if (record.IsHome()) return game.homePositions[seat][record.HomeIndex()].Position();
+  if (record.IsHome()) return game.HomePosition(seat, record.HomeIndex());
   for (int o = 0; o < Game::numberOfPlayers; ++o) {
     if (Game::pStart[o] == record.StepIndex()) return game.GetStartPosition(seat, o);
   }
-  return game.fieldPositions[record.StepIndex()];
+  return game.FieldPositions()[record.StepIndex()];
 }
 
-std::string PlaceProblem(const Game& game) {
+GameObject* TokenParent(const HeadlessSession& session, int seat) {
+  return session.Select("Game.tokenParents[" + std::to_string(seat) + "]");
+}
+
+std::string PlaceProblem(const HeadlessSession& session, const Game& game) {
   for (int s = 0; s < Game::numberOfPlayers; ++s) {
     for (int t = 0; t < Game::tokensPerPlayer; ++t) {
-      const GameObject& object = *game.tokenParents[s]->Child(t);
+      const GameObject& object = *TokenParent(session, s)->Child(t);
       const TokenButton& button = *object.GetBehaviour<TokenButton>();
       const Vector2 heading = button.doingStep ? button.stepPos : object.Position();
       const Vector2 wanted = ExpectedPlace(game, s, t);
@@ -82,11 +85,11 @@ class Bot {
   explicit Bot(unsigned seed) : random_(seed) {}
 
   void Play(HeadlessSession& session, const Game& game) {
-    const int seat = game.currentPlayer;
+    const int seat = game.CurrentPlayer();
     std::vector<GameObject*> offered;
-    GameObject* dice = game.diceButtons[seat].Get();
+    GameObject* dice = session.Select("Game.diceButtons[" + std::to_string(seat) + "]");
     if (dice->button()->Interactable()) offered.push_back(dice);
-    GameObject* parent = game.tokenParents[seat].Get();
+    GameObject* parent = TokenParent(session, seat);
     for (int t = 0; t < parent->ChildCount(); ++t) {
       if (parent->Child(t)->button()->Interactable()) offered.push_back(parent->Child(t));
     }
@@ -133,11 +136,11 @@ MatchResult PlayWholeMatch(unsigned seed, double frameTime) {
   for (int seat = 0; seat < Game::numberOfPlayers; ++seat) {
     session.Prefs().SetInt(PlayerTypeKey(seat), roster[seat]);
   }
-  session.LoadScreen(kMatchScreen);
+  session.LoadScreen("match");
   session.RunFrames(1);
   Bot bot(seed);
   MatchResult result;
-  auto& game = *dynamic_cast<Game*>(session.engine().FindBehaviour("Game"));
+  auto& game = *dynamic_cast<Game*>(session.engine().FindBehaviour(Game::kTypeName));
   bool settleCheckDue = true;
   for (long long frame = 0; frame < kFrameLimit; ++frame) {
     result.throws = session.Audio().PlayCount("dice_roll");
@@ -145,7 +148,7 @@ MatchResult PlayWholeMatch(unsigned seed, double frameTime) {
       result.problem = "no winner after " + std::to_string(kThrowLimit) + " throws";
       return result;
     }
-    if (game.finished && session.engine().Clock().TimeScale() == 0.0F) break;
+    if (game.IsFinished() && session.engine().Clock().TimeScale() == 0.0F) break;
     // Every hand-over to a person ends with nothing pending; the board is checked each time the
     // match comes to rest after anything has happened.
     if (session.engine().Sequences().Waiting() > 0) settleCheckDue = true;
@@ -153,19 +156,19 @@ MatchResult PlayWholeMatch(unsigned seed, double frameTime) {
       settleCheckDue = false;
       ++result.settledChecks;
       for (const std::string& problem :
-           {BoardProblem(game), CounterProblem(game), PlaceProblem(game)}) {
+           {game.Board().Problem(), CounterProblem(game), PlaceProblem(session, game)}) {
         if (!problem.empty()) {
           result.problem = problem + " (frame " + std::to_string(frame) + ")";
           return result;
         }
       }
     }
-    if (game.playerTypes[game.currentPlayer] == Core::pc) bot.Play(session, game);
+    if (game.GetPlayerTypes()[game.CurrentPlayer()] == Core::pc) bot.Play(session, game);
     session.RunFrames(1);
   }
   int winners = 0;
-  for (int count : game.finishedTokenCount) winners += count == Game::tokensPerPlayer ? 1 : 0;
-  result.won = game.finished && winners == 1 && !HasSavedMatch(session.Prefs());
+  for (int count : game.FinishedTokenCount()) winners += count == Game::tokensPerPlayer ? 1 : 0;
+  result.won = game.IsFinished() && winners == 1 && !HasSavedMatch(session.Prefs());
   if (!result.won) result.problem = "the match did not end with one winner";
   return result;
 }

@@ -205,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
         CycleCase{{0, 2, 1, 1}, 1, {0, 0, 1, 1}, "none", "pc"},
         CycleCase{{0, 0, 1, 2}, 2, {0, 0, 2, 2}, "ai", "none"},
         CycleCase{{2, 2, 0, 1}, 0, {0, 2, 0, 1}, "none", "pc"},
-        CycleCase{{0, 1, 7, 1}, 2, {0, 1, 0, 1}, "unknown", "pc"}));
+        // A kind the game never writes is damaged and reads as the missing key's pc.
+        CycleCase{{0, 1, 7, 1}, 2, {0, 1, 1, 1}, "pc", "ai"}));
 
 TEST_F(MenuTest, TappingSeatsOneTwoThreeFromTheStartingRosterEndsOnPc) {
   OpenMenu();
@@ -234,14 +235,21 @@ TEST_F(MenuTest, NoSeriesOfTapsLeavesFewerThanOnePcOrTwoSeatsInTheMatch) {
   }
 }
 
-TEST_F(MenuTest, AKindTheGameNeverWritesShowsNoKindImage) {
+TEST_F(MenuTest, AKindTheGameNeverWritesIsDamagedAndReadsAsAMissingKey) {
   StoreRoster({0, 1, 5, 1});
   OpenMenu();
   EXPECT_TRUE(Shown("MainMenu.playerTypeButton[2]"));
-  EXPECT_FALSE(Object("MainMenu.playerTypeButton[2]").image()->Enabled());
+  EXPECT_TRUE(Object("MainMenu.playerTypeButton[2]").image()->Enabled());
+  EXPECT_EQ(Object("MainMenu.playerTypeButton[2]").image()->Sprite(), "kind_pc");
   EXPECT_FALSE(Shown("MainMenu.noneButton[2]"));
-  EXPECT_EQ(Menu()["PCsCount"], 1);
+  EXPECT_EQ(Menu()["PCsCount"], 2);
   EXPECT_EQ(Menu()["AIsCount"], 2);
+
+  // A damaged first seat gives the fresh roster, as a missing one does.
+  Restart();
+  StoreRoster({-4, 2, 2, 2});
+  OpenMenu();
+  EXPECT_EQ(Menu()["playerTypes"], nlohmann::json({0, 1, 1, 1}));
 }
 
 TEST_F(MenuTest, AStoredFirstKindMakesMissingKindsPc) {

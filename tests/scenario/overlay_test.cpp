@@ -30,7 +30,7 @@ const std::array<const char*, 3> kWinnerGroup{"GameUI.winnerWindow", "GameUI.win
                                               "GameUI.winsText"};
 
 class OverlayTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override { session = MakeSession(kFrame); }
   void Restart() {
     session.reset();
@@ -192,6 +192,54 @@ TEST_F(OverlayTest, EveryWayOfPausingStopsTheMatchUntilTheGameResumes) {
     session->RunSeconds(2.0);
     ASSERT_TRUE(FirstThrowTime().has_value()) << way.name;
     EXPECT_NEAR(*FirstThrowTime(), *unpaused, 1e-6) << way.name << ": the pause took no game time";
+  }
+}
+
+TEST_F(OverlayTest, AFocusChangeInEveryStateOfTheOverlayPausesOnlyAGameThatRuns) {
+  struct State {
+    const char* name;
+    std::function<void(OverlayTest&)> enter;
+  };
+  const State states[] = {
+      {"playing", [](OverlayTest&) {}},
+      {"paused", [](OverlayTest& t) { t.Tap("Canvas/PauseButton"); }},
+      {"winner shown", [](OverlayTest& t) { t.Overlay().ShowWinnerScreen(2); }},
+      {"paused over the winner",
+       [](OverlayTest& t) {
+         t.Overlay().ShowWinnerScreen(2);
+         t.session->engine().QueueBack();
+         t.Frames();
+       }},
+  };
+  struct Change {
+    bool focus;
+    const char* name;
+  };
+  for (const State& state : states) {
+    for (const Change change : {Change{false, "lost"}, Change{true, "gained"}}) {
+      const std::string what = std::string(change.name) + " while " + state.name;
+      Restart();
+      Open();
+      session->RunSeconds(0.3);
+      state.enter(*this);
+      Frames();
+      const bool pausedBefore = Dump()["isPaused"].get<bool>();
+      const bool runningBefore = session->engine().Clock().TimeScale() == 1.0F;
+      const size_t soundsBefore = SoundsPlayed().size();
+
+      session->engine().QueueFocus(change.focus);
+      Frames();
+      // Only a loss of focus pauses, and only what is not paused yet, with one click.
+      const bool pauses = !change.focus && !pausedBefore;
+      EXPECT_EQ(Dump()["isPaused"].get<bool>(), pausedBefore || pauses) << what;
+      EXPECT_EQ(SoundsPlayed().size(), soundsBefore + (pauses ? 1 : 0)) << what;
+      EXPECT_EQ(session->engine().Clock().TimeScale() == 1.0F, runningBefore && !pauses) << what;
+      // The blackout is the winner window's too; the rest is the pause's own.
+      for (const char* part : kPauseGroup) {
+        if (std::string(part) == "GameUI.screenBlackout") continue;
+        EXPECT_EQ(Shown(part), pausedBefore || pauses) << what << ": " << part;
+      }
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "localization/localization_manager.h"
 #include "support/test_session.h"
 
 namespace homeward {
@@ -100,6 +101,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ArrowCase{0, "ArrowRight", 1, "flag_de", "EINSTELLUNGEN", "Mit einer 6"},
                       ArrowCase{6, "ArrowLeft", 5, "flag_pt", "CONFIGURAÇÕES", "Tire um 6"}));
 
+TEST_F(SettingsTest, FromEveryLanguageEachArrowStepsToItsNeighbourInTheList) {
+  const char* const flags[] = {"flag_en", "flag_de", "flag_es", "flag_fr",
+                               "flag_it", "flag_pt", "flag_ru"};
+  const char* const codes[] = {"en", "de", "es", "fr", "it", "pt", "ru"};
+  constexpr int kCount = 7;
+  for (int from = 0; from < kCount; ++from) {
+    for (const bool left : {true, false}) {
+      const int to = (from + (left ? kCount - 1 : 1)) % kCount;
+      SCOPED_TRACE(std::to_string(from) + (left ? " left" : " right"));
+      Restart();
+      Prefs().SetInt("language", from);
+      OpenFromMenu();
+      ASSERT_EQ(Sprite("Flag"), flags[from]);
+      Tap(left ? "Canvas/ArrowLeft" : "Canvas/ArrowRight");
+      EXPECT_EQ(Prefs().GetInt("language"), to);
+      EXPECT_EQ(Settings()["currentLanguage"], to);
+      EXPECT_EQ(Sprite("Flag"), flags[to]);
+      EXPECT_EQ(LocalizationManager::i()._currentLanguage, codes[to]);
+      EXPECT_EQ(Text("Title"), LocalizationManager::i().GetText("SETTINGS"));
+    }
+  }
+}
+
 TEST_F(SettingsTest, ALanguageChangeReachesTheMenuOnReturn) {
   OpenFromMenu();
   Tap("Canvas/ArrowRight");
@@ -161,7 +185,7 @@ TEST_F(SettingsTest, TheMusicSwitchTurnsOverAndIsStored) {
       {std::nullopt, 0, "button_music_off", false},  // never written counts as on
       {1, 0, "button_music_off", false},
       {0, 1, "button_music_on", true},
-      {5, 1, "button_music_on", true},  // anything but 1 counts as off
+      {5, 0, "button_music_off", false},  // damaged: read as never written
   };
   for (const Case& c : cases) {
     Restart();
@@ -255,6 +279,47 @@ TEST_F(SettingsTest, TheCloseButtonClosesTheRulesPageFirstAndThenLeaves) {
   EXPECT_EQ(session->engine().CurrentScreen(), 0);
   EXPECT_EQ(Clicks(), 1U);
   EXPECT_EQ(LinesOf(*session, "tappable").size(), 5U) << "the settings buttons lock on leaving";
+}
+
+TEST_F(SettingsTest, TheComputerSwitchStepsThroughTheThreeStrengthsAndStoresEach) {
+  OpenFromMenu();
+  EXPECT_FALSE(Prefs().HasKey("computerLevel"));
+  EXPECT_EQ(Sprite("ComputerLevel"), "button_level_0") << "no stored strength is the first";
+  EXPECT_EQ(Text("ComputerLevel/Caption"), "Computer");
+  EXPECT_EQ(Text("ComputerLevel/Level"), "Easy");
+  const char* const names[] = {"Medium", "Hard", "Easy"};
+  for (int tap = 0; tap < 3; ++tap) {
+    const size_t clicks = Clicks();
+    Tap("Canvas/ComputerLevel");
+    const int level = (tap + 1) % 3;
+    EXPECT_EQ(Prefs().GetInt("computerLevel"), level);
+    EXPECT_EQ(Settings()["computerLevel"], level);
+    EXPECT_EQ(Sprite("ComputerLevel"), "button_level_" + std::to_string(level));
+    EXPECT_EQ(Text("ComputerLevel/Level"), names[tap]);
+    EXPECT_EQ(Clicks(), clicks + 1);
+  }
+}
+
+TEST_F(SettingsTest, TheComputersStrengthFollowsTheLanguageAndLeavesWithTheSettingsPage) {
+  Prefs().SetInt("computerLevel", 2);
+  OpenFromMenu();
+  EXPECT_EQ(Text("ComputerLevel/Level"), "Hard");
+  Tap("Canvas/ArrowRight");
+  EXPECT_EQ(Text("ComputerLevel/Level"), "Schwer");
+  EXPECT_EQ(Text("ComputerLevel/Caption"), "Computer");
+  Tap("Canvas/Info");
+  EXPECT_FALSE(Shown("ComputerLevel"));
+  Tap("Canvas/Close");
+  EXPECT_TRUE(Shown("ComputerLevel"));
+  EXPECT_EQ(Prefs().GetInt("computerLevel"), 2) << "the rules page changes no setting";
+}
+
+TEST_F(SettingsTest, AStoredStrengthTheGameNeverWritesShowsTheFirst) {
+  Prefs().SetInt("computerLevel", 7);
+  OpenFromMenu();
+  EXPECT_EQ(Sprite("ComputerLevel"), "button_level_0");
+  Tap("Canvas/ComputerLevel");
+  EXPECT_EQ(Prefs().GetInt("computerLevel"), 1);
 }
 
 }  // namespace

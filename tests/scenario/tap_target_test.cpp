@@ -39,7 +39,7 @@ TEST(TapTargets, EveryButtonIsAtLeastNineMillimetresAndATokenCoversItsField) {
     session->RunFrames(1);
     float fieldSize = 0.0F;
     if (auto* game = dynamic_cast<Game*>(session->engine().FindBehaviour("Game"))) {
-      fieldSize = std::sqrt((game->fieldPositions[1] - game->fieldPositions[0]).SqrMagnitude());
+      fieldSize = std::sqrt((game->FieldPositions()[1] - game->FieldPositions()[0]).SqrMagnitude());
     }
     for (const auto& root : session->engine().ScreenRoots()) {
       CheckTree(*root, "screen " + std::to_string(screen), fieldSize);

@@ -24,7 +24,7 @@ void SmokeScreen::Press() {
   ++presses;
   engine().Prefs().SetInt("smokePresses", presses);
   title->text()->SetText("Pressed " + std::to_string(presses));
-  if (GameObject* player = sound.Get(); player != nullptr && player->audio() != nullptr) {
+  if (GameObject* player = sound.TryGet(); player != nullptr && player->audio() != nullptr) {
     player->audio()->Stop();
     player->audio()->SetClip(clickClip.name);
     player->audio()->Play();

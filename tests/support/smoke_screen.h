@@ -9,7 +9,8 @@ namespace homeward {
 // without depending on how the game's screens are laid out.
 class SmokeScreen final : public Behaviour {
  public:
-  [[nodiscard]] std::string_view TypeName() const override { return "SmokeScreen"; }
+  static constexpr std::string_view kTypeName = "SmokeScreen";
+  [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
   void Fields(FieldVisitor& visitor) override;
   void Awake() override;
   void Update() override;

@@ -28,7 +28,7 @@ std::unique_ptr<HeadlessSession> MakeSmokeSession(double frameTime) {
   options.frameTime = frameTime;
   options.registerBehaviours = [](BehaviourRegistry& registry) {
     RegisterGameBehaviours(registry);
-    registry.Register<SmokeScreen>("SmokeScreen");
+    registry.Register<SmokeScreen>();
   };
   return std::make_unique<HeadlessSession>(std::move(options));
 }

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/behaviour_types.h"
 #include "platform/headless/headless_session.h"
+#include "screens/game_behaviours.h"
 
 namespace homeward::testing {
 

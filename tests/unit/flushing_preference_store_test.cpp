@@ -52,6 +52,16 @@ TEST_F(FlushingStoreTest, AGroupWithoutWritesFlushesNothing) {
   EXPECT_TRUE(flushed_.empty());
 }
 
+TEST(FlushingStore, AnEmptyGroupOverHeldWritesIsFlushedForItTriesThemAgain) {
+  int flushes = 0;
+  FlushingPreferenceStore store(std::make_unique<MemoryPreferenceStore>(StoreNotice::kSaveFailed),
+                                [&flushes] { ++flushes; });
+  store.BeginGroup();
+  store.CommitGroup();
+  EXPECT_EQ(flushes, 1);
+  EXPECT_EQ(store.Notice(), StoreNotice::kSaveFailed) << "the notice is the wrapped store's";
+}
+
 TEST_F(FlushingStoreTest, AGroupLeftOpenIsFlushedAfterTheStoreClosesIt) {
   store_->BeginGroup();
   store_->SetInt("currentPlayer", 2);

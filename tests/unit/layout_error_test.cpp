@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/game_object.h"
 #include "platform/layout_loader.h"
 #include "support/test_session.h"
 
@@ -59,6 +60,32 @@ const BrokenLayout kBroken[] = {
     {"bad number", "<layout><object name='a' x='left'/></layout>", "attribute x is not a number"},
     {"bad colour", "<layout><object name='a'><image sprite='board' color='red'/></object></layout>",
      "attribute color is not a colour"},
+    {"colour of five digits",
+     "<layout><object name='a'><image sprite='board' color='#12345'/></object></layout>",
+     "attribute color is not a colour: '#12345'"},
+    {"colour of seven digits",
+     "<layout><object name='a'><text color='#1234567'/></object></layout>",
+     "<text>: attribute color is not a colour: '#1234567'"},
+    {"colour with other letters",
+     "<layout><object name='a'><image sprite='board' color='#ff00gg'/></object></layout>",
+     "attribute color is not a colour"},
+    {"colour without its hash",
+     "<layout><object name='a'><image sprite='board' color='ff0000ff'/></object></layout>",
+     "attribute color is not a colour"},
+    {"position that is not a number", "<layout>\n<object name='a' x='nan'/></layout>",
+     "broken.xml:2: <object>: attribute x is not a finite number: 'nan'"},
+    {"position beyond every number", "<layout><object name='a' y='-inf'/></layout>",
+     "<object>: attribute y is not a finite number: '-inf'"},
+    {"infinite size", "<layout><object name='a' w='infinity'/></layout>",
+     "attribute w is not a finite number"},
+    {"infinite text size", "<layout><object name='a'><text size='inf'/></object></layout>",
+     "<text>: attribute size is not a finite number"},
+    {"sorting order beyond an integer",
+     "<layout><object name='a'><canvas order='1e20'/></object></layout>",
+     "<canvas>: attribute order is out of range: '1e20'"},
+    {"character limit that is not a number",
+     "<layout><object name='a'><input limit='NaN'/></object></layout>",
+     "<input>: attribute limit is not a finite number"},
 };
 
 class LayoutErrorTest : public ::testing::TestWithParam<BrokenLayout> {};
@@ -82,6 +109,33 @@ INSTANTIATE_TEST_SUITE_P(Broken, LayoutErrorTest, ::testing::ValuesIn(kBroken),
                            std::replace(name.begin(), name.end(), ' ', '_');
                            return name;
                          });
+
+TEST(LayoutColour, BothFormsReadAsTheirChannelsAndSixDigitsAreOpaque) {
+  struct Case {
+    const char* colour;
+    Color channels;
+  };
+  const Case cases[] = {
+      {"#336699", {0x33 / 255.0F, 0x66 / 255.0F, 0x99 / 255.0F, 1.0F}},
+      {"#AbCdEf", {0xab / 255.0F, 0xcd / 255.0F, 0xef / 255.0F, 1.0F}},
+      {"#000000", {0, 0, 0, 1.0F}},
+      {"#33669980", {0x33 / 255.0F, 0x66 / 255.0F, 0x99 / 255.0F, 0x80 / 255.0F}},
+      {"#ffffff00", {1.0F, 1.0F, 1.0F, 0.0F}},
+  };
+  auto session = testing::MakeSmokeSession();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colour);
+    const std::string xml = std::string("<layout><object name='a'><image sprite='board' color='") +
+                            c.colour + "'/><text color='" + c.colour + "'/></object></layout>";
+    auto roots = ParseLayout(session->engine(), xml, "colours.xml");
+    for (const Color read : {roots[0]->image()->GetColor(), roots[0]->text()->GetColor()}) {
+      EXPECT_FLOAT_EQ(read.r, c.channels.r);
+      EXPECT_FLOAT_EQ(read.g, c.channels.g);
+      EXPECT_FLOAT_EQ(read.b, c.channels.b);
+      EXPECT_FLOAT_EQ(read.a, c.channels.a);
+    }
+  }
+}
 
 TEST(LayoutError, ABrokenScreenLeavesTheScreenBeforeItInPlace) {
   auto session = testing::MakeSmokeSession();

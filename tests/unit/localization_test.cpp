@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "localization/first_start_language.h"
 #include "localization/localization_manager.h"
 #include "localization/xml_localized_string.h"
 #include "persistence/settings_keys.h"
@@ -18,6 +17,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "platform/system_language.h"
+#include "screens/first_start_language.h"
 
 namespace homeward {
 namespace {
@@ -26,14 +26,33 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(HOMEWARD_TEST_DATA) / "localized_texts";
 
-constexpr std::array<std::string_view, 17> kTextIds{"Player",        "PLAY",
-                                                    "Continue",      "New_game",
-                                                    "quit",          "no",
-                                                    "yes",           "Pause",
-                                                    "wins",          "SETTINGS",
-                                                    "throw6",        "destroy",
-                                                    "Web_loading",   "Web_unsupported",
-                                                    "Web_failed",    "Web_closed",
+constexpr std::array<std::string_view, 28> kTextIds{"Player",
+                                                    "PLAY",
+                                                    "Continue",
+                                                    "New_game",
+                                                    "quit",
+                                                    "no",
+                                                    "yes",
+                                                    "Pause",
+                                                    "wins",
+                                                    "SETTINGS",
+                                                    "throw6",
+                                                    "destroy",
+                                                    "Save_failed",
+                                                    "Store_read_only",
+                                                    "Store_newer",
+                                                    "Store_no_folder",
+                                                    "Store_not_kept",
+                                                    "Already_running",
+                                                    "computer",
+                                                    "computerLevel0",
+                                                    "computerLevel1",
+                                                    "computerLevel2",
+                                                    "Store_refused",
+                                                    "Web_loading",
+                                                    "Web_unsupported",
+                                                    "Web_failed",
+                                                    "Web_closed",
                                                     "Web_play_again"};
 
 // The services a screen would find, over the given content folder.

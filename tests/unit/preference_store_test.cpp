@@ -19,7 +19,8 @@
 
 #include "platform/memory_preference_store.h"
 #include "platform/sqlite_preference_store.h"
-#include "support/temp_path.h"
+#include "support/processes.h"
+#include "support/store_files.h"
 
 namespace homeward {
 namespace {
@@ -27,62 +28,17 @@ namespace {
 namespace fs = std::filesystem;
 using Value = PreferenceStore::Value;
 using Listing = std::vector<std::pair<std::string, Value>>;
+using testing::LogLines;
+using testing::ReadBytes;
+using testing::RunSql;
+using testing::TempFolder;
+using testing::WriteBytes;
 
 Listing ListOf(const PreferenceStore& store) {
   Listing listing;
   for (const PreferenceStore::Entry& entry : store.All())
     listing.emplace_back(entry.key, entry.value);
   return listing;
-}
-
-// A folder of its own for each test, removed with everything in it afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "-" + test->name();
-    for (char& c : name) {
-      if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
-    }
-    path_ = UniqueTempPath("homeward-prefs-" + name);
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-
-  [[nodiscard]] const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-struct LogLines {
-  std::vector<std::string> lines;
-  [[nodiscard]] SqlitePreferenceStore::LogFunction Sink() {
-    return [this](std::string_view line) { lines.emplace_back(line); };
-  }
-};
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-// Runs SQL on the file through a connection of the test's own, as another program would.
-void RunSql(const fs::path& file, const char* sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  sqlite3_close(db);
 }
 
 std::vector<fs::path> AsideFiles(const fs::path& file) {
@@ -109,13 +65,13 @@ struct SqliteStoreMaker {
 };
 
 template <typename Maker>
-class PreferenceStoreTest : public testing::Test {
+class PreferenceStoreTest : public ::testing::Test {
  protected:
   TempFolder folder_;
   std::unique_ptr<PreferenceStore> store_ = Maker::Make(folder_.path());
 };
 
-using Makers = testing::Types<MemoryStoreMaker, SqliteStoreMaker>;
+using Makers = ::testing::Types<MemoryStoreMaker, SqliteStoreMaker>;
 TYPED_TEST_SUITE(PreferenceStoreTest, Makers);
 
 TYPED_TEST(PreferenceStoreTest, MissingKeyReadsAsZeroAndEmpty) {
@@ -235,7 +191,7 @@ TYPED_TEST(PreferenceStoreTest, AwkwardTextIsStoredVerbatim) {
   for (const std::string& text : AwkwardTexts()) EXPECT_EQ(store.GetString(text), text + text);
 }
 
-class SqlitePreferenceStoreTest : public testing::Test {
+class SqlitePreferenceStoreTest : public ::testing::Test {
  protected:
   TempFolder folder_;
   fs::path file_ = folder_.path() / "data" / "prefs.db";
@@ -286,7 +242,6 @@ TEST_F(SqlitePreferenceStoreTest, DestroyingTheStoreCommitsAnOpenGroup) {
   EXPECT_EQ(Open()->GetString("diceSave"), "1");
 }
 
-#ifndef HOMEWARD_NO_PROCESSES
 // The child opens its own store, lets `work` use it and ends with _exit, so no destructor gets
 // to commit or close anything, as when the game is killed. Returns the child's exit status: 0
 // when `work` returned true.
@@ -309,6 +264,7 @@ void WriteSavedMatch(PreferenceStore& store) {
 }
 
 TEST_F(SqlitePreferenceStoreTest, GroupCutOffByADeadProcessLeavesNoTrace) {
+  HOMEWARD_NEEDS_PROCESSES();
   {
     auto store = Open();
     store->SetInt("currentPlayer", 1);
@@ -326,6 +282,7 @@ TEST_F(SqlitePreferenceStoreTest, GroupCutOffByADeadProcessLeavesNoTrace) {
 }
 
 TEST_F(SqlitePreferenceStoreTest, CommittedGroupSurvivesADeadProcess) {
+  HOMEWARD_NEEDS_PROCESSES();
   Open()->SetString("language", "English");
   const int status = InChildThatDies(file_, [](PreferenceStore& store) {
     store.BeginGroup();
@@ -339,6 +296,7 @@ TEST_F(SqlitePreferenceStoreTest, CommittedGroupSurvivesADeadProcess) {
 }
 
 TEST_F(SqlitePreferenceStoreTest, SingleWriteSurvivesADeadProcess) {
+  HOMEWARD_NEEDS_PROCESSES();
   const int status = InChildThatDies(file_, [](PreferenceStore& store) {
     store.SetInt("sound", 1);
     return true;
@@ -346,7 +304,6 @@ TEST_F(SqlitePreferenceStoreTest, SingleWriteSurvivesADeadProcess) {
   ASSERT_EQ(status, 0);
   EXPECT_EQ(Open()->GetInt("sound"), 1);
 }
-#endif  // HOMEWARD_NO_PROCESSES
 
 // Another program's database, made at `file` through a connection of the test's own.
 std::string ForeignDatabase(const fs::path& file, const char* sql) {
@@ -362,7 +319,7 @@ struct UnusableFile {
 };
 
 class UnusableFileTest : public SqlitePreferenceStoreTest,
-                         public testing::WithParamInterface<UnusableFile> {};
+                         public ::testing::WithParamInterface<UnusableFile> {};
 
 TEST_P(UnusableFileTest, IsMovedAsideWithOneLogLineAndAFreshStoreStarts) {
   fs::create_directories(file_.parent_path());
@@ -420,7 +377,7 @@ std::string OursWithDamagedPages(const fs::path& scratch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnusableFileTest,
-    testing::Values(
+    ::testing::Values(
         UnusableFile{"RandomBytes", RandomBytes},
         UnusableFile{"TextFile", [](const fs::path&) { return std::string("music=1\nsound=0\n"); }},
         UnusableFile{"SqliteHeaderThenGarbage", SqliteHeaderThenGarbage},
@@ -445,13 +402,6 @@ INSTANTIATE_TEST_SUITE_P(
                            " text_value TEXT);"
                            "INSERT INTO prefs VALUES('music', 1, NULL);");
                      }},
-        UnusableFile{"OurStampFromAFutureVersion",
-                     [](const fs::path& scratch) {
-                       return ForeignDatabase(scratch,
-                                              "CREATE TABLE prefs(key TEXT PRIMARY KEY);"
-                                              "PRAGMA application_id = 1215133540;"
-                                              "PRAGMA user_version = 2;");
-                     }},
         UnusableFile{"OurStampWithoutOurTable",
                      [](const fs::path& scratch) {
                        return ForeignDatabase(scratch,
@@ -459,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
                                               "PRAGMA application_id = 1215133540;"
                                               "PRAGMA user_version = 1;");
                      }}),
-    [](const testing::TestParamInfo<UnusableFile>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<UnusableFile>& info) { return info.param.name; });
 
 TEST_F(SqlitePreferenceStoreTest, RepeatedBreakageKeepsEveryAsideFile) {
   fs::create_directories(file_.parent_path());
@@ -524,70 +474,6 @@ TEST_F(SqlitePreferenceStoreTest, PathThatCannotHoldAStoreGivesNullAndOneLogLine
   }
   EXPECT_EQ(ReadBytes(plainFile), "x");
   EXPECT_TRUE(fs::is_directory(folder));
-}
-
-// Holds the write lock of the file from a second connection, as another copy of the game might.
-class WriteLock {
- public:
-  explicit WriteLock(const fs::path& file) {
-    sqlite3_open(file.c_str(), &db_);
-    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  }
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
-  ~WriteLock() { sqlite3_close_v2(db_); }
-
-  void Release() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-TEST_F(SqlitePreferenceStoreTest, FailedWriteIsLoggedAndTheStoreCarriesOn) {
-  auto store = Open();
-  store->SetInt("music", 1);
-  WriteLock lock(file_);
-  store->SetInt("music", 0);
-  store->SetString("language", "French");
-  EXPECT_EQ(log_.lines.size(), 2u);
-  EXPECT_EQ(store->GetInt("music"), 1);
-  lock.Release();
-  store->SetString("language", "French");
-  EXPECT_EQ(store->GetString("language"), "French");
-  EXPECT_EQ(log_.lines.size(), 2u);
-}
-
-TEST_F(SqlitePreferenceStoreTest, GroupThatCannotStartDropsAllItsWrites) {
-  auto store = Open();
-  WriteLock lock(file_);
-  store->BeginGroup();
-  store->SetInt("currentPlayer", 1);
-  lock.Release();
-  store->SetString("diceSave", "4");
-  store->CommitGroup();
-  EXPECT_TRUE(ListOf(*store).empty());
-  EXPECT_EQ(log_.lines.size(), 1u);
-  store->SetInt("sound", 1);
-  EXPECT_EQ(ListOf(*store), (Listing{{"sound", 1}}));
-}
-
-TEST_F(SqlitePreferenceStoreTest, WriteFailingInsideAGroupDropsTheWholeGroup) {
-  auto store = Open();
-  store->SetString("diceSave", "old");
-  RunSql(file_,
-         "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'isHome'"
-         " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-  store->BeginGroup();
-  store->SetString("diceSave", "new");
-  store->SetString("isHome", "0000");
-  EXPECT_EQ(store->GetString("diceSave"), "old");
-  store->SetString("isInFinish", "0000");
-  store->CommitGroup();
-  EXPECT_EQ(ListOf(*store), (Listing{{"diceSave", "old"}}));
-  ASSERT_EQ(log_.lines.size(), 1u);
-  EXPECT_NE(log_.lines[0].find("isHome"), std::string::npos) << log_.lines[0];
-  store->SetString("isInFinish", "1000");
-  EXPECT_EQ(store->GetString("isInFinish"), "1000");
 }
 
 }  // namespace

@@ -16,10 +16,6 @@ using testing::TokenRecord;
 
 constexpr std::array<int, 4> kStarts{2, 15, 28, 41};
 
-TokenProperties Yard() {
-  return TokenRecord(-1, 0, -1, false, false, false, false);
-}
-
 // The worked example: P1 on field 7 after 5 steps; P2 on 40 after 25 (passed its first six)
 // and a token back in its yard after a capture; P3 in slot 2 after 49 steps and one finished
 // after 50; everything else in its yard. Dice 3, 5, 1, 6; P2 to play.
@@ -27,13 +23,11 @@ SavedMatch WorkedExample() {
   SavedMatch match;
   match.currentPlayer = 1;
   match.diceSave = 3516;
-  match.finishedTokens = {0, 0, 1, 0};
-  for (auto& seat : match.tokens) seat.fill(Yard());
-  match.tokens[0][0] = TokenRecord(7, 5, -1, true, false, false, false);
-  match.tokens[1][0] = TokenRecord(40, 25, -1, true, true, false, false);
-  match.tokens[1][1] = TokenRecord(15, 0, -1, false, false, false, false);
-  match.tokens[2][0] = TokenRecord(-1, 49, 2, true, true, true, false);
-  match.tokens[2][1] = TokenRecord(-1, 50, 5, true, true, true, true);
+  match.position.Put(0, 0, TokenRecord(7, 5, -1, true, false, false, false));
+  match.position.Put(1, 0, TokenRecord(40, 25, -1, true, true, false, false));
+  match.position.Put(1, 1, TokenRecord(15, 0, -1, false, false, false, false));
+  match.position.Put(2, 0, TokenRecord(-1, 49, 2, true, true, true, false));
+  match.position.Put(2, 1, TokenRecord(-1, 50, 5, true, true, true, true));
   return match;
 }
 
@@ -58,9 +52,9 @@ TEST(SavedMatchRecord, TheLoadersGiveBackWhatWasWritten) {
   SavedMatch match = WorkedExample();
   WriteSavedMatch(prefs, match);
   for (int s = 0; s < 4; ++s) {
-    EXPECT_EQ(LoadFinishedTokenCount(prefs, s), match.finishedTokens[static_cast<size_t>(s)]);
+    EXPECT_EQ(LoadFinishedTokenCount(prefs, s), match.position.FinishedCount(s));
     for (int t = 0; t < 4; ++t) {
-      const TokenProperties& token = match.tokens[static_cast<size_t>(s)][static_cast<size_t>(t)];
+      const rules::TokenState& token = match.position.Token(s, t);
       EXPECT_EQ(LoadCurrentStepIndex(prefs, s, t), token.StepIndex());
       EXPECT_EQ(LoadStepCount(prefs, s, t), token.StepCount());
       EXPECT_EQ(LoadHomeIndex(prefs, s, t), token.HomeIndex());
@@ -157,8 +151,8 @@ TEST(SavedMatchRecord, ADamagedRecordIsRefusedWithItsReason) {
 TEST(SavedMatchRecord, TwoSeatsMayShareAStartField) {
   MemoryPreferenceStore prefs;
   SavedMatch match = WorkedExample();
-  match.tokens[0][1] = TokenRecord(15, 13, -1, true, true, false, false);
-  match.tokens[1][2] = TokenRecord(15, 0, -1, true, false, false, false);
+  match.position.Put(0, 1, TokenRecord(15, 13, -1, true, true, false, false));
+  match.position.Put(1, 2, TokenRecord(15, 0, -1, true, false, false, false));
   WriteSavedMatch(prefs, match);
   EXPECT_EQ(CheckSavedMatch(prefs, 52, kStarts), std::nullopt);
 }

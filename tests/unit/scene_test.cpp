@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/layout_loader.h"
+#include "support/processes.h"
 #include "support/test_session.h"
 
 namespace homeward {
@@ -27,8 +28,54 @@ TEST_F(SceneTest, AHandleReadsGoneOnlyAfterTheFrameThatDestroysIt) {
   EXPECT_TRUE(title.Alive()) << "destruction waits for the end of the frame";
   session->RunFrames(1);
   EXPECT_FALSE(title.Alive());
-  EXPECT_EQ(title.Get(), nullptr);
+  EXPECT_EQ(title.TryGet(), nullptr);
   EXPECT_FALSE(engine().Find("Title").Alive());
+}
+
+TEST(Screens, AreLoadedByTheNamesTheScreenTableGivesThemInTheOrderOfTheirIndexes) {
+  auto session = testing::MakeSession();
+  Engine& engine = session->engine();
+  EXPECT_EQ(engine.ScreenIndex("menu"), 0);
+  EXPECT_EQ(engine.ScreenIndex("settings"), 1);
+  EXPECT_EQ(engine.ScreenIndex("match"), 2);
+  session->LoadScreen("settings");
+  EXPECT_EQ(engine.CurrentScreen(), 1);
+  engine.LoadScreen("match");
+  session->RunFrames(1);
+  EXPECT_EQ(engine.CurrentScreen(), 2);
+  engine.LoadScreen("nowhere");
+  session->RunFrames(1);
+  EXPECT_EQ(engine.CurrentScreen(), 2) << "an unknown name loads nothing";
+  const auto logs = LinesOf(*session, "log");
+  ASSERT_FALSE(logs.empty());
+  EXPECT_NE(logs.back()["line"].get<std::string>().find("no screen is named 'nowhere'"),
+            std::string::npos);
+  EXPECT_THROW(session->LoadScreen("nowhere"), LayoutError);
+}
+
+using SceneDeathTest = SceneTest;
+
+TEST_F(SceneDeathTest, AHandleUsedAfterItsObjectIsGoneStopsTheGameNamingTheObject) {
+  HOMEWARD_NEEDS_PROCESSES();  // a death test runs in a process of its own
+  ObjectRef title = engine().Find("Title");
+  engine().Destroy(title);
+  session->RunFrames(1);
+  EXPECT_DEATH_IF_SUPPORTED((void)title->Name(), "object 'Canvas/Title' \\(destroyed\\) is used");
+  EXPECT_DEATH_IF_SUPPORTED((void)*title, "'Canvas/Title'");
+  EXPECT_DEATH_IF_SUPPORTED((void)ObjectRef()->Name(), "never bound");
+}
+
+TEST_F(SceneDeathTest, ABehaviourReferenceUsedAfterItsObjectIsGoneStopsTheGameToo) {
+  HOMEWARD_NEEDS_PROCESSES();  // a death test runs in a process of its own
+  GameObject& controller = *engine().FindPath("Canvas/Controller");
+  Behaviour* smoke = controller.FindBehaviour("SmokeScreen");
+  const BehaviourRef<Behaviour> ref(controller.Ref(), smoke);
+  ASSERT_EQ(ref.Get(), smoke);
+  engine().Destroy(controller.Ref());
+  session->RunFrames(1);
+  EXPECT_EQ(ref.TryGet(), nullptr);
+  EXPECT_FALSE(ref);
+  EXPECT_DEATH_IF_SUPPORTED((void)ref->TypeName(), "'Canvas/Controller' \\(destroyed\\)");
 }
 
 TEST_F(SceneTest, ACloneIsADeepCopyWithItsOwnHandle) {

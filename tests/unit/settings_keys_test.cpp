@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "platform/system_language.h"
+#include "screens/seat_names.h"
 
 namespace homeward {
 namespace {
@@ -41,6 +43,7 @@ TEST(SettingsKeys, LanguageOutsideTheListReadsAsEnglish) {
     int index;
     std::string_view name;
   };
+  // Outside the list the key counts as missing, so the main menu chooses afresh.
   const Case cases[] = {
       {std::nullopt, 0, "English"},
       {0, 0, "English"},
@@ -56,11 +59,12 @@ TEST(SettingsKeys, LanguageOutsideTheListReadsAsEnglish) {
     if (c.stored) prefs.SetInt(kLanguageKey, *c.stored);
     EXPECT_EQ(StoredLanguageIndex(prefs), c.index) << c.stored.value_or(-99);
     EXPECT_EQ(StoredLanguageName(prefs), c.name) << c.stored.value_or(-99);
+    EXPECT_EQ(HasStoredLanguage(prefs), c.stored && *c.stored == c.index) << c.stored.value_or(-99);
   }
 }
 
-// One row per stored state of a switch; missing and 0/1 are what the game writes, 2 is what only a
-// foreign write could leave.
+// One row per stored state of a switch; missing and 0/1 are what the game writes, the others
+// what only a foreign write could leave: damaged values, read as a missing key.
 struct SwitchCase {
   std::optional<int> stored;
   bool onAtOpen;
@@ -72,7 +76,9 @@ const SwitchCase kSwitchCases[] = {
     {std::nullopt, true, true, std::nullopt, false},
     {0, false, false, false, false},
     {1, true, true, true, true},
-    {2, true, false, false, false},
+    {2, true, true, std::nullopt, false},
+    {-1, true, true, std::nullopt, false},
+    {INT_MAX, true, true, std::nullopt, false},
 };
 
 TEST(SettingsKeys, SwitchReadersGiveEachMissingKeyItsMeaning) {
@@ -115,6 +121,14 @@ TEST(SettingsKeys, MenuTestsOnlyTheFirstSeatKind) {
       {{Core::none},
        {Core::none, Core::pc, Core::pc, Core::pc},
        {Core::none, Core::pc, Core::pc, Core::pc}},
+      // Kinds the game never writes are damaged and read as missing keys: a damaged first seat
+      // gives the menu's fresh roster.
+      {{3, Core::ai, -1, 1215752191},
+       {Core::pc, Core::ai, Core::ai, Core::ai},
+       {Core::pc, Core::ai, Core::pc, Core::pc}},
+      {{Core::ai, 7},
+       {Core::ai, Core::pc, Core::pc, Core::pc},
+       {Core::ai, Core::pc, Core::pc, Core::pc}},
   };
   for (const Case& c : cases) {
     MemoryPreferenceStore prefs;

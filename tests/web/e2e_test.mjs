@@ -28,6 +28,7 @@ const NEW_GAME = {x: 0, y: -440, w: 420, h: 110};
 const NAME_FIELD = {x: 92, y: 255, w: 420, h: 104};  // seat 1's
 const NAME_LIMIT = 12;
 const QUIT_YES = {x: 140, y: -40, w: 240, h: 108};
+const STORE_NOTICE = {x: -70, y: -610, w: 560, h: 56};  // the line that says nothing is kept
 const BOARD = {x: 0, y: 0, w: 660, h: 660};
 const P1_DICE = {x: -190, y: -515, w: 104, h: 104};
 const P1_PANEL = {x: -190, y: -400, w: 300, h: 84};  // with the seat's name
@@ -197,7 +198,7 @@ async function checkUnsupported(context, url) {
 }
 
 // Private mode and the like: the browser refuses IndexedDB, and the game still runs, on a store
-// in memory, saying so.
+// in memory, saying so in its notice line.
 async function checkRefusedStore(context, url) {
   const game = await GamePage.open(context, url, {width: 540, height: 960}, () => {
     IDBFactory.prototype.open = () => {
@@ -207,7 +208,15 @@ async function checkRefusedStore(context, url) {
   });
   await game.firstFrame();
   await game.logged('settings will not be kept');
-  await game.settled('the menu is drawn on a store in memory');
+  const refused = await game.settled('the menu is drawn on a store in memory');
+  // The same menu on a store the browser keeps shows no notice where this one says so.
+  const kept = await GamePage.open(context, url, {width: 540, height: 960});
+  await kept.firstFrame();
+  const normal = await kept.settled('the menu is drawn on a kept store');
+  if (changedShare(normal, refused, game.rect(STORE_NOTICE)) < 0.2) {
+    throw new Error('the menu does not say that nothing will be kept');
+  }
+  await kept.page.close();
   await game.page.close();
 }
 

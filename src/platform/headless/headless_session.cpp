@@ -5,18 +5,17 @@
 #include <iostream>
 
 #include "platform/memory_preference_store.h"
-#include "platform/sqlite_preference_store.h"
+#include "platform/preference_file.h"
 
 namespace homeward {
 
 namespace {
 
 std::unique_ptr<PreferenceStore> OpenStore(const HeadlessOptions& options) {
-  if (options.prefsFile) {
-    auto log = [](std::string_view line) { std::cerr << "homeward-headless: " << line << '\n'; };
-    if (auto store = SqlitePreferenceStore::Open(*options.prefsFile, log)) return store;
-  }
-  return std::make_unique<MemoryPreferenceStore>();
+  if (!options.prefsFile) return std::make_unique<MemoryPreferenceStore>();
+  return OpenPreferenceFile(*options.prefsFile, [](std::string_view line) {
+    std::cerr << "homeward-headless: " << line << '\n';
+  });
 }
 
 // Finds the object or objects a behaviour binds under one field name.
@@ -46,30 +45,6 @@ class FieldObjects final : public IgnoringFieldVisitor {
   std::string_view wanted_;
 };
 
-std::optional<int> ParseIndex(std::string_view text) {
-  int value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
-  return value;
-}
-
-GameObject* WalkChildren(GameObject* object, std::string_view rest) {
-  size_t start = 0;
-  while (object != nullptr && start < rest.size()) {
-    size_t end = rest.find('/', start);
-    if (end == std::string_view::npos) end = rest.size();
-    std::string_view part = rest.substr(start, end - start);
-    GameObject* child = object->FindChild(part);
-    if (child == nullptr) {
-      std::optional<int> index = ParseIndex(part);
-      child = index ? object->Child(*index) : nullptr;
-    }
-    object = child;
-    start = end + 1;
-  }
-  return object;
-}
-
 nlohmann::json ColourJson(Color c) {
   return {c.r, c.g, c.b, c.a};
 }
@@ -89,6 +64,10 @@ HeadlessSession::HeadlessSession(HeadlessOptions options)
 }
 
 HeadlessSession::~HeadlessSession() = default;
+
+void HeadlessSession::LoadScreen(std::string_view name) {
+  engine_->LoadScreenNow(name);
+}
 
 void HeadlessSession::LoadScreen(int index) {
   engine_->LoadScreenNow(index);
@@ -120,7 +99,7 @@ GameObject* HeadlessSession::Select(std::string_view selector) const {
   std::optional<int> index;
   if (size_t bracket = field.find('['); bracket != std::string_view::npos) {
     if (field.back() != ']') return nullptr;
-    index = ParseIndex(field.substr(bracket + 1, field.size() - bracket - 2));
+    index = ParseChildIndex(field.substr(bracket + 1, field.size() - bracket - 2));
     if (!index) return nullptr;
     field = field.substr(0, bracket);
   }
@@ -130,12 +109,12 @@ GameObject* HeadlessSession::Select(std::string_view selector) const {
   GameObject* object = nullptr;
   if (finder.isList) {
     if (!index || *index >= static_cast<int>(finder.found.size())) return nullptr;
-    object = finder.found[static_cast<size_t>(*index)].Get();
+    object = finder.found[static_cast<size_t>(*index)].TryGet();
   } else {
     if (index) return nullptr;
-    object = finder.found.empty() ? nullptr : finder.found.front().Get();
+    object = finder.found.empty() ? nullptr : finder.found.front().TryGet();
   }
-  return WalkChildren(object, rest);
+  return WalkPath(object, rest, true);
 }
 
 bool HeadlessSession::Tap(std::string_view selector) {

@@ -48,6 +48,7 @@ class HeadlessSession {
   [[nodiscard]] double FrameTime() const { return options_.frameTime; }
 
   // Throws LayoutError when the screen's layout is broken.
+  void LoadScreen(std::string_view name);
   void LoadScreen(int index);
   void RunFrames(long long frames);
   // Runs as many frames as `seconds` of frame time take, stopping early when the game quits.

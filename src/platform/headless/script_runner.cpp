@@ -1,12 +1,34 @@
 #include "platform/headless/script_runner.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "platform/system_language.h"
 
 namespace homeward {
 
 namespace {
+
+// More frames than one line may ask for: far beyond any match, short of a run without end.
+constexpr long long kMostFramesPerLine = 10'000'000;
+
+// The integer `value` holds when it is one from `low` to `high`; nothing for any other value,
+// an integer too large for 64 bits included.
+std::optional<long long> IntegerIn(const nlohmann::ordered_json& value, long long low,
+                                   long long high) {
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
+    if (high < 0 || number > static_cast<std::uint64_t>(high)) return std::nullopt;
+    if (low > 0 && number < static_cast<std::uint64_t>(low)) return std::nullopt;
+    return static_cast<long long>(number);
+  }
+  if (!value.is_number_integer()) return std::nullopt;
+  const auto number = value.get<std::int64_t>();
+  if (number < low || number > high) return std::nullopt;
+  return number;
+}
 
 const char* const kActions[] = {"prefs", "deletePref", "screen", "queue", "run",  "frames",
                                 "tap",   "back",       "focus",  "type",  "dump", "systemLanguage"};
@@ -37,11 +59,9 @@ void ApplyPrefs(HeadlessSession& session, const ScriptLine& line,
   if (!prefs.is_object()) throw ScriptError(line.number, "prefs takes an object");
   for (const auto& [key, value] : prefs.items()) {
     if (value.is_number_integer()) {
-      auto number = value.get<long long>();
-      if (number < INT32_MIN || number > INT32_MAX) {
-        throw ScriptError(line.number, "prefs value of '" + key + "' is out of range");
-      }
-      session.Prefs().SetInt(key, static_cast<int>(number));
+      std::optional<long long> number = IntegerIn(value, INT32_MIN, INT32_MAX);
+      if (!number) throw ScriptError(line.number, "prefs value of '" + key + "' is out of range");
+      session.Prefs().SetInt(key, static_cast<int>(*number));
     } else if (value.is_string()) {
       session.Prefs().SetString(key, value.get<std::string>());
     } else {
@@ -64,12 +84,19 @@ void ApplyQueue(HeadlessSession& session, const ScriptLine& line,
       parsed = first.ec == std::errc() && first.ptr == range.data() + comma &&
                second.ec == std::errc() && second.ptr == range.data() + range.size();
     }
-    if (!parsed)
-      throw ScriptError(line.number, "a queue range is \"low,high\", not '" + range + "'");
+    if (!parsed || low >= high) {
+      throw ScriptError(line.number,
+                        "a queue range is \"low,high\" with low below high, not '" + range + "'");
+    }
     if (!values.is_array()) throw ScriptError(line.number, "queued values come as a list");
     for (const auto& value : values) {
-      if (!value.is_number_integer()) throw ScriptError(line.number, "queued values are integers");
-      session.engine().Rand().Queue(low, high, value.get<int>());
+      // A draw outside its range is one the game can never get, and may index past a table.
+      std::optional<long long> drawn = IntegerIn(value, low, high - 1);
+      if (!drawn) {
+        throw ScriptError(line.number, "queued value " + value.dump() + " is not an integer in [" +
+                                           std::to_string(low) + ", " + std::to_string(high) + ")");
+      }
+      session.engine().Rand().Queue(low, high, static_cast<int>(*drawn));
     }
   }
 }
@@ -102,22 +129,31 @@ void RunAction(HeadlessSession& session, const ScriptLine& line, const std::stri
   } else if (action == "systemLanguage") {
     ApplySystemLanguage(session, line, value);
   } else if (action == "screen") {
-    if (!value.is_number_integer()) throw ScriptError(line.number, "screen takes an index");
-    int index = value.get<int>();
-    if (index < 0 || index >= session.engine().ScreenCount()) {
-      throw ScriptError(line.number, "there is no screen " + std::to_string(index));
+    if (!value.is_number_integer() && !value.is_string()) {
+      throw ScriptError(line.number, "screen takes an index or a name");
     }
-    session.LoadScreen(index);
+    std::optional<long long> index =
+        value.is_string()
+            ? std::optional<long long>(session.engine().ScreenIndex(value.get<std::string>()))
+            : IntegerIn(value, 0, session.engine().ScreenCount() - 1);
+    if (!index || *index < 0) throw ScriptError(line.number, "there is no screen " + value.dump());
+    session.LoadScreen(static_cast<int>(*index));
   } else if (action == "run") {
-    if (!value.is_number() || value.get<double>() < 0.0) {
-      throw ScriptError(line.number, "run takes seconds");
+    const double most = static_cast<double>(kMostFramesPerLine) * session.FrameTime();
+    const double seconds = value.is_number() ? value.get<double>() : -1.0;
+    if (!std::isfinite(seconds) || seconds < 0.0 || seconds > most) {
+      throw ScriptError(line.number, "run takes seconds from 0 to " + std::to_string(most) +
+                                         " (ten million frames), not " + value.dump());
     }
-    session.RunSeconds(value.get<double>());
+    session.RunSeconds(seconds);
   } else if (action == "frames") {
-    if (!value.is_number_integer() || value.get<long long>() < 0) {
-      throw ScriptError(line.number, "frames takes a count");
+    std::optional<long long> frames = IntegerIn(value, 0, kMostFramesPerLine);
+    if (!frames) {
+      throw ScriptError(line.number, "frames takes a count from 0 to " +
+                                         std::to_string(kMostFramesPerLine) + ", not " +
+                                         value.dump());
     }
-    session.RunFrames(value.get<long long>());
+    session.RunFrames(*frames);
   } else if (action == "tap") {
     std::string selector = SelectorOf(line, value);
     if (!session.Tap(selector)) throw ScriptError(line.number, "no object '" + selector + "'");
@@ -152,6 +188,8 @@ std::vector<ScriptLine> ParseScript(std::istream& in) {
   int number = 0;
   while (std::getline(in, text)) {
     ++number;
+    // The JSON reader would stop at the byte and take the line for shorter than it is.
+    if (text.find('\0') != std::string::npos) throw ScriptError(number, "a NUL byte in the line");
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
     nlohmann::ordered_json action = nlohmann::ordered_json::parse(text, nullptr, false);
     if (action.is_discarded()) throw ScriptError(number, "not JSON");

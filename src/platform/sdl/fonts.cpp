@@ -25,12 +25,7 @@ Fonts::Fonts(const FontFiles& files) {
   if (TTF_Init() != 0) throw StartupError(std::string("SDL_ttf cannot start: ") + TTF_GetError());
   try {
     regular_ = {Open(files.regular), kOpeningSize};
-    if (files.bold) {
-      bold_ = {Open(*files.bold), kOpeningSize};
-    } else {
-      bold_ = {Open(files.regular), kOpeningSize};
-      TTF_SetFontStyle(bold_.font, TTF_STYLE_BOLD);
-    }
+    if (files.bold) bold_ = {Open(*files.bold), kOpeningSize};
   } catch (...) {
     if (regular_.font != nullptr) TTF_CloseFont(regular_.font);
     TTF_Quit();
@@ -39,14 +34,19 @@ Fonts::Fonts(const FontFiles& files) {
 }
 
 Fonts::~Fonts() {
-  TTF_CloseFont(bold_.font);
+  if (bold_.font != nullptr) TTF_CloseFont(bold_.font);
   TTF_CloseFont(regular_.font);
   TTF_Quit();
 }
 
 TTF_Font* Fonts::Face(bool bold, int pixelSize) {
-  SizedFace& face = bold ? bold_ : regular_;
+  const bool ownBold = bold_.font != nullptr;
+  SizedFace& face = bold && ownBold ? bold_ : regular_;
   if (face.size != pixelSize && TTF_SetFontSize(face.font, pixelSize) == 0) face.size = pixelSize;
+  if (!ownBold) {
+    const int style = bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    if (TTF_GetFontStyle(face.font) != style) TTF_SetFontStyle(face.font, style);
+  }
   return face.font;
 }
 

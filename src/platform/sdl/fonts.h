@@ -6,9 +6,10 @@
 
 namespace homeward {
 
-// The open faces of the game's typeface, one per weight, each resized on demand. Opened before
-// the window, so that a missing or broken font file stops the game with its name. Owned by the
-// game for the run; it keeps SDL_ttf initialised while it lives.
+// The open faces of the game's typeface, one per weight, each resized on demand; each font file
+// is opened once, and without a bold file the regular face is emboldened while it renders bold
+// text. Opened before the window, so that a missing or broken font file stops the game with its
+// name. Owned by the game for the run; it keeps SDL_ttf initialised while it lives.
 class Fonts {
  public:
   // Throws StartupError naming the file that SDL_ttf cannot open.

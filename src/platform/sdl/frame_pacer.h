@@ -12,6 +12,8 @@ class FramePacer {
   explicit FramePacer(int framesPerSecond);
   // Call once per frame, after presenting.
   void Wait();
+  // The next frame starts now: after the loop slept on its own, the time spent counts as waited.
+  void Restart() { frameStart_ = SDL_GetPerformanceCounter(); }
 
  private:
   Uint64 period_;

@@ -109,4 +109,18 @@ SDL_Rect GameWindow::PixelsToPoints(const SDL_FRect& pixels) const {
           static_cast<int>(std::ceil(pixels.w * sx)), static_cast<int>(std::ceil(pixels.h * sy))};
 }
 
+bool ShowsAfresh(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace homeward

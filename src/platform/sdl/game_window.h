@@ -41,4 +41,8 @@ class GameWindow {
   RendererPtr renderer_;
 };
 
+// Whether the window event leaves the window to be drawn again: it was uncovered, shown,
+// resized or moved to another display.
+[[nodiscard]] bool ShowsAfresh(const SDL_WindowEvent& event);
+
 }  // namespace homeward

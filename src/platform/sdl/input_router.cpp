@@ -70,7 +70,7 @@ bool InputRouter::FieldAt(const SDL_Event& event) {
   if (!pointer) return false;
   // Between frames the objects may have changed since the items were collected.
   itemsCurrent_ = false;
-  const GameObject* target = TargetAt(pointer->pixels).Get();
+  const GameObject* target = TargetAt(pointer->pixels).TryGet();
   itemsCurrent_ = false;
   return target != nullptr && target->input() != nullptr && target->input()->Interactable();
 }
@@ -109,7 +109,7 @@ void InputRouter::Handle(const SDL_Event& event) {
 
 ObjectRef InputRouter::TargetAt(SDL_FPoint pixels) {
   if (!itemsCurrent_) {
-    CollectDrawItems(engine_.ScreenRoots(), engine_.Survivors(), items_);
+    walk_.Collect(engine_.ScreenRoots(), engine_.Survivors(), items_);
     itemsCurrent_ = true;
   }
   const GameObject* hit = HitTest(items_, window_.View().ToCanvas(pixels.x, pixels.y));
@@ -172,7 +172,7 @@ void InputRouter::SetFieldText(std::string text) {
 }
 
 GameObject* InputRouter::EditedField() const {
-  GameObject* field = editing_.Get();
+  GameObject* field = editing_.TryGet();
   if (field == nullptr || field->input() == nullptr || !field->input()->Interactable() ||
       !field->ActiveInHierarchy()) {
     return nullptr;
@@ -212,6 +212,12 @@ EditingField InputRouter::Editing() const {
   const GameObject* field = EditedField();
   if (field == nullptr) return {};
   return {field, ((SDL_GetTicks64() - editingSince_) / kCaretBlinkMs) % 2 == 0};
+}
+
+std::optional<double> InputRouter::SecondsToCaretBlink() const {
+  if (EditedField() == nullptr) return std::nullopt;
+  const Uint64 sinceStart = SDL_GetTicks64() - editingSince_;
+  return static_cast<double>(kCaretBlinkMs - sinceStart % kCaretBlinkMs) / 1000.0;
 }
 
 }  // namespace homeward

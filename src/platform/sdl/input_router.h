@@ -35,6 +35,8 @@ class InputRouter {
   [[nodiscard]] bool CloseRequested() const { return closeRequested_; }
   // The field being typed into, for drawing its caret; good until the next engine frame.
   [[nodiscard]] EditingField Editing() const;
+  // Seconds until the caret of the field being typed into blinks; nothing when none is.
+  [[nodiscard]] std::optional<double> SecondsToCaretBlink() const;
 
  private:
   struct Press {
@@ -65,6 +67,7 @@ class InputRouter {
 
   Engine& engine_;
   const GameWindow& window_;
+  SceneWalk walk_;
   std::vector<DrawItem> items_;
   bool itemsCurrent_ = false;
   std::unordered_map<SDL_FingerID, Press> presses_;

@@ -34,7 +34,9 @@ MixerAudio::MixerAudio(const Resources& resources, std::function<void(std::strin
 MixerAudio::~MixerAudio() {
   if (!open_) return;
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
   clips_.clear();
+  music_.clear();
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -55,16 +57,43 @@ MixerAudio::Voice& MixerAudio::VoiceOf(std::uint32_t source) {
   return voice;
 }
 
-Mix_Chunk* MixerAudio::Clip(const std::string& clip) {
-  if (auto found = clips_.find(clip); found != clips_.end()) return found->second.get();
-  std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk;
+template <class Owned, class Open>
+typename Owned::pointer MixerAudio::Opened(std::map<std::string, Owned, std::less<>>& cache,
+                                           const std::string& clip, Open open) {
+  if (auto found = cache.find(clip); found != cache.end()) return found->second.get();
+  Owned opened;
   if (std::optional<std::filesystem::path> file = resources_.Find("audio/" + clip + ".ogg")) {
-    chunk.reset(Mix_LoadWAV(file->c_str()));
-    if (!chunk) log_("audio: cannot load " + file->string() + ": " + Mix_GetError());
+    opened.reset(open(file->c_str()));
+    if (!opened) log_("audio: cannot open " + file->string() + ": " + Mix_GetError());
   } else {
     log_("audio: no clip " + clip + " in " + (resources_.Root() / "audio").string());
   }
-  return clips_.emplace(clip, std::move(chunk)).first->second.get();
+  return cache.emplace(clip, std::move(opened)).first->second.get();
+}
+
+Mix_Chunk* MixerAudio::Clip(const std::string& clip) {
+  return Opened(clips_, clip, [](const char* file) { return Mix_LoadWAV(file); });
+}
+
+Mix_Music* MixerAudio::Music(const std::string& clip) {
+  return Opened(music_, clip, Mix_LoadMUS);
+}
+
+void MixerAudio::PlayMusic(std::uint32_t source, const std::string& clip, bool muted) {
+  Mix_Music* music = Music(clip);
+  if (music == nullptr) return;
+  Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
+  if (Mix_PlayMusic(music, -1) < 0) {
+    log_("audio: cannot play " + clip + ": " + Mix_GetError());
+    return;
+  }
+  musicSource_ = source;
+}
+
+void MixerAudio::HaltMusicOf(std::uint32_t source) {
+  if (source != musicSource_) return;
+  Mix_HaltMusic();
+  musicSource_ = 0;
 }
 
 void MixerAudio::Play(std::uint32_t source, const std::string& clip, bool loop, bool muted) {
@@ -74,7 +103,14 @@ void MixerAudio::Play(std::uint32_t source, const std::string& clip, bool loop, 
     return;
   }
   Mix_HaltChannel(voice.channel);
-  voice.chunk = clip.empty() ? nullptr : Clip(clip);
+  HaltMusicOf(source);
+  voice.chunk = nullptr;
+  if (clip.empty()) return;
+  if (loop) {
+    PlayMusic(source, clip, muted);
+    return;
+  }
+  voice.chunk = Clip(clip);
   if (voice.chunk == nullptr) return;
   Mix_Volume(voice.channel, muted ? 0 : MIX_MAX_VOLUME);
   if (Mix_PlayChannel(voice.channel, voice.chunk, loop ? -1 : 0) < 0) {
@@ -89,6 +125,7 @@ void MixerAudio::Stop(std::uint32_t source) {
   Voice& voice = found->second;
   voice.silentLoop = false;
   if (open_ && voice.channel >= 0) Mix_HaltChannel(voice.channel);
+  if (open_) HaltMusicOf(source);
   voice.chunk = nullptr;
 }
 
@@ -96,6 +133,7 @@ void MixerAudio::SetMuted(std::uint32_t source, bool muted) {
   auto found = voices_.find(source);
   if (!open_ || found == voices_.end() || found->second.channel < 0) return;
   Mix_Volume(found->second.channel, muted ? 0 : MIX_MAX_VOLUME);
+  if (source == musicSource_) Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
 }
 
 bool MixerAudio::IsPlaying(std::uint32_t source) const {
@@ -103,6 +141,7 @@ bool MixerAudio::IsPlaying(std::uint32_t source) const {
   if (found == voices_.end()) return false;
   const Voice& voice = found->second;
   if (!open_) return voice.silentLoop;
+  if (source == musicSource_) return Mix_PlayingMusic() != 0;
   return voice.chunk != nullptr && Mix_Playing(voice.channel) != 0 &&
          Mix_GetChunk(voice.channel) == voice.chunk;
 }
@@ -114,6 +153,7 @@ void MixerAudio::Release(std::uint32_t source) {
     Mix_HaltChannel(found->second.channel);
     freeChannels_.push_back(found->second.channel);
   }
+  if (open_) HaltMusicOf(source);
   voices_.erase(found);
 }
 

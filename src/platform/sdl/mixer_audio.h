@@ -3,9 +3,11 @@
 #include <SDL_mixer.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,12 +18,14 @@
 
 namespace homeward {
 
-// The audio sources of the screen objects, played through SDL_mixer: every source gets a mixer
-// channel of its own, so one source's clip never cuts off another's, and every clip of
-// assets/audio is decoded once on its first play. Without an audio device the game runs
-// silent; a looping clip then still counts as playing until it is stopped, so the game's
-// music logic behaves as it would with sound. Owned by the game; it must outlive the engine,
-// which releases its sources as their objects go.
+// The audio sources of the screen objects, played through SDL_mixer. A looping clip is music: it
+// streams from its file through the mixer's one music stream, which the source that played a
+// loop last holds (the screens never play two at once). Every other clip is a short effect,
+// decoded once on its first play, and every source gets a mixer channel of its own for them, so
+// one source's effect never cuts off another's. Without an audio device the game runs silent; a
+// looping clip then still counts as playing until it is stopped, so the game's music logic
+// behaves as it would with sound. Owned by the game; it must outlive the engine, which releases
+// its sources as their objects go.
 class MixerAudio final : public AudioOutput {
  public:
   MixerAudio(const Resources& resources, std::function<void(std::string_view)> log);
@@ -38,6 +42,9 @@ class MixerAudio final : public AudioOutput {
   struct ChunkDeleter {
     void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
   };
+  struct MusicDeleter {
+    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+  };
   struct Voice {
     int channel = -1;
     Mix_Chunk* chunk = nullptr;  // what this source last started on its channel
@@ -45,7 +52,15 @@ class MixerAudio final : public AudioOutput {
   };
 
   Voice& VoiceOf(std::uint32_t source);
+  // The clip from `cache`, opened from its file with `open` on first use. A clip that fails to
+  // open stays there as nullptr, so the failure is logged once.
+  template <class Owned, class Open>
+  typename Owned::pointer Opened(std::map<std::string, Owned, std::less<>>& cache,
+                                 const std::string& clip, Open open);
   Mix_Chunk* Clip(const std::string& clip);
+  Mix_Music* Music(const std::string& clip);
+  void PlayMusic(std::uint32_t source, const std::string& clip, bool muted);
+  void HaltMusicOf(std::uint32_t source);
 
   const Resources& resources_;
   std::function<void(std::string_view)> log_;
@@ -53,8 +68,9 @@ class MixerAudio final : public AudioOutput {
   int channelCount_ = 0;
   std::vector<int> freeChannels_;
   std::unordered_map<std::uint32_t, Voice> voices_;
-  // A clip that failed to load stays here as nullptr, so the failure is logged once.
   std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>, std::less<>> clips_;
+  std::map<std::string, std::unique_ptr<Mix_Music, MusicDeleter>, std::less<>> music_;
+  std::uint32_t musicSource_ = 0;  // the source that holds the music stream; 0 for none
 };
 
 }  // namespace homeward

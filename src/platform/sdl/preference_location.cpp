@@ -1,66 +1,102 @@
 #include "platform/sdl/preference_location.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
-#include <filesystem>
-#include <memory>
-#include <optional>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/memory_preference_store.h"
+#include "platform/preference_file.h"
 #include "platform/sdl/store_host.h"
-#include "platform/sqlite_preference_store.h"
 
 namespace homeward {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-constexpr std::string_view kNotKept = "; settings will not be kept after the game closes";
+constexpr const char* kOrganisation = "Homeward";
+constexpr const char* kApplication = "Homeward";
+
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+// Desktop Unix: the folder SDL would give, worked out here, because SDL takes $XDG_DATA_HOME
+// and $HOME as they stand, and an empty or relative one would put the store at the root of the
+// file system or wherever the game happened to be started. A relative $XDG_DATA_HOME is ignored,
+// as the XDG base directory rules ask.
+std::optional<fs::path> DataHome(std::string& problem) {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && fs::path(data).is_absolute()) return fs::path(data);
+  const char* home = std::getenv("HOME");
+  if (home == nullptr) {
+    problem = "HOME is not set";
+  } else if (*home == '\0') {
+    problem = "HOME is empty";
+  } else if (!fs::path(home).is_absolute()) {
+    problem = std::string("HOME is not an absolute path (") + home + ")";
+  } else {
+    return fs::path(home) / ".local" / "share";
+  }
+  return std::nullopt;
+}
+
+// Made private to the player, as SDL makes its own folders.
+bool MakeFolder(const fs::path& folder, std::string& problem) {
+  fs::path partial;
+  for (const fs::path& part : folder) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+      problem = "cannot make " + partial.string() + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) {
+    problem = folder.string() + " is not a folder";
+    return false;
+  }
+  return true;
+}
+#endif
 
 }  // namespace
 
-std::unique_ptr<PreferenceStore> OpenGamePreferences(
-    const std::function<void(std::string_view)>& log) {
-  if (std::optional<std::string> refused = HostRefusesStore()) {
-    log("preferences: " + *refused + std::string(kNotKept));
-    return std::make_unique<MemoryPreferenceStore>();
-  }
-  char* folder = SDL_GetPrefPath("Homeward", "Homeward");
+std::optional<fs::path> UserDataFolder(std::string& problem) {
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  std::optional<fs::path> base = DataHome(problem);
+  if (!base) return std::nullopt;
+  return *base / kOrganisation / kApplication;
+#else
+  char* folder = SDL_GetPrefPath(kOrganisation, kApplication);
   if (folder == nullptr) {
-    log(std::string("preferences: no folder for user data (") + SDL_GetError() + ")" +
-        std::string(kNotKept));
-    return std::make_unique<MemoryPreferenceStore>();
+    problem = SDL_GetError();
+    return std::nullopt;
   }
-  const std::filesystem::path file = std::filesystem::path(folder) / "prefs.sqlite3";
+  fs::path path(folder);
   SDL_free(folder);
+  return path;
+#endif
+}
 
-  // While opening, the store's lines are held back: when it fails, its last line becomes the one
-  // that says what is lost. Afterwards the store logs straight through.
-  struct OpeningLog {
-    std::function<void(std::string_view)> log;
-    std::vector<std::string> held;
-    bool holding = true;
-  };
-  auto opening = std::make_shared<OpeningLog>(OpeningLog{log, {}, true});
-  std::unique_ptr<SqlitePreferenceStore> store =
-      SqlitePreferenceStore::Open(file, [opening](std::string_view line) {
-        if (opening->holding) {
-          opening->held.emplace_back(line);
-        } else {
-          opening->log(line);
-        }
-      });
-  opening->holding = false;
-  std::vector<std::string>& held = opening->held;
-  if (store) {
-    for (const std::string& line : held) log(line);
-    return KeptByHost(std::move(store));
+GamePreferences OpenGamePreferences(const std::function<void(std::string_view)>& log) {
+  if (std::optional<std::string> refused = HostRefusesStore()) {
+    log("preferences: " + *refused + std::string(kNotKeptAfterClosing));
+    return {{}, std::make_unique<MemoryPreferenceStore>(StoreNotice::kRefusedByHost)};
   }
-  if (held.empty()) held.push_back("preferences: cannot keep preferences in " + file.string());
-  for (size_t i = 0; i + 1 < held.size(); ++i) log(held[i]);
-  log(held.back() + std::string(kNotKept));
-  return std::make_unique<MemoryPreferenceStore>();
+  std::string problem;
+  std::optional<fs::path> folder = UserDataFolder(problem);
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  if (folder && !MakeFolder(*folder, problem)) folder.reset();
+#endif
+  if (!folder) {
+    log("preferences: no folder for user data (" + problem + ")" +
+        std::string(kNotKeptAfterClosing));
+    return {{}, std::make_unique<MemoryPreferenceStore>(StoreNotice::kNoDataFolder)};
+  }
+  InstanceLock lock = InstanceLock::Acquire(*folder, log);
+  return {std::move(lock), KeptByHost(OpenPreferenceFile(*folder / "prefs.sqlite3", log))};
 }
 
 }  // namespace homeward

@@ -1,17 +1,31 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/preference_store.h"
+#include "platform/sdl/instance_lock.h"
 
 namespace homeward {
 
-// The player's settings and saved match: prefs.sqlite3 in the folder SDL gives the game for its
-// user data. When no store can be kept there, the game still runs on a store in memory and says
-// once that nothing will be kept.
-[[nodiscard]] std::unique_ptr<PreferenceStore> OpenGamePreferences(
-    const std::function<void(std::string_view)>& log);
+// The player's settings and saved match for this run, and the lock that keeps every other copy
+// of the game off them. Owned by the game.
+struct GamePreferences {
+  InstanceLock lock;
+  std::unique_ptr<PreferenceStore> store;
+};
+
+// prefs.sqlite3 in the user's data folder, held by this copy of the game alone. When no store
+// can be kept there, the game still runs on a store in memory whose notice says why, and says
+// once that nothing will be kept. Throws AlreadyRunning when another copy holds the folder.
+[[nodiscard]] GamePreferences OpenGamePreferences(const std::function<void(std::string_view)>& log);
+
+// The folder for the user's data, not yet made. Nothing, with the reason in `problem`, when the
+// environment names no home to keep it in.
+[[nodiscard]] std::optional<std::filesystem::path> UserDataFolder(std::string& problem);
 
 }  // namespace homeward

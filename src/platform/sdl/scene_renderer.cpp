@@ -41,7 +41,7 @@ bool SpansCanvas(const DrawItem& item) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer& renderer, SpriteSources& sprites, Fonts& fonts,
+SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprites, Fonts& fonts,
                              std::function<void(std::string_view)> log)
     : renderer_(&renderer),
       sources_(&sprites),
@@ -50,6 +50,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer& renderer, SpriteSources& sprites, Fon
 
 void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& view,
                          EditingField editing) {
+  copies_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -104,6 +105,7 @@ void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float s
   const SDL_FRect target{x, y, static_cast<float>(texture.width) * scale,
                          static_cast<float>(texture.height) * scale};
   SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
+  copies_.push_back(target);
 }
 
 void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view) {

@@ -19,6 +19,8 @@ class GameObject;
 struct EditingField {
   const GameObject* field = nullptr;
   bool caretShown = false;
+
+  friend bool operator==(const EditingField&, const EditingField&) = default;
 };
 
 // Draws one frame of the scene into the window's renderer: every item in draw order with its
@@ -27,10 +29,12 @@ struct EditingField {
 // caches, whose textures belong to the renderer it was given and die with it.
 class SceneRenderer {
  public:
-  SceneRenderer(SDL_Renderer& renderer, SpriteSources& sprites, Fonts& fonts,
+  SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprites, Fonts& fonts,
                 std::function<void(std::string_view)> log);
 
   void Draw(const std::vector<DrawItem>& items, const CanvasView& view, EditingField editing);
+  // Where the last Draw copied a texture, in drawable pixels, in the order it did.
+  [[nodiscard]] const std::vector<SDL_FRect>& LastCopies() const { return copies_; }
 
  private:
   struct PixelRect {
@@ -49,10 +53,11 @@ class SceneRenderer {
   void Blit(const CachedTexture& texture, float x, float y, float scale, Color tint);
 
   SDL_Renderer* renderer_;
-  SpriteSources* sources_;
+  const SpriteSources* sources_;
   SpriteCache sprites_;
   TextCache texts_;
   SDL_Rect canvasClip_{};
+  std::vector<SDL_FRect> copies_;
 };
 
 }  // namespace homeward

@@ -9,71 +9,65 @@ namespace homeward {
 
 namespace {
 
-struct Placement {
-  Vector2 centre;
-  float scale;
-  float alpha;
-};
-
 int SortingOrder(const GameObject& object) {
   return object.canvas() != nullptr ? object.canvas()->SortingOrder() : 0;
 }
 
-class DrawOrderWalk {
- public:
-  explicit DrawOrderWalk(std::vector<DrawItem>& out) : out_(out) {}
-
-  // Works on a list of owning or plain pointers alike.
-  template <class List>
-  void Siblings(const List& siblings, const Placement& parent) {
-    const bool anyLifted = std::any_of(siblings.begin(), siblings.end(), [](const auto& object) {
-      return SortingOrder(*object) != 0;
-    });
-    if (!anyLifted) {
-      for (const auto& object : siblings) Visit(*object, parent);
-      return;
-    }
-    std::vector<const GameObject*> ordered;
-    ordered.reserve(siblings.size());
-    for (const auto& object : siblings) ordered.push_back(&*object);
-    std::stable_sort(ordered.begin(), ordered.end(), [](const GameObject* a, const GameObject* b) {
-      return SortingOrder(*a) < SortingOrder(*b);
-    });
-    for (const GameObject* object : ordered) Visit(*object, parent);
-  }
-
- private:
-  void Visit(const GameObject& object, const Placement& parent) {
-    if (!object.ActiveSelf()) return;
-    Vector2 offset;
-    float scale = 1.0F;
-    float alpha = 1.0F;
-    if (const Animator* animator = object.animator(); animator != nullptr && animator->Enabled()) {
-      offset = animator->Offset();
-      scale = animator->Scale();
-      alpha = animator->Alpha();
-    }
-    const Placement own{parent.centre + (object.Position() + offset) * parent.scale,
-                        parent.scale * scale, parent.alpha * alpha};
-    out_.push_back({&object, own.centre, object.Size() * own.scale, own.scale, own.alpha});
-    Siblings(object.Children(), own);
-  }
-
-  std::vector<DrawItem>& out_;
-};
-
 }  // namespace
+
+void SceneWalk::Collect(const ObjectTrees& screen, const ObjectTrees& survivors,
+                        std::vector<DrawItem>& out) {
+  out.clear();
+  siblings_.clear();
+  // The survivors come after the screen, but all roots are siblings on the canvas, so a screen
+  // root with a higher sorting order still lifts above them.
+  for (const ObjectTrees* roots : {&screen, &survivors}) {
+    for (const auto& root : *roots) {
+      siblings_.push_back({SortingOrder(*root), siblings_.size(), root.get()});
+    }
+  }
+  VisitFrom(0, Placement{{}, 1.0F, 1.0F}, out);
+}
+
+void SceneWalk::VisitFrom(std::size_t first, const Placement& parent, std::vector<DrawItem>& out) {
+  const std::size_t last = siblings_.size();
+  const auto begin = siblings_.begin() + static_cast<std::ptrdiff_t>(first);
+  if (std::any_of(begin, siblings_.end(), [](const Sibling& s) { return s.order != 0; })) {
+    // Ties keep their child order; std::sort, unlike std::stable_sort, needs no buffer.
+    std::sort(begin, siblings_.end(), [](const Sibling& a, const Sibling& b) {
+      return a.order != b.order ? a.order < b.order : a.index < b.index;
+    });
+  }
+  // Children push their own lists after these, which may move the storage: walk by index.
+  for (std::size_t i = first; i < last; ++i) Visit(*siblings_[i].object, parent, out);
+  siblings_.resize(first);
+}
+
+void SceneWalk::Visit(const GameObject& object, const Placement& parent,
+                      std::vector<DrawItem>& out) {
+  if (!object.ActiveSelf()) return;
+  Vector2 offset;
+  float scale = 1.0F;
+  float alpha = 1.0F;
+  if (const Animator* animator = object.animator(); animator != nullptr && animator->Enabled()) {
+    offset = animator->Offset();
+    scale = animator->Scale();
+    alpha = animator->Alpha();
+  }
+  const Placement own{parent.centre + (object.Position() + offset) * parent.scale,
+                      parent.scale * scale, parent.alpha * alpha};
+  out.push_back({&object, own.centre, object.Size() * own.scale, own.scale, own.alpha});
+  const std::size_t first = siblings_.size();
+  const auto& children = object.Children();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    siblings_.push_back({SortingOrder(*children[i]), i, children[i].get()});
+  }
+  VisitFrom(first, own, out);
+}
 
 void CollectDrawItems(const ObjectTrees& screen, const ObjectTrees& survivors,
                       std::vector<DrawItem>& out) {
-  out.clear();
-  // The survivors come after the screen, but all roots are siblings on the canvas, so a screen
-  // root with a higher sorting order still lifts above them.
-  std::vector<const GameObject*> roots;
-  roots.reserve(screen.size() + survivors.size());
-  for (const auto& root : screen) roots.push_back(root.get());
-  for (const auto& root : survivors) roots.push_back(root.get());
-  DrawOrderWalk(out).Siblings(roots, Placement{{}, 1.0F, 1.0F});
+  SceneWalk().Collect(screen, survivors, out);
 }
 
 bool Tappable(const GameObject& object) {

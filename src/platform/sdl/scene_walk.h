@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -21,10 +22,37 @@ struct DrawItem {
   float alpha = 1.0F;  // product of the animator alphas from the root down to this object
 };
 
-// Every shown object of the screen and then of the objects that survive screen loads, in draw
-// order: each tree in child order, a parent before its children, siblings stably sorted by
+// Lists every shown object of the screen and then of the objects that survive screen loads, in
+// draw order: each tree in child order, a parent before its children, siblings stably sorted by
 // canvas sorting order (no canvas counts as 0), hidden objects left out with their whole
-// subtree. `out` is cleared first; passing the same vector every frame keeps its storage.
+// subtree. It keeps the buffers it sorts siblings in, so that once it has walked a screen a walk
+// allocates nothing. Owned by whoever walks the scene every frame.
+class SceneWalk {
+ public:
+  // `out` is cleared first; passing the same vector every frame keeps its storage.
+  void Collect(const ObjectTrees& screen, const ObjectTrees& survivors, std::vector<DrawItem>& out);
+
+ private:
+  struct Placement {
+    Vector2 centre;
+    float scale;
+    float alpha;
+  };
+  struct Sibling {
+    int order;
+    std::size_t index;
+    const GameObject* object;
+  };
+
+  // Visits the siblings pushed onto `siblings_` from `first` on, in draw order, and pops them.
+  void VisitFrom(std::size_t first, const Placement& parent, std::vector<DrawItem>& out);
+  void Visit(const GameObject& object, const Placement& parent, std::vector<DrawItem>& out);
+
+  // The sibling lists of the walk's current path, one after another.
+  std::vector<Sibling> siblings_;
+};
+
+// A walk of its own, for a caller that walks once.
 void CollectDrawItems(const ObjectTrees& screen, const ObjectTrees& survivors,
                       std::vector<DrawItem>& out);
 

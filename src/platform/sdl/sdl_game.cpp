@@ -1,13 +1,19 @@
 #include "platform/sdl/sdl_game.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <random>
+#include <utility>
 
+#include "platform/content_check.h"
+#include "platform/preference_file.h"
 #include "platform/sdl/font_lookup.h"
-#include "platform/sdl/frame_pacer.h"
-#include "platform/sdl/preference_location.h"
 #include "platform/sdl/sdl_log.h"
+#include "platform/sdl/startup_error.h"
 
 namespace homeward {
 
@@ -16,6 +22,9 @@ namespace {
 // A frame that took longer (a stall, a dragged window) counts as this long, so the game
 // clock does not leap past what the player saw.
 constexpr double kLongestFrame = 0.1;
+// While only endless loops move (a pulsing dice waiting for its throw), frames come at this
+// pace: the pulse looks the same, for half the work at 60 frames per second.
+constexpr double kLoopingPeriod = 1.0 / 30.0;
 
 // Every run of the real game throws different dice.
 std::uint64_t FreshSeed() {
@@ -26,6 +35,7 @@ std::uint64_t FreshSeed() {
 std::unique_ptr<Engine> StartEngine(EngineSetup setup, const GameOptions& options) {
   auto engine = std::make_unique<Engine>(std::move(setup));
   if (options.registerBehaviours) options.registerBehaviours(engine->Registry());
+  if (std::optional<std::string> problem = CheckContent(*engine)) throw StartupError(*problem);
   engine->LoadScreenNow(0);
   return engine;
 }
@@ -39,46 +49,133 @@ SdlGame::SdlGame(GameOptions options)
       sprites_(SpriteSources::Load(options_.assets / "sprites")),
       audio_(resources_, WriteLogLine),
       prefs_(OpenGamePreferences(WriteLogLine)),
-      engine_(StartEngine(
-          EngineSetup{resources_, *prefs_, language_, audio_, trace_, WriteLogLine, FreshSeed()},
-          options_)),
+      engine_(StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
+                                      WriteLogLine, FreshSeed()},
+                          options_)),
       input_(*engine_, window_),
       renderer_(window_.Renderer(), sprites_, fonts_, WriteLogLine),
+      pacer_(window_.RefreshRate()),
+      framePeriod_(1.0 / window_.RefreshRate()),
       lastFrame_(SDL_GetPerformanceCounter()) {}
 
 SdlGame::~SdlGame() = default;
 
+double SdlGame::SecondsSinceFrameStart() const {
+  return static_cast<double>(SDL_GetPerformanceCounter() - lastFrame_) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 bool SdlGame::Step() {
-  const Uint64 now = SDL_GetPerformanceCounter();
-  const double elapsed =
-      static_cast<double>(now - lastFrame_) / static_cast<double>(SDL_GetPerformanceFrequency());
-  lastFrame_ = now;
+  const double elapsed = SecondsSinceFrameStart();
+  lastFrame_ = SDL_GetPerformanceCounter();
+  // After a sleep, all but one frame of it passed with nothing to change: it counts in full
+  // for the clock and the frame budget, unclamped, but not as the pace of the frames.
+  double frame = std::min(elapsed, kLongestFrame);
+  double idle = 0.0;
+  if (slept_) {
+    frame = std::min(elapsed, framePeriod_);
+    idle = elapsed - frame;
+    framesDone_ += std::max(1LL, static_cast<long long>(elapsed / framePeriod_ + 0.01));
+  } else {
+    ++framesDone_;
+  }
+  slept_ = false;
 
   input_.BeginEvents();
+  if (wakingEvent_) Handle(*std::exchange(wakingEvent_, std::nullopt));
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) input_.Handle(event);
-  engine_->Frame(std::min(elapsed, kLongestFrame));
+  while (SDL_PollEvent(&event) != 0) Handle(event);
+  engine_->Frame(frame, idle);
   input_.AfterFrame();
 
-  CollectDrawItems(engine_->ScreenRoots(), engine_->Survivors(), items_);
-  renderer_.Draw(items_, window_.View(), input_.Editing());
-  ++framesDone_;
   const bool over = engine_->QuitRequested() || input_.CloseRequested() ||
                     (options_.frames > 0 && framesDone_ >= options_.frames);
-  if (over && options_.screenshot) {
-    std::string error;
-    if (!window_.SaveDrawnFrame(*options_.screenshot, error)) {
-      WriteLogLine("cannot write the screenshot " + options_.screenshot->string() + ": " + error);
-      status_ = 1;
+  const bool pictureChanged = engine_->Changes().TakePictureChanged();
+  const EditingField editing = input_.Editing();
+  const bool lastFrameWanted = over && (options_.screenshot || options_.drawList);
+  if (pictureChanged || windowChanged_ || !(editing == drawnEditing_) || lastFrameWanted) {
+    drawnEditing_ = editing;
+    windowChanged_ = false;
+    Draw();
+    if (lastFrameWanted) WriteLastFrame();
+    SDL_RenderPresent(&window_.Renderer());
+    if (options_.frameLog) {
+      const auto now = std::chrono::steady_clock::now().time_since_epoch();
+      std::printf("present %lld\n",
+                  static_cast<long long>(
+                      std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+      std::fflush(stdout);
     }
   }
-  SDL_RenderPresent(&window_.Renderer());
   return !over;
 }
 
+void SdlGame::Handle(const SDL_Event& event) {
+  if ((event.type == SDL_WINDOWEVENT && ShowsAfresh(event.window)) ||
+      event.type == SDL_RENDER_TARGETS_RESET) {
+    windowChanged_ = true;
+  }
+  input_.Handle(event);
+}
+
+void SdlGame::Draw() {
+  walk_.Collect(engine_->ScreenRoots(), engine_->Survivors(), items_);
+  renderer_.Draw(items_, window_.View(), drawnEditing_);
+}
+
+void SdlGame::WriteLastFrame() {
+  std::string error;
+  if (options_.screenshot && !window_.SaveDrawnFrame(*options_.screenshot, error)) {
+    WriteLogLine("cannot write the screenshot " + options_.screenshot->string() + ": " + error);
+    status_ = 1;
+  }
+  if (!options_.drawList) return;
+  std::ofstream out(*options_.drawList);
+  for (const SDL_FRect& copy : renderer_.LastCopies()) {
+    out << copy.x << ' ' << copy.y << ' ' << copy.w << ' ' << copy.h << '\n';
+  }
+  if (!out) {
+    WriteLogLine("cannot write the draw list " + options_.drawList->string());
+    status_ = 1;
+  }
+}
+
+void SdlGame::WaitForChange(Motion motion) {
+  // Seconds from now: the earliest of what can change the picture.
+  const double sinceFrame = SecondsSinceFrameStart();
+  std::optional<double> wait;
+  auto earliest = [&wait](std::optional<double> seconds) {
+    if (seconds && (!wait || *seconds < *wait)) wait = std::max(0.0, *seconds);
+  };
+  if (motion == Motion::Looping) earliest(std::max(kLoopingPeriod, framePeriod_) - sinceFrame);
+  if (std::optional<double> deadline = engine_->SecondsToNextDeadline()) {
+    earliest(*deadline - sinceFrame);
+  }
+  earliest(input_.SecondsToCaretBlink());
+  if (options_.frames > 0) {
+    earliest(static_cast<double>(options_.frames - framesDone_) * framePeriod_ - sinceFrame);
+  }
+  slept_ = true;
+  // SDL waits in whole milliseconds; waking a little late lands past the deadline.
+  const int timeout = wait ? static_cast<int>(std::ceil(*wait * 1000.0)) : -1;
+  if (timeout == 0) return;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout) != 0) wakingEvent_ = event;
+}
+
+void SdlGame::WaitForNextFrame() {
+  const Motion motion = engine_->Changes().Outlook();
+  if (motion == Motion::Moving) {
+    pacer_.Wait();
+    return;
+  }
+  WaitForChange(motion);
+  pacer_.Restart();
+}
+
 int SdlGame::Run() {
-  FramePacer pacer(window_.RefreshRate());
-  while (Step()) pacer.Wait();
+  while (Step()) WaitForNextFrame();
+  if (!SavedEverything(*prefs_.store)) status_ = 1;
   return status_;
 }
 

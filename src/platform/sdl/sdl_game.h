@@ -12,9 +12,11 @@
 #include "platform/engine.h"
 #include "platform/resources.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/input_router.h"
 #include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/preference_location.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_system_language.h"
@@ -26,10 +28,14 @@ namespace homeward {
 struct GameOptions {
   std::filesystem::path assets;
   std::function<void(BehaviourRegistry&)> registerBehaviours;
-  // Developer options: stop after this many frames (0: when the game quits), and write the
-  // last frame to this PNG file.
+  // Developer options: stop after this many frames of the display's rate, drawn or not (0: when
+  // the game quits); write the last frame to this PNG file, and where it copied each texture
+  // (x y width height in drawable pixels, a line each) to this text file; write a line with the
+  // monotonic clock in nanoseconds to standard output right after each present.
   long long frames = 0;
   std::optional<std::filesystem::path> screenshot;
+  std::optional<std::filesystem::path> drawList;
+  bool frameLog = false;
 };
 
 // The real game: the engine with SDL's window, sound, input and user data around it. Every
@@ -38,21 +44,39 @@ struct GameOptions {
 // so they are taken down in reverse.
 class SdlGame {
  public:
-  // Throws StartupError for a missing font, a broken sprite or no display, and LayoutError
-  // when the first screen cannot be built.
+  // Throws StartupError for a missing font, broken content of any screen or no display,
+  // AlreadyRunning when another copy of the game uses the same user data, and LayoutError when
+  // the screen table cannot be read.
   explicit SdlGame(GameOptions options);
   SdlGame(const SdlGame&) = delete;
   SdlGame& operator=(const SdlGame&) = delete;
   ~SdlGame();
 
-  // One frame: input, the engine's frame, drawing and presenting. False once the game is
-  // over. A host that drives the loop itself (a browser) calls this once per frame.
+  // One frame: input, the engine's frame, and drawing and presenting when the picture changed
+  // (or the window needs it). False once the game is over. A host that drives the loop itself
+  // (a browser) calls this once per frame.
   bool Step();
-  // The desktop loop: frames at the display's rate until the game is over. Returns the exit
-  // status. Throws LayoutError when a later screen cannot be built.
+  // The desktop loop: frames at the display's rate while something moves, at a lower rate
+  // while only endless loops move, and none while nothing can change: then it sleeps until the
+  // next input or deadline. Returns the exit status, which is 1 when changes could not be saved
+  // by then. Throws LayoutError when a later screen cannot be built.
   int Run();
+  // What the desktop loop does between two frames: waits out the display's frame while
+  // something moves, else sleeps until input or the next frame that can change something.
+  void WaitForNextFrame();
+
+  // For the tests and benchmarks that drive the real game.
+  [[nodiscard]] Engine& engine() { return *engine_; }
 
  private:
+  void Handle(const SDL_Event& event);
+  void Draw();
+  // The developer options' files of the last frame drawn.
+  void WriteLastFrame();
+  // Sleeps until input arrives or the next frame that can change something is due.
+  void WaitForChange(Motion motion);
+  [[nodiscard]] double SecondsSinceFrameStart() const;
+
   GameOptions options_;
   Resources resources_;
   SdlLibrary sdl_;
@@ -60,16 +84,24 @@ class SdlGame {
   SpriteSources sprites_;
   VideoSubsystem video_;
   MixerAudio audio_;
-  std::unique_ptr<PreferenceStore> prefs_;
+  GamePreferences prefs_;
   SdlSystemLanguage language_;
   NullTrace trace_;
   std::unique_ptr<Engine> engine_;
   GameWindow window_;
   InputRouter input_;
   SceneRenderer renderer_;
+  FramePacer pacer_;
+  SceneWalk walk_;
   std::vector<DrawItem> items_;
+  double framePeriod_;
   Uint64 lastFrame_ = 0;
   long long framesDone_ = 0;
+  // The event that ended a sleep, for the next frame to handle.
+  std::optional<SDL_Event> wakingEvent_;
+  bool slept_ = false;
+  bool windowChanged_ = true;
+  EditingField drawnEditing_;
   int status_ = 0;
 };
 

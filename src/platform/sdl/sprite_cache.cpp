@@ -20,7 +20,7 @@ int MaxTextureSide(SDL_Renderer& renderer) {
 
 }  // namespace
 
-SpriteCache::SpriteCache(SDL_Renderer& renderer, SpriteSources& sources,
+SpriteCache::SpriteCache(SDL_Renderer& renderer, const SpriteSources& sources,
                          std::function<void(std::string_view)> log)
     : renderer_(&renderer),
       sources_(&sources),
@@ -31,8 +31,12 @@ SpriteCache::SpriteCache(SDL_Renderer& renderer, SpriteSources& sources,
 const CachedTexture* SpriteCache::Get(const std::string& sprite, int width, int height) {
   width = std::clamp(width, 1, maxSide_);
   height = std::clamp(height, 1, maxSide_);
-  const std::string key = sprite + '|' + std::to_string(width) + 'x' + std::to_string(height);
-  if (const CachedTexture* cached = textures_.Find(key)) return cached;
+  key_.assign(sprite);
+  key_ += '|';
+  AppendNumber(key_, width);
+  key_ += 'x';
+  AppendNumber(key_, height);
+  if (const CachedTexture* cached = textures_.Find(key_)) return cached;
 
   std::string error;
   SurfacePtr surface = sources_->Rasterise(sprite, width, height, error);
@@ -46,7 +50,7 @@ const CachedTexture* SpriteCache::Get(const std::string& sprite, int width, int 
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  return &textures_.Put(key, std::move(texture), surface->w, surface->h);
+  return &textures_.Put(key_, std::move(texture), surface->w, surface->h);
 }
 
 }  // namespace homeward

@@ -17,7 +17,7 @@ namespace homeward {
 // out. Owned by the renderer.
 class SpriteCache {
  public:
-  SpriteCache(SDL_Renderer& renderer, SpriteSources& sources,
+  SpriteCache(SDL_Renderer& renderer, const SpriteSources& sources,
               std::function<void(std::string_view)> log);
 
   // nullptr when the sprite cannot be made at that size; that is logged once per sprite.
@@ -25,11 +25,13 @@ class SpriteCache {
 
  private:
   SDL_Renderer* renderer_;
-  SpriteSources* sources_;
+  const SpriteSources* sources_;
   std::function<void(std::string_view)> log_;
   TextureCache textures_;
   std::set<std::string, std::less<>> reported_;
   int maxSide_;
+  // The key of the texture being looked up, built in place so that a hit allocates nothing.
+  std::string key_;
 };
 
 }  // namespace homeward

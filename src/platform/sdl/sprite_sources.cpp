@@ -2,16 +2,26 @@
 
 #include <SDL_image.h>
 
+#include <fstream>
+#include <optional>
+#include <pugixml.hpp>
+#include <sstream>
 #include <system_error>
 
 #include "platform/sdl/startup_error.h"
+#include "platform/xml_errors.h"
 
 namespace homeward {
 
 namespace {
 
-// The checks rasterise this small: parsing is what can fail, and it does not depend on size.
-constexpr int kCheckSize = 4;
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
+}
 
 SurfacePtr RasteriseSvgText(const std::string& text, std::string& error) {
   SDL_RWops* bytes = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
@@ -32,25 +42,25 @@ SpriteSources SpriteSources::Load(const std::filesystem::path& folder) {
     throw StartupError("sprite folder missing: " + folder.string());
   }
   SpriteSources sources;
+  sources.folder_ = folder;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::filesystem::path& path = entry.path();
     if (path.extension() != ".svg" || !entry.is_regular_file(ec)) continue;
-    auto document = std::make_unique<pugi::xml_document>();
-    pugi::xml_parse_result parsed = document->load_file(path.c_str());
-    if (!parsed) {
-      throw StartupError("sprite does not parse: " + path.string() + " (at byte " +
-                         std::to_string(parsed.offset) + ": " + parsed.description() + ")");
-    }
-    std::optional<SvgSize> declared = PrepareSvg(*document);
+    auto fail = [&path](int line, const std::string& what) {
+      return StartupError("sprite does not parse: " + path.string() + ":" + std::to_string(line) +
+                          ": " + what);
+    };
+    std::optional<std::string> bytes = ReadFile(path);
+    if (!bytes) throw fail(1, "cannot be read");
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed = document.load_buffer(bytes->data(), bytes->size());
+    if (!parsed) throw fail(LineOfOffset(*bytes, parsed.offset), parsed.description());
+    std::optional<SvgSize> declared = PrepareSvg(document);
     if (!declared) {
-      throw StartupError("sprite does not parse: " + path.string() +
-                         " (the root is not an <svg> element with a size or viewBox)");
+      throw fail(LineOf(*bytes, document.document_element()),
+                 "the root is not an <svg> element with a size or viewBox");
     }
-    std::string error;
-    if (!RasteriseSvgText(SvgAtSize(*document, kCheckSize, kCheckSize), error)) {
-      throw StartupError("sprite does not parse: " + path.string() + " (" + error + ")");
-    }
-    sources.sprites_.emplace(path.stem().string(), Source{std::move(document), *declared});
+    sources.declared_.emplace(path.stem().string(), *declared);
   }
   if (ec)
     throw StartupError("cannot read the sprite folder " + folder.string() + ": " + ec.message());
@@ -58,18 +68,23 @@ SpriteSources SpriteSources::Load(const std::filesystem::path& folder) {
 }
 
 SvgSize SpriteSources::DeclaredSize(const std::string& sprite) const {
-  auto found = sprites_.find(sprite);
-  return found != sprites_.end() ? found->second.declared : SvgSize{1.0F, 1.0F};
+  auto found = declared_.find(sprite);
+  return found != declared_.end() ? found->second : SvgSize{1.0F, 1.0F};
 }
 
 SurfacePtr SpriteSources::Rasterise(const std::string& sprite, int width, int height,
-                                    std::string& error) {
-  auto found = sprites_.find(sprite);
-  if (found == sprites_.end()) {
+                                    std::string& error) const {
+  if (!declared_.contains(sprite)) {
     error = "no such sprite";
     return nullptr;
   }
-  return RasteriseSvgText(SvgAtSize(*found->second.document, width, height), error);
+  std::optional<std::string> bytes = ReadFile(folder_ / (sprite + ".svg"));
+  pugi::xml_document document;
+  if (!bytes || !document.load_buffer(bytes->data(), bytes->size()) || !PrepareSvg(document)) {
+    error = "the file changed since the game started";
+    return nullptr;
+  }
+  return RasteriseSvgText(SvgAtSize(document, width, height), error);
 }
 
 }  // namespace homeward

@@ -2,8 +2,6 @@
 
 #include <filesystem>
 #include <map>
-#include <memory>
-#include <pugixml.hpp>
 #include <string>
 
 #include "platform/sdl/sdl_handles.h"
@@ -11,13 +9,15 @@
 
 namespace homeward {
 
-// Every sprite of the content folder, read and checked once before the window opens, so that
-// a broken picture stops the game with its file name instead of leaving a hole on some screen
-// later. Owned by the game for the run; the sprite cache rasterises from here.
+// Every sprite of the content folder, checked once before the window opens by parsing it and
+// reading the size its root declares, so that a broken picture stops the game with its file name
+// instead of leaving a hole on some screen later. Nothing is rasterised then: the sprite cache
+// asks for each sprite at the size it is drawn, when it is first drawn. Owned by the game for
+// the run.
 class SpriteSources {
  public:
-  // Reads every .svg file of `folder`; throws StartupError naming the first file that is
-  // missing, not well-formed or that SDL_image cannot rasterise.
+  // Reads every .svg file of `folder`; throws StartupError naming the first file, and the line,
+  // that is not well-formed or whose root is not an <svg> element with a size.
   [[nodiscard]] static SpriteSources Load(const std::filesystem::path& folder);
 
   // The size the sprite declares; its aspect is kept where the layout asks for it.
@@ -25,14 +25,11 @@ class SpriteSources {
   // The sprite rasterised to exactly `width` x `height` pixels; nullptr with the reason in
   // `error` when it cannot be.
   [[nodiscard]] SurfacePtr Rasterise(const std::string& sprite, int width, int height,
-                                     std::string& error);
+                                     std::string& error) const;
 
  private:
-  struct Source {
-    std::unique_ptr<pugi::xml_document> document;
-    SvgSize declared;
-  };
-  std::map<std::string, Source, std::less<>> sprites_;
+  std::filesystem::path folder_;
+  std::map<std::string, SvgSize, std::less<>> declared_;
 };
 
 }  // namespace homeward

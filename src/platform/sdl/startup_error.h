@@ -12,4 +12,10 @@ class StartupError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Another copy of the game already runs on the same user data. The game says so and exits.
+class AlreadyRunning : public StartupError {
+ public:
+  using StartupError::StartupError;
+};
+
 }  // namespace homeward

@@ -30,10 +30,15 @@ const CachedTexture* TextCache::Get(const std::string& text, const TextStyle& st
   if (text.empty()) return nullptr;
   const int size = std::max(style.pixelSize, 1);
   const int wrap = std::max(style.wrapWidth, 0);
-  std::string key = std::to_string(size) + '|' + std::to_string(wrap) + '|' +
-                    (style.bold ? 'b' : 'r') + std::to_string(WrappedAlign(style.align)) + '|' +
-                    text;
-  if (const CachedTexture* cached = textures_.Find(key)) return cached;
+  key_.clear();
+  AppendNumber(key_, size);
+  key_ += '|';
+  AppendNumber(key_, wrap);
+  key_ += style.bold ? "|b" : "|r";
+  AppendNumber(key_, WrappedAlign(style.align));
+  key_ += '|';
+  key_ += text;
+  if (const CachedTexture* cached = textures_.Find(key_)) return cached;
 
   TTF_Font* font = fonts_->Face(style.bold, size);
   TTF_SetFontWrappedAlign(font, WrappedAlign(style.align));
@@ -43,7 +48,7 @@ const CachedTexture* TextCache::Get(const std::string& text, const TextStyle& st
   TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  return &textures_.Put(key, std::move(texture), surface->w, surface->h);
+  return &textures_.Put(key_, std::move(texture), surface->w, surface->h);
 }
 
 }  // namespace homeward

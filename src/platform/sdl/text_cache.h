@@ -33,6 +33,8 @@ class TextCache {
   SDL_Renderer* renderer_;
   Fonts* fonts_;
   TextureCache textures_;
+  // The key of the texture being looked up, built in place so that a hit allocates nothing.
+  std::string key_;
 };
 
 }  // namespace homeward

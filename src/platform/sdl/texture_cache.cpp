@@ -1,6 +1,15 @@
 #include "platform/sdl/texture_cache.h"
 
+#include <array>
+#include <charconv>
+
 namespace homeward {
+
+void AppendNumber(std::string& key, int number) {
+  std::array<char, 12> digits{};
+  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+  key.append(digits.data(), end);
+}
 
 const CachedTexture* TextureCache::Find(const std::string& key) {
   auto found = byKey_.find(key);

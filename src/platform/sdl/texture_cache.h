@@ -11,6 +11,9 @@
 
 namespace homeward {
 
+// Appends a number in decimal to a cache key without making a string of it first.
+void AppendNumber(std::string& key, int number);
+
 // A texture and its size in pixels.
 struct CachedTexture {
   SDL_Texture* texture = nullptr;

@@ -1,4 +1,4 @@
-#include "localization/first_start_language.h"
+#include "screens/first_start_language.h"
 
 #include <string_view>
 

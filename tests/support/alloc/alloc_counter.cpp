@@ -1,4 +1,4 @@
-#include "alloc_counter.h"
+#include "alloc/alloc_counter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -8,11 +8,11 @@ namespace {
 std::atomic<std::uint64_t> gAllocations{0};
 }
 
-namespace homeward::bench {
+namespace homeward::heap {
 std::uint64_t Allocations() {
   return gAllocations.load(std::memory_order_relaxed);
 }
-}  // namespace homeward::bench
+}  // namespace homeward::heap
 
 void* operator new(std::size_t size) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);

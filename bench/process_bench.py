@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+"""Whole-process costs of the real game against bare SDL programs, in one run, alternating.
+
+- Start-up: exec to the end of the first presented frame (the game's --frame-log prints the
+  monotonic clock right after each present) and peak resident memory, against the floor (SDL
+  video and audio, a window, a renderer, one present) and against the bare program that also
+  starts SDL_image, SDL_ttf and SDL_mixer.
+- Idle: CPU share of one core over a stretch of seconds on the main menu, the settings screen, a
+  match waiting for a person's throw and a paused match, against the floor sleeping in an event
+  wait and against the bare program redrawing every frame what the waiting match draws.
+- Frames: CPU per presented frame of the waiting match (only the dice pulses) and of a match of
+  four computer seats whose tokens keep moving, each against the bare program redrawing the same
+  textures at the same places (the game writes them with --draw-list).
+
+Run it under an X server, for example through xvfb-run. Prints a report and, with --json FILE,
+writes the medians.
+
+usage: process_bench.py HOMEWARD HOMEWARD_HEADLESS BARE_SDL [--rounds N] [--startup-rounds N]
+                        [--seconds S] [--json FILE]
+"""
+
+import argparse
+import json
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tools"))
+from take_screenshots import (CONTINUE, PAUSE, SETTINGS, YARD, record, store_match,  # noqa: E402
+                              window_point)
+
+PERSON, COMPUTER = 0, 1
+SETTLE_SECONDS = 2.5
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def waiting_match():
+    """The person's seat P1 to throw, one token out; three computer seats at home."""
+    return record(0, 1111, [[(20, 18, -1), YARD, YARD, YARD]] + [[YARD] * 4] * 3)
+
+
+def busy_match():
+    """Four computer seats with three tokens each out on the track: every throw moves one."""
+    return record(0, 1111, [[(2 + 13 * seat + steps, steps, -1) for steps in (1, 5, 9)] + [YARD]
+                            for seat in range(4)])
+
+
+class Home:
+    """A fresh home folder, with a roster and stored match written through the game's own
+    store code when given."""
+
+    def __init__(self, headless, roster=None, saved=None):
+        self.folder = tempfile.TemporaryDirectory(prefix="homeward-bench-")
+        if roster or saved:
+            store_match(headless, self.folder.name, roster, saved)
+        self.environment = dict(os.environ, HOME=self.folder.name, SDL_AUDIODRIVER="dummy")
+        self.environment.pop("XDG_DATA_HOME", None)
+
+
+def process_cpu(pid):
+    """User and system CPU seconds of a running process, all its threads."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def read_present(stream):
+    """Monotonic seconds of the next present line; None at the end of the stream."""
+    for line in stream:
+        words = line.split()
+        if len(words) == 2 and words[0] == b"present":
+            return int(words[1]) / 1e9
+    return None
+
+
+def start_up(argv, environment):
+    """(milliseconds from exec to the first present, peak resident MiB) of one run."""
+    started = time.monotonic()
+    process = subprocess.Popen(argv, env=environment, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL)
+    first = read_present(process.stdout)
+    process.stdout.read()
+    _, status, usage = os.wait4(process.pid, 0)
+    if first is None or os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError(f"{argv[0]} did not present a frame and exit cleanly")
+    return (first - started) * 1000, usage.ru_maxrss / 1024
+
+
+class Watched:
+    """A running program whose presents are counted as its frame log goes by."""
+
+    def __init__(self, argv, environment):
+        self.process = subprocess.Popen(argv, env=environment, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL)
+        os.set_blocking(self.process.stdout.fileno(), False)
+        self.buffer = b""
+        self.presents = []
+
+    def drain(self):
+        while True:
+            try:
+                chunk = os.read(self.process.stdout.fileno(), 65536)
+            except BlockingIOError:
+                break
+            if not chunk:
+                break
+            self.buffer += chunk
+        *lines, self.buffer = self.buffer.split(b"\n")
+        self.presents += [int(line.split()[1]) / 1e9 for line in lines
+                          if line.startswith(b"present ")]
+
+    def measure(self, seconds):
+        """(CPU share of one core, presents per second) over the next `seconds`."""
+        self.drain()
+        cpu, start = process_cpu(self.process.pid), time.monotonic()
+        time.sleep(seconds)
+        cpu, end = process_cpu(self.process.pid) - cpu, time.monotonic()
+        self.drain()
+        presents = sum(1 for t in self.presents if start <= t < end)
+        return cpu / (end - start), presents / (end - start)
+
+    def stop(self):
+        """Asks the program to quit as closing its window would, and waits for it."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+        try:
+            self.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+
+
+def game_window():
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                            "^Homeward$"], check=True, capture_output=True, timeout=20)
+    return found.stdout.decode().split()[0]
+
+
+def game_state(options, seconds, draws, roster=None, saved=None, taps=()):
+    """(CPU share, presents per second) of the game in a state reached by `taps`; writes what it
+    drew last to `draws` when given."""
+    home = Home(options.headless, roster, saved)
+    argv = [options.homeward, "--frame-log"] + (["--draw-list", draws] if draws else [])
+    game = Watched(argv, home.environment)
+    try:
+        window = game_window()
+        time.sleep(SETTLE_SECONDS)
+        for tap in taps:
+            x, y = window_point(window, tap)
+            subprocess.run(["xdotool", "mousemove", "--window", window, x, y, "click", "1"],
+                           check=True, capture_output=True, timeout=20)
+            time.sleep(SETTLE_SECONDS)
+        return game.measure(seconds)
+    finally:
+        game.stop()
+        home.folder.cleanup()
+
+
+def bare_state(options, seconds, arguments):
+    home = Home(options.headless)
+    bare = Watched([options.bare, "--frame-log", *arguments(seconds + 2 * SETTLE_SECONDS)],
+                   home.environment)
+    try:
+        time.sleep(SETTLE_SECONDS)
+        return bare.measure(seconds)
+    finally:
+        bare.stop()
+        home.folder.cleanup()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("homeward")
+    parser.add_argument("headless")
+    parser.add_argument("bare")
+    parser.add_argument("--rounds", type=int, default=3)
+    # A start takes a fraction of a second, so it gets many more alternating rounds.
+    parser.add_argument("--startup-rounds", type=int, default=15)
+    parser.add_argument("--seconds", type=float, default=20.0)
+    parser.add_argument("--json")
+    options = parser.parse_args()
+    seconds = options.seconds
+
+    with tempfile.TemporaryDirectory(prefix="homeward-draws-") as work:
+        waiting_draws = os.path.join(work, "waiting.txt")
+        busy_draws = os.path.join(work, "busy.txt")
+        starts = {
+            "game": [options.homeward, "--frames", "1", "--frame-log"],
+            "floor": [options.bare, "--frame-log"],
+            "bare": [options.bare, "--libraries", "--frame-log"],
+        }
+        states = {
+            "menu": lambda: game_state(options, seconds, None),
+            "floor idle": lambda: bare_state(options, seconds, lambda s: ["--idle", str(s)]),
+            "settings": lambda: game_state(options, seconds, None, taps=[SETTINGS]),
+            "waiting match": lambda: game_state(options, seconds, waiting_draws,
+                                                [PERSON, COMPUTER, COMPUTER, COMPUTER],
+                                                waiting_match(), [CONTINUE]),
+            "bare redraw, waiting match": lambda: bare_state(
+                options, seconds,
+                lambda s: ["--libraries", "--redraw", str(s), "--draws", waiting_draws]),
+            "paused match": lambda: game_state(options, seconds, None,
+                                               [PERSON, COMPUTER, COMPUTER, COMPUTER],
+                                               waiting_match(), [CONTINUE, PAUSE]),
+            "busy match": lambda: game_state(options, seconds, busy_draws, [COMPUTER] * 4,
+                                             busy_match(), [CONTINUE]),
+            "bare redraw, busy match": lambda: bare_state(
+                options, seconds,
+                lambda s: ["--libraries", "--redraw", str(s), "--draws", busy_draws]),
+        }
+        home = Home(options.headless)
+        for argv in starts.values():  # warm the file cache
+            start_up(argv, home.environment)
+        startup = {name: [] for name in starts}
+        for _ in range(options.startup_rounds):
+            for name, argv in starts.items():
+                startup[name].append(start_up(argv, home.environment))
+        idle = {name: [] for name in states}
+        for _ in range(options.rounds):
+            for name, measure in states.items():
+                idle[name].append(measure())
+        home.folder.cleanup()
+
+    def median(runs, part):
+        return statistics.median(run[part] for run in runs)
+
+    result = {
+        "rounds": options.rounds,
+        "startupRounds": options.startup_rounds,
+        "seconds": seconds,
+        "startup": {name: {"ms": median(runs, 0), "mib": median(runs, 1)}
+                    for name, runs in startup.items()},
+        "states": {name: {"cpu": median(runs, 0), "presents": median(runs, 1)}
+                   for name, runs in idle.items()},
+    }
+    for state in result["states"].values():
+        state["cpuPerFrameMs"] = (state["cpu"] * 1000 / state["presents"]
+                                  if state["presents"] > 0 else None)
+    for name, start in result["startup"].items():
+        print(f"start-up {name:6} {start['ms']:7.1f} ms to the first present, "
+              f"peak {start['mib']:6.1f} MiB")
+    for name, state in result["states"].items():
+        per_frame = (f", {state['cpuPerFrameMs']:.3f} ms CPU per frame"
+                     if state["cpuPerFrameMs"] else "")
+        print(f"{name:27} {state['cpu'] * 100:6.2f} % of a core, "
+              f"{state['presents']:5.1f} presents/s{per_frame}")
+    if options.json:
+        with open(options.json, "w") as out:
+            json.dump(result, out, indent=1)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,60 @@
+# The libraries of the game, each allowed to include only the folders below it, so that the
+# dependencies point one way: the engine (platform) includes no game code, the rules core
+# includes nothing but itself, localization and persistence do not include each other, the
+# match engine does not include the screens. Each library compiles against an include root of
+# its own that holds links to exactly the folders of src/ it may include (its own and those of
+# the libraries it links); an #include of any other folder is a compile error.
+
+# Gives `target` an include root with links to src/<folder> for each of the folders after it.
+function(homeward_include_root target)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  file(MAKE_DIRECTORY ${root})
+  foreach(folder IN LISTS ARGN)
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+# A static library of the .cpp files of one folder of src/ that may include that folder only,
+# and what the libraries after LINK bring.
+function(homeward_library target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "LINK")
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+  add_library(${target} STATIC ${sources})
+  homeward_include_root(${target} ${folder})
+  target_link_libraries(${target} PUBLIC ${ARG_LINK})
+endfunction()
+
+# The engine: the platform layer shared by both backends, and the headless backend.
+homeward_library(homeward_platform platform
+  LINK PkgConfig::PUGIXML PkgConfig::SQLITE3 nlohmann_json::nlohmann_json)
+file(GLOB HOMEWARD_HEADLESS_SOURCES CONFIGURE_DEPENDS src/platform/headless/*.cpp)
+add_library(homeward_headless STATIC ${HOMEWARD_HEADLESS_SOURCES})
+target_link_libraries(homeward_headless PUBLIC homeward_platform)
+
+# The rules core: board positions, legal moves, their results and the computer players.
+homeward_library(homeward_rules rules)
+
+# What every part of the game agrees on (seat kinds, the language list): headers only.
+add_library(homeward_core INTERFACE)
+homeward_include_root(homeward_core core)
+
+homeward_library(homeward_localization localization LINK homeward_platform homeward_core)
+homeward_library(homeward_persistence persistence
+  LINK homeward_platform homeward_core homeward_rules)
+homeward_library(homeward_effects effects LINK homeward_platform)
+homeward_library(homeward_match match LINK homeward_platform homeward_rules homeward_core
+  homeward_localization homeward_persistence homeward_effects)
+# The screens, and the table of every behaviour type that layouts may name.
+homeward_library(homeward_screens screens LINK homeward_match)
+
+# Checks and long runs over whole matches: the soak run and the tests share them.
+homeward_library(homeward_tools tools LINK homeward_screens homeward_headless)
+
+set(HOMEWARD_GAME_LIBRARIES homeward_platform homeward_headless homeward_rules
+  homeward_localization homeward_persistence homeward_effects homeward_match homeward_screens)

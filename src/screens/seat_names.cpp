@@ -1,0 +1,22 @@
+#include "screens/seat_names.h"
+
+#include "localization/localization_manager.h"
+#include "persistence/settings_keys.h"
+#include "platform/preference_store.h"
+
+namespace homeward {
+
+std::string DefaultPlayerName(int seat) {
+  return LocalizationManager::i().GetText("Player") + " " + std::to_string(seat + 1);
+}
+
+std::string PlayerName(const PreferenceStore& prefs, int seat) {
+  const std::string key = PlayerNameKey(seat);
+  return prefs.HasKey(key) ? prefs.GetString(key) : DefaultPlayerName(seat);
+}
+
+void StorePlayerNameUnlessDefault(PreferenceStore& prefs, int seat, std::string_view name) {
+  if (name != DefaultPlayerName(seat)) prefs.SetString(PlayerNameKey(seat), name);
+}
+
+}  // namespace homeward

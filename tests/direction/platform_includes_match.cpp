@@ -1,0 +1,2 @@
+// Must not compile: homeward_platform may not see "match/game.h".
+#include "match/game.h"
