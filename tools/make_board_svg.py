@@ -42,11 +42,14 @@ def pct(fraction):
     return fmt(fraction * 100) + "%"
 
 
-def document(width, height, body, defs=""):
+def document(width, height, body, defs="", raster_scale=None):
+    """raster_scale below 1 lets the game rasterise a soft picture with fewer pixels than it is
+    drawn at and stretch it smoothly: a screen-filling gradient costs a quarter at 0.5."""
     defs_block = f"<defs>{defs}</defs>\n" if defs else ""
+    detail = f' data-raster-scale="{fmt(raster_scale)}"' if raster_scale else ""
     return (f'<?xml version="1.0" encoding="UTF-8"?>\n'
             f'<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{width}" '
-            f'height="{height}" viewBox="0 0 {width} {height}">\n{defs_block}{body}</svg>\n')
+            f'height="{height}" viewBox="0 0 {width} {height}"{detail}>\n{defs_block}{body}</svg>\n')
 
 
 def linear_gradient(gid, stops, x1=0, y1=0, x2=0, y2=1):

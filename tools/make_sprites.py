@@ -34,9 +34,9 @@ def radial_gradient(gid, stops, cx=0.5, cy=0.5, r=0.5):
             f'{stop_tags}</radialGradient>')
 
 
-def write(name, width, height, body, defs=""):
+def write(name, width, height, body, defs="", raster_scale=None):
     with open(os.path.join(OUT, name + ".svg"), "w", encoding="utf-8") as out:
-        out.write(document(width, height, body, defs))
+        out.write(document(width, height, body, defs, raster_scale))
 
 
 def group(items, **kw):
@@ -818,6 +818,11 @@ def blackout():
     write("blackout", 16, 16, rect(0, 0, 16, 16, fill="#000000") + "\n")
 
 
+# The backgrounds are soft gradients and faint shapes that fill the screen: at half the pixels
+# they look the same, and the menu's first frame comes a screenful of rasterising sooner.
+BACKGROUND_RASTER_SCALE = 0.5
+
+
 def backgrounds():
     defs = (linear_gradient("menuSky", [(0, "#CFE9FF"), (0.55, "#E9E3FF"), (1, "#FFE6F0")])
             + radial_gradient("menuGlow", [(0, "#FFFFFF", 0.7), (1, "#FFFFFF", 0)], 0.5, 0.5, 0.5))
@@ -841,7 +846,7 @@ def backgrounds():
         seat = i % 4
         items.append(group([shape(seat, 0, 0, size * 1.6, SEAT_COLOURS[seat][0], stroke="none")],
                            transform=f"translate({x},{y}) rotate({angle})", opacity="0.35"))
-    write("background_menu", 720, 1280, "".join(items) + "\n", defs)
+    write("background_menu", 720, 1280, "".join(items) + "\n", defs, BACKGROUND_RASTER_SCALE)
 
     defs = (linear_gradient("table", [(0, "#3E6F7A"), (1, "#2B4F5C")])
             + radial_gradient("tableLight", [(0, "#FFFFFF", 0.16), (1, "#FFFFFF", 0)], 0.5, 0.5, 0.5))
@@ -854,7 +859,7 @@ def backgrounds():
     items += grain
     items += [rect(0, 0, 720, 10, fill="#000000", opacity=0.12),
               rect(0, 1270, 720, 10, fill="#000000", opacity=0.12)]
-    write("background_match", 720, 1280, "".join(items) + "\n", defs)
+    write("background_match", 720, 1280, "".join(items) + "\n", defs, BACKGROUND_RASTER_SCALE)
 
 
 # ---------------------------------------------------------------- capture fragments

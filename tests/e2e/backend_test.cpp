@@ -24,6 +24,7 @@
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/scene_walk.h"
 #include "platform/sdl/sdl_system_language.h"
+#include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/sprite_sources.h"
 #include "platform/sdl/startup_error.h"
 #include "platform/sdl/svg_sizing.h"
@@ -49,6 +50,9 @@ class TempAssets {
     Write("layouts/screens.xml", R"(<screens><screen index="0" layout="test.xml"/></screens>)");
     Write("sprites/square.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">)"
                                 R"(<rect width="10" height="10" fill="#ffffff"/></svg>)");
+    Write("sprites/soft.svg",
+          R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10" )"
+          R"(data-raster-scale="0.5"><rect width="10" height="10" fill="#ffffff"/></svg>)");
     Write(
         "sprites/halves.svg",
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
@@ -211,6 +215,35 @@ TEST(SvgSizing, ResizedSpriteKeepsItsDrawingBoxAndStretchesToFill) {
   EXPECT_TRUE(root.child("rect"));
 }
 
+TEST(SvgSizing, RasterScaleIsAShareOfTheDrawnPixelsUpToAll) {
+  struct Case {
+    const char* svg;
+    float scale;  // 0: refused
+  };
+  const Case cases[] = {
+      {R"(<svg viewBox="0 0 8 4"/>)", 1},
+      {R"(<svg viewBox="0 0 8 4" data-raster-scale="0.5"/>)", 0.5},
+      {R"(<svg viewBox="0 0 8 4" data-raster-scale="1"/>)", 1},
+      {R"(<svg viewBox="0 0 8 4" data-raster-scale="0"/>)", 0},
+      {R"(<svg viewBox="0 0 8 4" data-raster-scale="1.5"/>)", 0},
+      {R"(<svg viewBox="0 0 8 4" data-raster-scale="-0.5"/>)", 0},
+      {R"(<svg viewBox="0 0 8 4" data-raster-scale="half"/>)", 0},
+      {R"(<svg viewBox="0 0 8 4" data-raster-scale=""/>)", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.svg);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(c.svg));
+    std::optional<float> scale = RasterScale(document);
+    if (c.scale == 0) {
+      EXPECT_FALSE(scale.has_value());
+      continue;
+    }
+    ASSERT_TRUE(scale.has_value());
+    EXPECT_FLOAT_EQ(*scale, c.scale);
+  }
+}
+
 // 0xRRGGBBAA at a pixel of a surface in SDL_PIXELFORMAT_RGBA32.
 Uint32 PixelAt(const SDL_Surface& surface, int x, int y) {
   const auto* row = static_cast<const Uint8*>(surface.pixels) + y * surface.pitch;
@@ -233,6 +266,22 @@ TEST(SpriteSources, RasterisesAtExactlyTheAskedSizeStretchingTheDrawing) {
   EXPECT_EQ(PixelAt(*surface, 38, 8), 0x0000ffffU);
 }
 
+TEST(SpriteCache, ASoftSpriteIsMadeWithItsShareOfThePixelsAskedFor) {
+  TempAssets assets;
+  const SpriteSources sources = SpriteSources::Load(assets.Root() / "sprites");
+  SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+  RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
+  SpriteCache cache(*renderer, sources, [](std::string_view line) { ADD_FAILURE() << line; });
+  const CachedTexture* soft = cache.Get("soft", 27, 33);
+  ASSERT_NE(soft, nullptr);
+  EXPECT_EQ(soft->width, 14);
+  EXPECT_EQ(soft->height, 17);
+  const CachedTexture* sharp = cache.Get("square", 27, 33);
+  ASSERT_NE(sharp, nullptr);
+  EXPECT_EQ(sharp->width, 27);
+  EXPECT_EQ(sharp->height, 33);
+}
+
 TEST(SpriteSources, ABrokenSpriteStopsTheGameNamingItsFile) {
   struct Case {
     const char* file;
@@ -243,6 +292,7 @@ TEST(SpriteSources, ABrokenSpriteStopsTheGameNamingItsFile) {
       {"empty.svg", ""},
       {"page.svg", R"(<html width="2" height="2"/>)"},
       {"sizeless.svg", R"(<svg><rect width="1" height="1"/></svg>)"},
+      {"coarse.svg", R"(<svg width="2" height="2" data-raster-scale="4"/>)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -461,6 +511,28 @@ TEST(SceneRenderer, WithoutACanvasWidePictureTheSpareSidesStayBlack) {
   EXPECT_EQ(canvas.At(95, 20), 0x000000ffU);
 }
 
+TEST(SceneRenderer, ASoftSpriteMadeWithFewerPixelsStillFillsItsRectangleExactly) {
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <object name="Soft" x="-85" y="155" w="270" h="330"><image sprite="soft"/></object>
+    </object>)");
+  scene.assets.Write(
+      "sprites/soft.svg",
+      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10" )"
+      R"(data-raster-scale="0.5"><rect width="10" height="10" fill="#ffffff"/></svg>)");
+  // 270 x 330 units at a tenth are 27 x 33 pixels, made as 14 x 17 and stretched back: the
+  // rectangle covers x 14 to 40 and y 32 to 64.
+  const Canvas canvas(scene, 72, 128);
+  for (const auto& [x, y] : {std::pair{14, 32}, {40, 32}, {14, 64}, {40, 64}, {27, 48}}) {
+    SCOPED_TRACE(testing::Message() << x << "," << y);
+    EXPECT_EQ(canvas.At(x, y), 0xffffffffU);
+  }
+  for (const auto& [x, y] : {std::pair{13, 48}, {41, 48}, {27, 31}, {27, 65}}) {
+    SCOPED_TRACE(testing::Message() << x << "," << y);
+    EXPECT_EQ(canvas.At(x, y), 0x000000ffU);
+  }
+}
+
 TEST(SceneRenderer, LabelsDrawTheirTextInTheirRectangle) {
   Scene scene(R"(
     <object name="Root" w="720" h="1280">
@@ -623,6 +695,20 @@ TEST(MixerAudio, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
   audio.Stop(1);
   EXPECT_FALSE(audio.IsPlaying(1));
   EXPECT_EQ(mixer.log.size(), 1U);
+}
+
+TEST(MixerAudio, ADeviceThatWillNotOpenLeavesTheAudioSubsystemUpUntilTheGameEnds) {
+  // Quitting SDL's audio at once joins its device-watching thread, up to a tenth of a second
+  // before the first frame on a machine without sound.
+  setenv("AUDIODEV", "homeward-no-such-device", 1);
+  auto mixer = std::make_unique<Mixer>("alsa");
+  unsetenv("AUDIODEV");
+  if (mixer->log.empty() || mixer->log.front().find("no audio device (ALSA") == std::string::npos) {
+    GTEST_SKIP() << "no ALSA driver to refuse the device";
+  }
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0U);
+  mixer.reset();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -87,11 +87,17 @@
     document.addEventListener(type, resumeAudio, true);
   });
 
+  // Every visit asks for the worker again: a changed one means a new build, which it fetches
+  // whole for the next visit.
   function installOffline() {
     if (!('serviceWorker' in navigator)) return;
-    navigator.serviceWorker.register('sw.js').catch(function (error) {
-      console.warn('homeward: no offline copy:', error);
-    });
+    navigator.serviceWorker.register('sw.js')
+      .then(function (registration) {
+        return registration.update();
+      })
+      .catch(function (error) {
+        console.warn('homeward: no offline copy:', error);
+      });
   }
 
   window.Module = {

@@ -19,11 +19,13 @@ MixerAudio::MixerAudio(const Resources& resources, std::function<void(std::strin
     log_(std::string("audio: no audio device (") + SDL_GetError() + "); the game runs silent");
     return;
   }
+  subsystem_ = true;
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+    // The audio subsystem stays up until the game ends: quitting it joins SDL's device-watching
+    // thread, which can take a tenth of a second, and that would hold back the first frame.
     log_(std::string("audio: no audio device (") + Mix_GetError() + "); the game runs silent");
     Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   open_ = true;
@@ -32,14 +34,15 @@ MixerAudio::MixerAudio(const Resources& resources, std::function<void(std::strin
 }
 
 MixerAudio::~MixerAudio() {
-  if (!open_) return;
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  clips_.clear();
-  music_.clear();
-  Mix_CloseAudio();
-  Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (open_) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    clips_.clear();
+    music_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+  }
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 MixerAudio::Voice& MixerAudio::VoiceOf(std::uint32_t source) {

@@ -64,6 +64,7 @@ class MixerAudio final : public AudioOutput {
 
   const Resources& resources_;
   std::function<void(std::string_view)> log_;
+  bool subsystem_ = false;
   bool open_ = false;
   int channelCount_ = 0;
   std::vector<int> freeChannels_;

@@ -85,14 +85,15 @@ SceneRenderer::PixelRect SceneRenderer::RectIn(const DrawItem& item, const Canva
           item.size.y * view.scale};
 }
 
-void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float scale, Color tint) {
+void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float scaleX, float scaleY,
+                         Color tint) {
   if (tint.a <= 0.0F) return;
   SDL_SetTextureColorMod(texture.texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
   SDL_SetTextureAlphaMod(texture.texture, Channel(tint.a));
   // At its own size a texture lands on whole pixels and is copied as it is, which software
   // renderers do much faster than filtering; only animator scales resample, smoothly. The mode
   // is texture state, so it is only set when it changes.
-  const bool ownSize = scale == 1.0F;
+  const bool ownSize = scaleX == 1.0F && scaleY == 1.0F;
   if (ownSize) {
     x = std::round(x);
     y = std::round(y);
@@ -102,8 +103,8 @@ void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float s
   if (SDL_GetTextureScaleMode(texture.texture, &current) != 0 || current != wanted) {
     SDL_SetTextureScaleMode(texture.texture, wanted);
   }
-  const SDL_FRect target{x, y, static_cast<float>(texture.width) * scale,
-                         static_cast<float>(texture.height) * scale};
+  const SDL_FRect target{x, y, static_cast<float>(texture.width) * scaleX,
+                         static_cast<float>(texture.height) * scaleY};
   SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
   copies_.push_back(target);
 }
@@ -132,11 +133,14 @@ void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const
       sprites_.Get(image.Sprite(), Pixels(width * shrink), Pixels(height * shrink));
   if (texture == nullptr) return;
   // The texture is the rectangle rounded to whole pixels; it only needs stretching when it had
-  // to be made smaller than that.
-  const float stretch = width / static_cast<float>(texture->width);
-  const bool rounded = std::abs(stretch - 1.0F) * static_cast<float>(texture->width) < 1.0F;
-  Blit(*texture, x, y, rounded ? item.scale : item.scale * stretch,
-       Faded(image.GetColor(), item.alpha));
+  // to be made smaller than that, or was made with fewer pixels on purpose. Each side stretches
+  // on its own, so a stretched picture ends exactly where its rectangle does.
+  auto stretch = [](float wanted, int made) {
+    const float factor = wanted / static_cast<float>(made);
+    return std::abs(factor - 1.0F) * static_cast<float>(made) < 1.0F ? 1.0F : factor;
+  };
+  Blit(*texture, x, y, item.scale * stretch(width, texture->width),
+       item.scale * stretch(height, texture->height), Faded(image.GetColor(), item.alpha));
 }
 
 void SceneRenderer::DrawLabel(const DrawItem& item, const PixelRect& rect, const CanvasView& view) {
@@ -150,7 +154,7 @@ void SceneRenderer::DrawLabel(const DrawItem& item, const PixelRect& rect, const
   float x = rect.x + (rect.w - width) / 2;
   if (label.Align() == TextAlign::Left) x = rect.x;
   if (label.Align() == TextAlign::Right) x = rect.x + rect.w - width;
-  Blit(*texture, x, rect.y + (rect.h - height) / 2, item.scale,
+  Blit(*texture, x, rect.y + (rect.h - height) / 2, item.scale, item.scale,
        Faded(label.GetColor(), item.alpha));
 }
 
@@ -175,7 +179,7 @@ void SceneRenderer::DrawField(const DrawItem& item, const PixelRect& rect, const
   const Color colour = Faded(kFieldTextColour, item.alpha);
   if (texture != nullptr) {
     Blit(*texture, x, rect.y + (rect.h - static_cast<float>(texture->height) * item.scale) / 2,
-         item.scale, colour);
+         item.scale, item.scale, colour);
   }
   if (caretShown) {
     const float caretHeight = static_cast<float>(style.pixelSize) * item.scale;

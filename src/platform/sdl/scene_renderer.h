@@ -50,7 +50,7 @@ class SceneRenderer {
   void DrawField(const DrawItem& item, const PixelRect& rect, const CanvasView& view,
                  bool caretShown);
   // Copies a texture with its top left at (x, y), scaled, tinted and faded.
-  void Blit(const CachedTexture& texture, float x, float y, float scale, Color tint);
+  void Blit(const CachedTexture& texture, float x, float y, float scaleX, float scaleY, Color tint);
 
   SDL_Renderer* renderer_;
   const SpriteSources* sources_;

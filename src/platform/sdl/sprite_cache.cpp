@@ -1,6 +1,7 @@
 #include "platform/sdl/sprite_cache.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace homeward {
 
@@ -38,8 +39,14 @@ const CachedTexture* SpriteCache::Get(const std::string& sprite, int width, int 
   AppendNumber(key_, height);
   if (const CachedTexture* cached = textures_.Find(key_)) return cached;
 
+  // A soft sprite is made with fewer pixels; the renderer stretches it to the size asked.
+  const float detail = sources_->DetailOf(sprite);
+  const int rasterWidth =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * detail)));
+  const int rasterHeight =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * detail)));
   std::string error;
-  SurfacePtr surface = sources_->Rasterise(sprite, width, height, error);
+  SurfacePtr surface = sources_->Rasterise(sprite, rasterWidth, rasterHeight, error);
   TexturePtr texture;
   if (surface) {
     texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));

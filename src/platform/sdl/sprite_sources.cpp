@@ -60,7 +60,12 @@ SpriteSources SpriteSources::Load(const std::filesystem::path& folder) {
       throw fail(LineOf(*bytes, document.document_element()),
                  "the root is not an <svg> element with a size or viewBox");
     }
-    sources.declared_.emplace(path.stem().string(), *declared);
+    std::optional<float> detail = RasterScale(document);
+    if (!detail) {
+      throw fail(LineOf(*bytes, document.document_element()),
+                 "data-raster-scale is not a number above 0 and at most 1");
+    }
+    sources.declared_.emplace(path.stem().string(), Declared{*declared, *detail});
   }
   if (ec)
     throw StartupError("cannot read the sprite folder " + folder.string() + ": " + ec.message());
@@ -69,7 +74,12 @@ SpriteSources SpriteSources::Load(const std::filesystem::path& folder) {
 
 SvgSize SpriteSources::DeclaredSize(const std::string& sprite) const {
   auto found = declared_.find(sprite);
-  return found != declared_.end() ? found->second : SvgSize{1.0F, 1.0F};
+  return found != declared_.end() ? found->second.size : SvgSize{1.0F, 1.0F};
+}
+
+float SpriteSources::DetailOf(const std::string& sprite) const {
+  auto found = declared_.find(sprite);
+  return found != declared_.end() ? found->second.detail : 1.0F;
 }
 
 SurfacePtr SpriteSources::Rasterise(const std::string& sprite, int width, int height,

@@ -22,6 +22,8 @@ class SpriteSources {
 
   // The size the sprite declares; its aspect is kept where the layout asks for it.
   [[nodiscard]] SvgSize DeclaredSize(const std::string& sprite) const;
+  // The share of the drawn pixels the sprite is rasterised with (see RasterScale).
+  [[nodiscard]] float DetailOf(const std::string& sprite) const;
   // The sprite rasterised to exactly `width` x `height` pixels; nullptr with the reason in
   // `error` when it cannot be.
   [[nodiscard]] SurfacePtr Rasterise(const std::string& sprite, int width, int height,
@@ -29,7 +31,11 @@ class SpriteSources {
 
  private:
   std::filesystem::path folder_;
-  std::map<std::string, SvgSize, std::less<>> declared_;
+  struct Declared {
+    SvgSize size;
+    float detail = 1.0F;
+  };
+  std::map<std::string, Declared, std::less<>> declared_;
 };
 
 }  // namespace homeward

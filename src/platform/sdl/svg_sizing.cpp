@@ -81,6 +81,14 @@ std::optional<SvgSize> PrepareSvg(pugi::xml_document& svg) {
   return box;
 }
 
+std::optional<float> RasterScale(const pugi::xml_document& svg) {
+  const pugi::xml_attribute given = svg.document_element().attribute("data-raster-scale");
+  if (!given) return 1.0F;
+  std::optional<float> scale = UserLength(given);
+  if (!scale || *scale > 1.0F) return std::nullopt;
+  return scale;
+}
+
 std::string SvgAtSize(pugi::xml_document& svg, int width, int height) {
   pugi::xml_node root = svg.document_element();
   SetAttribute(root, "width", std::to_string(width));

@@ -20,6 +20,11 @@ struct SvgSize {
 // gives a positive size.
 [[nodiscard]] std::optional<SvgSize> PrepareSvg(pugi::xml_document& svg);
 
+// How finely a sprite is rasterised against the pixels it covers: the root's
+// "data-raster-scale", in (0, 1], for soft pictures that look the same with fewer pixels
+// stretched smoothly; 1 when not given. Nothing when it is given but is not such a number.
+[[nodiscard]] std::optional<float> RasterScale(const pugi::xml_document& svg);
+
 // The text of a prepared sprite declaring `width` x `height` pixels.
 [[nodiscard]] std::string SvgAtSize(pugi::xml_document& svg, int width, int height);
 
