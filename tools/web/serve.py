@@ -25,6 +25,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
+    def send_head(self):
+        # Modification times count whole seconds: a file rebuilt within the second of the copy
+        # the browser holds would be answered "not modified", and a new service worker missed.
+        # On this machine's loopback the whole file costs nothing.
+        del self.headers["If-Modified-Since"]
+        return super().send_head()
+
     def log_message(self, format, *args):
         pass
 
