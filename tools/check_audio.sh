@@ -5,7 +5,8 @@ set -euo pipefail
 
 readonly PEAK_LIMIT_DB=-1
 readonly EXPECTED_CLIPS=(
-  dice_roll chip_move get_home player_wins kick menu_click game_start menu_music match_music
+  dice_roll chip_move get_home player_wins kick menu_click turn_cue game_start menu_music
+  match_music
 )
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

@@ -23,7 +23,20 @@ PIECES = f"{BOARD}/Pieces"
 # The root object that match_overlay.write_controller gives the overlay's controller.
 SEATS = range(geo.SEAT_COUNT)
 TOKENS = range(4)
+# The ring and arrow over a token that may be moved: the ring's centre on the token's.
+MARKER_SIZE = (60, 84)
+MARKER_RISE = 12
 FRAGMENT_OFFSETS = [(-18, 12), (0, 20), (18, 12), (-18, -12), (0, -20), (18, -12)]
+# The stack counter: a round badge, its centre this far right of and above the place it counts.
+COUNTER_SIZE = 24
+COUNTER_CENTRE = (15, 15)
+# Where the game puts a counter: this far above the place (the counter spot).
+COUNTER_SPOT_RISE = 3
+
+
+def counter_pivot():
+    dx, dy = COUNTER_CENTRE[0], COUNTER_CENTRE[1] - COUNTER_SPOT_RISE
+    return 0.5 - dx / COUNTER_SIZE, 0.5 - dy / COUNTER_SIZE
 
 
 def fmt(value):
@@ -47,12 +60,15 @@ class Writer:
         self.depth -= 1
         self.line(f"</{tag}>")
 
-    def object(self, name, x=0, y=0, w=None, h=None, active=None, parts=(), children=None):
+    def object(self, name, x=0, y=0, w=None, h=None, active=None, parts=(), children=None,
+               pivot=None):
         attributes = f'name="{name}"'
         if x or y:
             attributes += f' x="{fmt(x)}" y="{fmt(y)}"'
         if w is not None:
             attributes += f' w="{fmt(w)}" h="{fmt(h)}"'
+        if pivot is not None:
+            attributes += f' pivotX="{fmt(pivot[0])}" pivotY="{fmt(pivot[1])}"'
         if active is not None:
             attributes += f' active="{"true" if active else "false"}"'
         if not parts and children is None:
@@ -82,6 +98,10 @@ def token_path(seat, token):
     return f"{token_parent_path(seat)}/T{token}"
 
 
+def marker_path(seat, token):
+    return f"{token_path(seat, token)}/Marker"
+
+
 dice_path = match_overlay.dice_path
 
 
@@ -102,7 +122,10 @@ def write_board(out, positions):
             def seat_tokens(seat=seat):
                 for t in TOKENS:
                     x, y = positions["yards"][seat][t]
-                    out.object(f"T{t}", x, y, geo.CELL, geo.CELL, parts=[
+                    def marker():
+                        out.object("Marker", 0, MARKER_RISE, *MARKER_SIZE, active=False,
+                                   parts=['<image sprite="token_marker"/>'])
+                    out.object(f"T{t}", x, y, geo.CELL, geo.CELL, children=marker, parts=[
                         f'<image sprite="token_{seat}"/>',
                         f'<button onClick="TokenButton.DoButton" target="{token_path(seat, t)}" '
                         'interactable="false"/>',
@@ -135,10 +158,13 @@ def write_board(out, positions):
         # Counters stand above every token, lifted ones included.
         out.object("TrackCounters", parts=['<canvas order="3"/>'])
         out.object("HomeCounters", parts=['<canvas order="3"/>'])
-        out.object("TokenNumberPrefab", w=36, h=30, active=False, parts=[
-            '<image sprite="counter"/>',
-            '<text value="" size="16" color="#ffffffff" bold="true"/>',
-        ])
+        # A counter stands at its spot, three units above the place it counts, but is drawn as
+        # a badge on the tokens' upper right shoulder: their colour and shape stay in view.
+        out.object("TokenNumberPrefab", w=COUNTER_SIZE, h=COUNTER_SIZE, active=False,
+                   pivot=counter_pivot(), parts=[
+                       '<image sprite="counter"/>',
+                       '<text value="" size="15" color="#ffffffff" bold="true"/>',
+                   ])
         out.object("Pieces", w=120, h=120, active=False,
                    parts=['<canvas order="4"/>', '<animator controller="burst"/>'] + burst_fields(),
                    children=pieces)
@@ -173,6 +199,9 @@ def game_fields(positions):
         fields += refs(f"p{seat + 1}TokenAnimators", [token_path(seat, t) for t in TOKENS])
     for seat in SEATS:
         fields += refs(f"p{seat + 1}TokenCanvases", [token_path(seat, t) for t in TOKENS])
+    for seat in SEATS:
+        fields += refs(f"p{seat + 1}TokenMarkers", [marker_path(seat, t) for t in TOKENS])
+    fields += match_overlay.game_fields()
     for name in ("diceButtons", "diceImage", "diceAnimators"):
         fields += refs(name, [dice_path(s) for s in SEATS])
     fields += sprites("diceNumberSprites", [f"dice_{v}" for v in range(1, 7)])

@@ -9,7 +9,8 @@ TOOLS = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, TOOLS)
 
 import board_geometry as geo  # noqa: E402
-from make_board_svg import (INK, SEAT_COLOURS, SEAT_PALE, SEAT_SHAPES, circle, document, fmt,  # noqa: E402
+import match_overlay as overlay  # noqa: E402
+from make_board_svg import (CELL_BORDER, INK, SEAT_COLOURS, SEAT_PALE, SEAT_SHAPES, circle, document, fmt,  # noqa: E402
                             house_d, linear_gradient, path, pct, polygon_d, rect,
                             shape, shape_d)
 
@@ -411,6 +412,47 @@ def level_buttons():
               defs + KIND_DEFS)
 
 
+def fast_forward_d(cx, cy, s):
+    """Two chevrons side by side, pointing right: the quicker computer."""
+    u = s / 40
+    left = polygon_d([(cx - 20 * u, cy - 15 * u), (cx - 2 * u, cy), (cx - 20 * u, cy + 15 * u)])
+    right = polygon_d([(cx + 0 * u, cy - 15 * u), (cx + 18 * u, cy), (cx + 0 * u, cy + 15 * u)])
+    return left + " " + right
+
+
+def switch_buttons():
+    """The switches for quicker matches: a wide button like the computer's strength, its
+    picture on the left, a toggle on the right that stands on for a lit purple button and off
+    for a grey one; its label says which."""
+    width, height = 460, 120
+    moving_token = scaled_token(0, 40, 24, 30, prefix="sw")
+    arrow = ("M28,28 C32,12 58,10 64,24", "M57,23 L64,25 L67,17")
+    for name, picture in (("auto", "token"), ("fast", "forward")):
+        for on in (False, True):
+            colours = PURPLE if on else GREY_OFF
+            items, defs, cy = button_base(f"{name}{int(on)}", width, height, colours)
+            badge = kind_badge()
+            if picture == "token":
+                badge += [moving_token]
+                badge += [path(d, fill="none", stroke=PURPLE[2] if on else GREY_OFF[2],
+                               stroke_width=4.5, stroke_linecap="round",
+                               stroke_linejoin="round") for d in arrow]
+            else:
+                badge += [path(fast_forward_d(45, 45, 48), fill=PURPLE[0] if on else GREY_OFF[0],
+                               stroke=PURPLE[2] if on else GREY_OFF[2], stroke_width=2.5,
+                               stroke_linejoin="round")]
+            emblem = group(badge, transform=f"translate(16,{fmt(cy - 36)}) scale(0.8)")
+            tx, tw, th = width - 112, 72, 38
+            knob_x = tx + tw - th / 2 if on else tx + th / 2
+            toggle = [rect(tx, cy - th / 2 + 2, tw, th, th / 2, fill=colours[3], opacity=0.35),
+                      rect(tx, cy - th / 2, tw, th, th / 2,
+                           fill=GREEN[0] if on else colours[2]),
+                      circle(knob_x, cy + 1.5, th / 2 - 4, fill=colours[3], opacity=0.3),
+                      circle(knob_x, cy, th / 2 - 4, fill="#FFFFFF")]
+            write(f"button_{name}_{'on' if on else 'off'}", width, height,
+                  "".join(items + [emblem] + toggle) + "\n", defs + KIND_DEFS + token_defs(0, "sw"))
+
+
 def text_field():
     defs = linear_gradient("fieldInner", [(0, "#EEF1F6"), (0.35, "#FFFFFF")])
     items = [rect(3, 6, 374, 71, 20, fill="#000000", opacity=0.08),
@@ -637,6 +679,125 @@ def rules_pictures():
     write("info_dice", 100, 100, "".join(die_face(6, 50, 48, 84)) + "\n", DICE_DEFS)
 
 
+# The digits a stack counter shows, as strokes in a box 10 wide and 14 high: sprites carry no
+# text.
+DIGIT_STROKES = {
+    2: "M1.2,4.2 A3.9,3.9 0 0,1 8.8,4.2 C8.8,7.6 1.2,9.6 1.2,13.2 H8.8",
+    3: "M1.4,1.2 H8.6 L5,5.8 A3.9,3.9 0 1,1 1.2,11.4",
+}
+
+
+def counter_badge(cx, cy, r, digit):
+    """A stack counter as the match draws it, with its number, centred on (cx, cy)."""
+    s = r / 9.4 * 0.9
+    return [circle(cx, cy + r * 0.09, r * 1.19, fill="#000000", opacity=0.25),
+            circle(cx, cy, r * 1.19, fill="#FFFFFF"),
+            circle(cx, cy, r, fill=INK),
+            path(DIGIT_STROKES[digit], fill="none", stroke="#FFFFFF", stroke_width=2.6,
+                 stroke_linecap="round", stroke_linejoin="round",
+                 transform=f"translate({fmt(cx - 5 * s)},{fmt(cy - 7.2 * s)}) scale({fmt(s)})")]
+
+
+def arrow_head(x, y, dx, dy, size, colour):
+    length = math.hypot(dx, dy)
+    ux, uy = dx / length, dy / length
+    return path(polygon_d([(x + ux * size, y + uy * size),
+                           (x - uy * size * 0.8, y + ux * size * 0.8),
+                           (x + uy * size * 0.8, y - ux * size * 0.8)]), fill=colour,
+                stroke=colour, stroke_width=2, stroke_linejoin="round")
+
+
+def route_picture():
+    """Once round the board: the yellow seat's way from its start field round the track and up
+    its home column to the centre, over the small board of the rules."""
+    cell = 20
+    centre = lambda c, r: (c * cell + cell / 2, r * cell + cell / 2)
+    track = geo.track_cells()
+    start = geo.start_fields[0]
+    cells = [track[(start + k) % len(track)] for k in range(len(track) - 1)] + geo.home_cells(0)
+    points = [centre(c, r) for c, r in cells]
+    d = "M" + " L".join(f"{fmt(x)},{fmt(y)}" for x, y in points)
+    (x0, y0), (x1, y1) = points[-2], points[-1]
+    items = mini_board(cell) + [
+        path(d, fill="none", stroke="#FFFFFF", stroke_width=8, stroke_linecap="round",
+             stroke_linejoin="round", opacity=0.9),
+        path(d, fill="none", stroke=INK, stroke_width=3.5, stroke_linecap="round",
+             stroke_linejoin="round", stroke_dasharray="7,6"),
+        arrow_head(x1, y1, x1 - x0, y1 - y0, 9, INK),
+        scaled_token(0, 24, *[v - 12 for v in centre(*track[start])], prefix="rt")]
+    write("info_route", 300, 300, "".join(items) + "\n", token_defs(0, "rt"))
+
+
+def finish_picture():
+    """The end of the home column: a token two slots before the finish, the two it needs, and
+    the cup for the first seat to bring all four there."""
+    base, light, dark, outline = SEAT_COLOURS[0]
+    slot, gap, top = 40, 6, 58
+    items = [rect(8, top - 8, 5 * (slot + gap) + 70, slot + 16, 16, fill="#F6EFE2",
+                  stroke="#DCCDB3", stroke_width=2)]
+    for k in range(5):
+        items.append(rect(16 + k * (slot + gap), top, slot, slot, 9, fill=base, stroke=dark,
+                          stroke_width=2))
+    fx = 16 + 5 * (slot + gap)
+    items.append(path(polygon_d([(fx, top - 2), (fx + 44, top + slot / 2), (fx, top + slot + 2)]),
+                      fill=base, stroke=dark, stroke_width=2.5, stroke_linejoin="round"))
+    tx = 16 + 3 * (slot + gap)
+    items.append(scaled_token(0, 36, tx + 2, top + 2, prefix="fn"))
+    for k in range(2):
+        x0 = tx + slot / 2 + k * (slot + gap)
+        x1 = x0 + slot + gap - 4
+        items.append(path(f"M{fmt(x0 + 4)},{fmt(top - 8)} Q{fmt((x0 + x1) / 2)},{fmt(top - 34)} "
+                          f"{fmt(x1)},{fmt(top - 10)}", fill="none", stroke=INK, stroke_width=3,
+                          stroke_linecap="round"))
+        items.append(arrow_head(x1, top - 10, 1, 1.2, 6, INK))
+    items.append(group(die_face(2, 0, 0, 44), transform=f"translate({fmt(tx - 78)},{fmt(top - 28)})"))
+    cup, cup_defs = trophy(0, 0)
+    items.append(group(cup, transform=f"translate({fmt(fx + 118)},{fmt(top - 30)}) scale(0.62)"))
+    write("info_finish", 420, 150, "".join(items) + "\n",
+          token_defs(0, "fn") + DICE_DEFS + cup_defs)
+
+
+def stack_picture():
+    """Tokens of one seat on one field stand as one stack, its counter on their shoulder: two
+    green tokens and three blue ones on a strip of track."""
+    cell = 64
+    top = 46
+    items = [rect(6, top - 4, 5 * cell + 8, cell + 8, 14, fill="#F6EFE2", stroke="#DCCDB3",
+                  stroke_width=2)]
+    for k in range(5):
+        items.append(rect(10 + k * cell + 3, top + 3, cell - 6, cell - 6, 10, fill="#FFFFFF",
+                          stroke=CELL_BORDER, stroke_width=1.5))
+    for seat, k, count in ((1, 1, 2), (3, 3, 3)):
+        x = 10 + k * cell + cell / 2
+        y = top + cell / 2
+        for layer in range(count):
+            items.append(scaled_token(seat, 50, x - 25, y - 25 - layer * 5, prefix=f"st{seat}"))
+        items += counter_badge(x + 22, y - 22 - count * 5, 10, count)
+    write("info_stack", 340, 120, "".join(items) + "\n", token_defs(1, "st1") + token_defs(3, "st3"))
+
+
+def six_picture():
+    """Ten throws without a six, smaller and fainter as they go back, and then the six."""
+    faces = [3, 1, 5, 2, 4, 1, 2, 5, 3, 4]
+    items = []
+    for k, face in enumerate(faces):
+        row, column = divmod(k, 5)
+        items.append(group(die_face(face, 0, 0, 34),
+                           transform=f"translate({fmt(26 + column * 42)},{fmt(42 + row * 48)})",
+                           opacity=fmt(0.55 + 0.045 * k)))
+    items.append(path("M222,66 H262", fill="none", stroke=INK, stroke_width=5,
+                      stroke_linecap="round"))
+    items.append(arrow_head(264, 66, 1, 0, 9, INK))
+    items.append(group(die_face(6, 0, 0, 70), transform="translate(316,66)"))
+    for angle in (0, 45, 90, 135, 225, 270, 315):
+        a = math.radians(angle)
+        items.append(path(f"M{fmt(316 + 46 * math.cos(a))},{fmt(66 + 46 * math.sin(a))} "
+                          f"L{fmt(316 + 56 * math.cos(a))},{fmt(66 + 56 * math.sin(a))}",
+                          stroke=SEAT_COLOURS[0][0], stroke_width=4, stroke_linecap="round",
+                          fill="none"))
+    write("info_six", 380, 140, "".join(items) + "\n", DICE_DEFS)
+
+
 # ---------------------------------------------------------------- logo
 
 STROKE_LETTERS = {
@@ -714,12 +875,57 @@ def logo():
 # ---------------------------------------------------------------- match furniture
 
 def counter():
-    items = [path("M12,22 L18,27.5 L24,22 Z", fill="#FFFFFF", stroke="#FFFFFF", stroke_width=2.5,
-                  stroke_linejoin="round"),
-             rect(2, 2, 32, 22, 11, fill="#FFFFFF"),
-             path("M13.5,22 L18,26 L22.5,22 Z", fill=INK),
-             rect(3.5, 3.5, 29, 19, 9.5, fill=INK)]
-    write("counter", 36, 30, "".join(items) + "\n")
+    """The stack counter's badge, which sits on the shoulder of the tokens it counts: ink with a
+    white rim, readable over every seat's colour and the board."""
+    items = [circle(12, 12.9, 11.2, fill="#000000", opacity=0.25),
+             circle(12, 12, 11.2, fill="#FFFFFF"),
+             circle(12, 12, 9.4, fill=INK)]
+    write("counter", 24, 24, "".join(items) + "\n")
+
+
+def seat_glows():
+    """The halo round the name plate and dice badge of the seat to play, in the seat's light
+    tone: rings of falling strength, brightest where they meet the plate and the badge."""
+    plate_w, plate_h = overlay.PANEL_SIZE
+    badge = overlay.BADGE_SIZE
+    for seat in range(4):
+        centre, width, height = overlay.glow_box(seat)
+        # SVG y runs down; the plate's centre in the sprite, and the badge's.
+        plate_cy = height / 2 + centre
+        badge_cy = plate_cy - overlay.badge_rise(seat)
+        light = SEAT_COLOURS[seat][1]
+        m = overlay.GLOW_MARGIN
+        items = []
+        for k in range(m, 0, -2):
+            opacity = 0.5 * (1 - k / m) ** 1.6 + 0.04
+            for cx, cy, w, h, r in ((width / 2, plate_cy, plate_w, plate_h, 26),
+                                    (width / 2, badge_cy, badge, badge, 28)):
+                items.append(rect(cx - w / 2 - k, cy - h / 2 - k, w + 2 * k, h + 2 * k, r + k,
+                                  fill=light, opacity=round(opacity, 3)))
+        write(f"seat_glow_{seat}", width, height, "".join(items) + "\n")
+
+
+def token_marker():
+    """Over a token that may be moved: a white ring round it with a halo, and an arrow pointing
+    down at it, both edged in ink so that they read on every field and yard."""
+    w, h = 60, 84
+    cx, cy = w / 2, h / 2 + 12
+    arrow = polygon_d([(cx - 12, 4), (cx + 12, 4), (cx, 20)])
+    items = [circle(cx, cy, 27, fill="none", stroke="#FFFFFF", stroke_width=7, opacity=0.35),
+             circle(cx, cy, 25.5, fill="none", stroke=INK, stroke_width=7),
+             circle(cx, cy, 25.5, fill="none", stroke="#FFFFFF", stroke_width=4),
+             path(arrow, fill=INK, opacity=0.35, transform="translate(0,1.5)"),
+             path(arrow, fill="#FFFFFF", stroke=INK, stroke_width=3, stroke_linejoin="round")]
+    write("token_marker", w, h, "".join(items) + "\n")
+
+
+def no_move_strip():
+    """Under the line that says a throw left nothing to move: ink with a white rim, across the
+    lower edge of the dice badge."""
+    w, h = overlay.NO_MOVE_SIZE
+    items = [rect(1, 1, w - 2, h - 2, (h - 2) / 2, fill="#FFFFFF"),
+             rect(3.5, 3.5, w - 7, h - 7, (h - 7) / 2, fill=INK)]
+    write("no_move_strip", w, h, "".join(items) + "\n")
 
 
 def notice_strip():
@@ -900,11 +1106,19 @@ def main():
     buttons()
     seat_kinds()
     level_buttons()
+    switch_buttons()
     text_field()
     flags()
     rules_pictures()
+    route_picture()
+    finish_picture()
+    stack_picture()
+    six_picture()
     logo()
     counter()
+    seat_glows()
+    token_marker()
+    no_move_strip()
     notice_strip()
     winner_window()
     blackout()

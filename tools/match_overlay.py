@@ -1,6 +1,6 @@
 """The match screen's overlay, for make_match_layout: the seat panels with their names and dice,
-the pause button, the pause group, the winner window, the match music, the GameUI object and
-the store's notice line.
+the pause button, the pause group, the winner window, the match music, the turn cue, the GameUI
+object and the store's notice line.
 
 Everything here is drawn after the board, so it lies above it; the blackout comes after the pause
 button and the seat panels, so that while it is shown no tap reaches the board or the dice. The
@@ -26,6 +26,12 @@ PAUSE_Y = 560
 # where the 720 units of the canvas's width span about 64 mm.
 DICE_SIZE = 104
 BADGE_SIZE = 136
+PANEL_SIZE = (300, 84)
+# The glow of the seat to play reaches this far beyond its plate and its dice badge.
+GLOW_MARGIN = 22
+# The line that says a throw left nothing to move lies across the badge's outer edge, below the
+# dice's face, so that the number thrown stays in view.
+NO_MOVE_SIZE = (224, 44)
 
 # The dark tone of each seat's colour, in seat order: the winner's name is written in it on the
 # white card, where the bright tones of yellow and green would not read.
@@ -44,6 +50,7 @@ PAUSE_PATHS = {"pauseTextTf": f"{CANVAS}/PauseTitle",
                "pausePlayButton": f"{CANVAS}/Resume",
                "quenzoLogo": f"{CANVAS}/PauseLogo"}
 MATCH_MUSIC = "MatchMusic"
+TURN_CUE = "TurnCue"
 
 
 def panel_path(seat):
@@ -58,27 +65,71 @@ def dice_path(seat):
     return f"{panel_path(seat)}/Badge/Dice"
 
 
+def glow_path(seat):
+    return f"{panel_path(seat)}/Glow"
+
+
+def no_move_path(seat):
+    return f"{panel_path(seat)}/Badge/NoMove"
+
+
+def badge_rise(seat):
+    """How far the seat's dice badge stands above (positive) or below its name plate."""
+    return BADGE_Y[seat] - PANEL_Y[seat]
+
+
+def glow_box(seat):
+    """(centre y relative to the plate, width, height) of the glow around plate and badge."""
+    rise = badge_rise(seat)
+    reach = abs(rise) + BADGE_SIZE / 2 + GLOW_MARGIN
+    back = PANEL_SIZE[1] / 2 + GLOW_MARGIN
+    height = reach + back
+    centre = (reach - back) / 2 * (1 if rise > 0 else -1)
+    return centre, PANEL_SIZE[0] + 2 * GLOW_MARGIN, height
+
+
 def write_seats(out):
     def seat(seat):
+        glow_y, glow_w, glow_h = glow_box(seat)
+        # Drawn first, behind the plate and the badge; the plate is a child of its own so that
+        # the glow can lie under it.
+        out.object("Glow", 0, glow_y, glow_w, glow_h, active=False,
+                   parts=[f'<image sprite="seat_glow_{seat}"/>'])
+        out.object("Plate", w=PANEL_SIZE[0], h=PANEL_SIZE[1],
+                   parts=[f'<image sprite="panel_{seat}"/>'])
         out.object("Name", NAME_OFFSET[0], NAME_OFFSET[1], 190, 44, parts=[
             f'<text value="" size="26" color="{INK}" bold="true"/>'])
 
-        def dice():
+        def badge():
             out.object("Dice", 0, 0, DICE_SIZE, DICE_SIZE, parts=[
                 '<image sprite="dice_1"/>',
                 f'<button onClick="Game.ThrowDice" arg="{seat}" interactable="false"/>',
                 '<animator controller="dice"/>',
             ])
+            edge = BADGE_SIZE / 2 * (1 if badge_rise(seat) > 0 else -1)
+            out.object("NoMove", 0, edge, *NO_MOVE_SIZE, active=False, parts=[
+                '<image sprite="no_move_strip"/>',
+                f'<text value="" size="22" color="{WHITE}" bold="true"/>'])
 
-        out.object("Badge", 0, BADGE_Y[seat] - PANEL_Y[seat], BADGE_SIZE, BADGE_SIZE,
-                   parts=[f'<image sprite="dice_badge_{seat}"/>'], children=dice)
+        out.object("Badge", 0, badge_rise(seat), BADGE_SIZE, BADGE_SIZE,
+                   parts=[f'<image sprite="dice_badge_{seat}"/>'], children=badge)
 
     def seats():
         for s in SEATS:
-            out.object(f"P{s + 1}", PANEL_X[s], PANEL_Y[s], 300, 84,
-                       parts=[f'<image sprite="panel_{s}"/>'], children=lambda s=s: seat(s))
+            out.object(f"P{s + 1}", PANEL_X[s], PANEL_Y[s], *PANEL_SIZE,
+                       parts=['<animator controller="seat"/>'], children=lambda s=s: seat(s))
 
     out.object("Seats", children=seats)
+
+
+def game_fields():
+    """The fields of Game that lie in the overlay: the seats' plates, glows and no-move lines,
+    and the turn cue."""
+    fields = refs("seatPlates", [panel_path(s) for s in SEATS])
+    fields += refs("seatGlows", [glow_path(s) for s in SEATS])
+    fields += refs("noMoveTexts", [no_move_path(s) for s in SEATS])
+    fields.append(f'<field name="turnCue" ref="{TURN_CUE}"/>')
+    return fields
 
 
 def button(name, x, y, size, sprite, handler):
@@ -119,8 +170,9 @@ def refs(name, paths):
 
 
 def write_controller(out, token_parent_paths):
-    """The match music and the object carrying GameUI, at the root of the layout."""
+    """The match music, the turn cue and the object carrying GameUI, at the root of the layout."""
     out.object(MATCH_MUSIC, parts=['<audio clip="match_music" loop="true"/>'])
+    out.object(TURN_CUE, parts=['<audio clip="turn_cue"/>'])
     fields = refs("nameTexts", [name_path(s) for s in SEATS])
     fields += refs("pRects", [panel_path(s) for s in SEATS])
     fields += refs("tokenParents", token_parent_paths)
@@ -137,6 +189,7 @@ def write_controller(out, token_parent_paths):
     fields.append(f'<field name="winsText_" ref="{WINNER_PATHS["winsText"]}"/>')
     fields += [f'<field name="{name}" color="{colour}"/>' for name, colour in SEAT_COLOURS]
     fields.append(f'<field name="music" ref="{MATCH_MUSIC}"/>')
+    fields.append(f'<field name="turnCue" ref="{TURN_CUE}"/>')
     fields.append('<field name="menuClickClip" clip="menu_click"/>')
     fields.append('<field name="game" ref="Game"/>')
     out.object("GameUI", parts=['<behaviour type="GameUI">'] + ["  " + f for f in fields] +

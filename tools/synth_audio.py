@@ -376,6 +376,15 @@ def Kick():
     return FadeEdges(out, 0.0, 0.04)
 
 
+def TurnCue():
+    """A person's turn: two soft bell notes a fourth apart, rising, short enough to sit under
+    the dice and a move."""
+    out = Silence(0.42)
+    MixInto(out, Bell("E6", 0.3, ring_s=0.16), 0.0, 0.55)
+    MixInto(out, Bell("A6", 0.32, ring_s=0.2), 0.09, 0.7)
+    return FadeEdges(out, 0.0, 0.06)
+
+
 def MenuClick():
     rng = random.Random(1606)
     out = DampedPartials(2400.0, [(1, 1.0, 0.007), (1.62, 0.5, 0.004), (0.5, 0.5, 0.012)], 0.08,
@@ -557,6 +566,7 @@ CLIPS = [
     ("player_wins", PlayerWins, "effect"),
     ("kick", Kick, "effect"),
     ("menu_click", MenuClick, "effect"),
+    ("turn_cue", TurnCue, "effect"),
     ("game_start", GameStart, "effect"),
     ("menu_music", MenuMusic, "music"),
     ("match_music", MatchMusic, "music"),

@@ -22,7 +22,12 @@ CANVAS = (720.0, 1280.0)
 PLAY = (0.0, -370.0)
 CONTINUE = (0.0, -310.0)
 SETTINGS = (280.0, -570.0)
-RULES = (190.0, -250.0)
+RULES = (180.0, 42.0)
+NEXT_RULES = (230.0, -515.0)
+AUTO_MOVE = (0.0, -310.0)
+FAST_COMPUTER = (0.0, -485.0)
+NEW_GAME = (0.0, -440.0)
+SEAT0_DICE = (-190.0, -515.0)
 PAUSE = (0.0, 560.0)
 # A drawn screen has gradients and smooth edges: far more colours than a blank window.
 MIN_COLOURS = 200
@@ -74,11 +79,16 @@ STATES = [
     # name, roster, stored match, taps, extra wait in seconds
     ("menu", None, None, [], 1.0),
     ("menu_saved_match", [0, 1, 1, 0], busy_board(), [], 1.0),
+    ("new_game_question", [0, 1, 1, 0], busy_board(), [NEW_GAME], 1.0),
     ("quit_dialog", None, None, ["Escape"], 1.0),
     ("settings", None, None, [SETTINGS], 1.0),
+    ("settings_switched_on", None, None, [SETTINGS, AUTO_MOVE, FAST_COMPUTER], 1.0),
     ("rules", None, None, [SETTINGS, RULES], 1.0),
+    ("rules_2", None, None, [SETTINGS, RULES, NEXT_RULES], 1.0),
+    ("rules_3", None, None, [SETTINGS, RULES, NEXT_RULES, NEXT_RULES], 1.0),
     ("match_start", [0, 1, 1, 1], None, [PLAY], 1.5),
     ("match_stacks", [0, 1, 1, 0], busy_board(), [CONTINUE], 2.0),
+    ("match_markers", [0, 1, 1, 0], busy_board(), [CONTINUE, SEAT0_DICE], 0.5),
     ("pause", [0, 1, 2, 2], None, [PLAY, PAUSE], 1.0),
     ("winner", [1, 2, 1, 2], near_the_end(), [CONTINUE], 40.0),
 ]

@@ -66,6 +66,9 @@ class Game final : public Behaviour {
   void FinishGame(int winnerIndex, float delay);
   // Names the winning seat to its listeners when the winner window is due.
   [[nodiscard]] Signal<int>& MatchWon() { return matchWon; }
+  // How fast the game clock runs while the clock is not stopped: twice the normal speed while a
+  // computer's seat plays, when the quicker computer is switched on; else the normal speed.
+  [[nodiscard]] float Pace() const;
 
   // The position of the rules core and the turn, as the match plays them.
   [[nodiscard]] const rules::Position& Board() const { return board; }
@@ -145,6 +148,13 @@ class Game final : public Behaviour {
   [[nodiscard]] Canvas* GetTokenCanvas(int playerId, int tokenId) const;
   void TriggerOnBoardAnimation(int playerID, int tokenID);
 
+  // What shows whose turn it is.
+  void LightSeat(int playerId, bool lit);
+  void ShowNoMove(int playerId, bool shown);
+  void CueTurn(int playerId);
+  void KeepPace();
+  [[nodiscard]] bool MovesByItself(int playerId, const rules::TokenList& movable) const;
+
   // Moves, as the core decided them.
   void TokenManageMovement(int playerIndex, int tokenIndex, const rules::MoveResult& move,
                            const rules::Position& before);
@@ -211,6 +221,15 @@ class Game final : public Behaviour {
   std::vector<ObjectRef> tokenParents;
   PerSeat<std::vector<ObjectRef>> tokenAnimators;
   PerSeat<std::vector<ObjectRef>> tokenCanvases;
+  // The ring over a token that may be moved, shown beside its blinking.
+  PerSeat<std::vector<ObjectRef>> tokenMarkers;
+  // Per seat: the name plate with the dice, lit while the seat has its turn, its glow, and the
+  // line at its dice that says a throw left nothing to move.
+  std::vector<ObjectRef> seatPlates;
+  std::vector<ObjectRef> seatGlows;
+  std::vector<ObjectRef> noMoveTexts;
+  // Its own voice, so that the cue never cuts off the sound of the move before it.
+  ObjectRef turnCue;
   std::vector<ObjectRef> diceButtons;
   std::vector<ObjectRef> diceImage;
   std::vector<ObjectRef> diceAnimators;
@@ -241,6 +260,9 @@ class Game final : public Behaviour {
   PerSeat<int> numberOfRoundsWithoutSix{};
   PerSeat<int> playerTypes{};
   PerSeat<int> computerLevels{};
+  // The switches for quicker matches, read when the screen opens.
+  bool autoMove = false;
+  bool fastComputer = false;
 
   // The turn and the match.
   int currentPlayer = 0;

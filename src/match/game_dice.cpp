@@ -21,6 +21,7 @@ int WithDiceDigit(int diceSave, int playerId, int diceNumber) {
 }  // namespace
 
 void Game::ThrowDice(int playerId) {
+  for (int s = 0; s < numberOfPlayers; ++s) ShowNoMove(s, false);
   AudioSource* source = sound->audio();
   source->Stop();
   source->SetClip(diceRollClip.name);
@@ -61,6 +62,9 @@ Sequence Game::DoDiceThrow(int playerId) {
       const int token = rules::ChooseToken(computerLevels[playerId], board, playerId, diceNumber,
                                            movable, InPlay(), engine().Rand());
       StartSequence(AITokenClick(playerId, token, 0.33));
+    } else if (MovesByItself(playerId, movable)) {
+      // Nothing to choose: the token goes as a computer's pick does, unmarked.
+      StartSequence(AITokenClick(playerId, movable[0], 0.33));
     } else {
       for (int t : movable) {
         SetTokenAnimatingBlinking(playerId, t, true);
@@ -70,6 +74,7 @@ Sequence Game::DoDiceThrow(int playerId) {
     co_return;
   }
 
+  ShowNoMove(playerId, true);
   StackingIndication(static_cast<float>(diceNumber) * 0.375F + 0.52F);
   _Save(GetNextPlayer(currentPlayer));
   co_await Wait(0.2);

@@ -46,6 +46,8 @@ void Game::Dump(nlohmann::json& out) const {
   out["finishedTokenCount"] = FinishedTokenCount();
   out["numberOfRoundsWithoutSix"] = numberOfRoundsWithoutSix;
   out["computerLevels"] = computerLevels;
+  out["autoMove"] = autoMove;
+  out["fastComputer"] = fastComputer;
 
   nlohmann::json tokenRows = nlohmann::json::array();
   nlohmann::json homeRows = nlohmann::json::array();

@@ -15,6 +15,8 @@ constexpr SeatNames kTokenAnimatorNames{"p1TokenAnimators", "p2TokenAnimators", 
                                         "p4TokenAnimators"};
 constexpr SeatNames kTokenCanvasNames{"p1TokenCanvases", "p2TokenCanvases", "p3TokenCanvases",
                                       "p4TokenCanvases"};
+constexpr SeatNames kTokenMarkerNames{"p1TokenMarkers", "p2TokenMarkers", "p3TokenMarkers",
+                                      "p4TokenMarkers"};
 
 }  // namespace
 
@@ -28,6 +30,11 @@ void Game::Fields(FieldVisitor& visitor) {
     visitor.Objects(kTokenAnimatorNames[s], tokenAnimators[s]);
   }
   for (int s = 0; s < numberOfPlayers; ++s) visitor.Objects(kTokenCanvasNames[s], tokenCanvases[s]);
+  for (int s = 0; s < numberOfPlayers; ++s) visitor.Objects(kTokenMarkerNames[s], tokenMarkers[s]);
+  visitor.Objects("seatPlates", seatPlates);
+  visitor.Objects("seatGlows", seatGlows);
+  visitor.Objects("noMoveTexts", noMoveTexts);
+  visitor.Object("turnCue", turnCue);
   visitor.Objects("diceButtons", diceButtons);
   visitor.Objects("diceImage", diceImage);
   visitor.Objects("diceAnimators", diceAnimators);

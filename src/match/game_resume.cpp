@@ -41,13 +41,7 @@ void Game::GiveResumedTurn() {
   // The roster may have changed since the save: a seat that left the match passes its turn
   // on, or the resumed match would wait for a seat nobody plays.
   if (playerTypes[currentPlayer] == Core::none) currentPlayer = GetNextPlayer(currentPlayer);
-  if (playerTypes[currentPlayer] == Core::ai) {
-    diceAnimators[currentPlayer]->animator()->SetBool("isBlinking", false);
-    StartSequence(TurnOnAIPlayer(currentPlayer, 0.7));
-    return;
-  }
-  diceAnimators[currentPlayer]->animator()->SetBool("isBlinking", true);
-  diceButtons[currentPlayer]->button()->SetInteractable(true);
+  TurnOnPlayer(currentPlayer);
 }
 
 void Game::ShowRestoredCounters() {

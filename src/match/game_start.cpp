@@ -23,8 +23,13 @@ void Game::Awake() {
     }
   }
   computerLevels.fill(StoredComputerLevel(prefs));
+  autoMove = OptionOn(prefs, kAutoMoveKey);
+  fastComputer = OptionOn(prefs, kFastComputerKey);
   currentLanguage = StoredLanguageIndex(prefs);
   LocalizationManager::i().init(Core::_languages[static_cast<size_t>(currentLanguage)]);
+  for (const ObjectRef& line : noMoveTexts) {
+    line->text()->SetText(LocalizationManager::i().GetText("No_move"));
+  }
   sound = engine().Find("Sound");
 }
 
@@ -48,6 +53,7 @@ void Game::Start() {
   } else {
     GiveResumedTurn();
   }
+  CueTurn(currentPlayer);
   SetTokensInteractable(currentPlayer, false);
   if (!isNewGame) ShowRestoredCounters();
 }

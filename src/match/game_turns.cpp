@@ -5,6 +5,8 @@
 namespace homeward {
 
 void Game::TurnOnPlayer(int playerId) {
+  LightSeat(playerId, true);
+  KeepPace();
   if (playerTypes[playerId] == Core::ai) {
     StartSequence(TurnOnAIPlayer(playerId, 0.7));
     return;
@@ -18,12 +20,14 @@ void Game::TurnOffPlayer(int playerId) {
   SetTokensBlinking(playerId, false);
   SetTokensInteractable(playerId, false);
   diceButtons[playerId]->button()->SetInteractable(false);
+  LightSeat(playerId, false);
 }
 
 void Game::SwitchPlayer(int currentPlayerId, int nextPlayerId) {
   TurnOffPlayer(currentPlayerId);
   currentPlayer = nextPlayerId;
   TurnOnPlayer(nextPlayerId);
+  if (nextPlayerId != currentPlayerId) CueTurn(nextPlayerId);
 }
 
 Sequence Game::TurnOnAIPlayer(int playerId, double seconds) {
@@ -73,6 +77,7 @@ void Game::SetTokensBlinking(int playerId, bool animating) {
 
 void Game::SetTokenAnimatingBlinking(int playerId, int tokenId, bool animating) {
   GetTokenAnimator(playerId, tokenId)->SetBool("isBlinking", animating);
+  tokenMarkers[playerId][tokenId]->SetActive(animating);
 }
 
 void Game::SetTokensInteractable(int playerId, bool interactable) {

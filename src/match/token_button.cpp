@@ -46,10 +46,14 @@ void TokenButton::MoveOneStep() {
   if (static_cast<double>(distance) <= 0.009) doingStep = false;
 }
 
+// The share of the way covered in a fixed step follows the length of the frames drawn. A clock
+// running faster than normal brings more fixed steps per frame, not longer frames: measured at
+// the normal pace, a glide then takes as much game time as ever and so less real time.
 float TokenButton::GlideTowards(Vector2 target, float speed) {
   const Vector2 p = rectTF->Position();
-  const float fraction =
-      std::clamp(engine().Clock().SmoothDeltaTime() * speed * 100.0F, 0.0F, 1.0F);
+  const GameClock& clock = engine().Clock();
+  const float frame = clock.SmoothDeltaTime() / std::max(clock.TimeScale(), 1.0F);
+  const float fraction = std::clamp(frame * speed * 100.0F, 0.0F, 1.0F);
   rectTF->MoveTo(p + (target - p) * fraction);
   return std::sqrt((target - p).SqrMagnitude());
 }

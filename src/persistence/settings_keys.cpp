@@ -101,13 +101,30 @@ void StorePlayerType(PreferenceStore& prefs, int seat, int type) {
   prefs.SetInt(PlayerTypeKey(seat), type);
 }
 
+int ChoiceCount(std::string_view choiceKey) {
+  if (choiceKey == kComputerLevelKey) return rules::kLevelCount;
+  if (choiceKey == kAutoMoveKey || choiceKey == kFastComputerKey) return 2;
+  return 0;
+}
+
+int StoredChoice(const PreferenceStore& prefs, std::string_view choiceKey) {
+  return StoredInRange(prefs, choiceKey, 0, ChoiceCount(choiceKey) - 1).value_or(0);
+}
+
+void StoreChoice(PreferenceStore& prefs, std::string_view choiceKey, int value) {
+  prefs.SetInt(choiceKey, value);
+}
+
 int StoredComputerLevel(const PreferenceStore& prefs) {
-  const int level = prefs.GetInt(kComputerLevelKey);
-  return level >= 0 && level < rules::kLevelCount ? level : 0;
+  return StoredChoice(prefs, kComputerLevelKey);
 }
 
 void StoreComputerLevel(PreferenceStore& prefs, int level) {
-  prefs.SetInt(kComputerLevelKey, level);
+  StoreChoice(prefs, kComputerLevelKey, level);
+}
+
+bool OptionOn(const PreferenceStore& prefs, std::string_view optionKey) {
+  return StoredChoice(prefs, optionKey) == 1;
 }
 
 }  // namespace homeward

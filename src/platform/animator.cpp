@@ -84,6 +84,15 @@ void Animator::StartBoolClip(int state, bool value) {
   ApplyFlags(*clip, 0.0F);
 }
 
+void Animator::Restart() {
+  playing_.clear();
+  entered_ = false;
+  for (size_t i = 0; i < controller_->bools.size(); ++i) {
+    StartBoolClip(static_cast<int>(i), GetBool(controller_->bools[i].parameter));
+  }
+  Apply();
+}
+
 void Animator::SetTrigger(std::string_view trigger) {
   Engine& engine = owner_->engine();
   if (engine.Tracing()) {

@@ -26,6 +26,10 @@ class Animator {
 
   // Advances the clips by `deltaTime` seconds of scaled time.
   void Update(float deltaTime);
+  // Plays from the start again, as when the object was first shown: triggered clips are
+  // dropped, every boolean's clip starts over for the value it holds, and the entry clip comes
+  // again. The parameters keep their values.
+  void Restart();
   // What this animator will do to the picture as time goes on: nothing, loop, or play a clip
   // that ends (the entry clip counts from before it starts).
   [[nodiscard]] Motion Outlook() const;

@@ -80,6 +80,9 @@ class FieldVisitor {
   virtual void Sprite(std::string_view name, SpriteName& sprite) = 0;
   virtual void Sprites(std::string_view name, std::vector<SpriteName>& sprites) = 0;
   virtual void Clip(std::string_view name, ClipName& clip) = 0;
+  // Words the layout gives as they stand: a preference key, text IDs.
+  virtual void Text(std::string_view name, std::string& value) = 0;
+  virtual void Texts(std::string_view name, std::vector<std::string>& values) = 0;
   virtual void Colour(std::string_view name, Color& colour) = 0;
   // A reference to a behaviour of type `type` on another object.
   virtual void Reference(std::string_view name, std::string_view type, ObjectRef& object,
@@ -114,6 +117,8 @@ class IgnoringFieldVisitor : public FieldVisitor {
   void Sprite(std::string_view, SpriteName&) override {}
   void Sprites(std::string_view, std::vector<SpriteName>&) override {}
   void Clip(std::string_view, ClipName&) override {}
+  void Text(std::string_view, std::string&) override {}
+  void Texts(std::string_view, std::vector<std::string>&) override {}
   void Colour(std::string_view, Color&) override {}
   void Reference(std::string_view, std::string_view, ObjectRef&, Behaviour*&) override {}
   void Flag(std::string_view, bool&) override {}
@@ -143,6 +148,9 @@ class Behaviour {
   virtual void Update() {}
   virtual void FixedUpdate() {}
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+  // When the run is about to end from outside the game: its window was closed or the system
+  // asked it to stop. What the player changed and the game has not stored yet is stored here.
+  virtual void OnApplicationQuit() {}
 
   // The name under which the test driver can dump this behaviour's state, if it offers one.
   [[nodiscard]] virtual std::string_view DumpName() const { return {}; }

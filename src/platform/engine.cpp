@@ -361,6 +361,14 @@ void Engine::Quit() {
   if (Tracing()) Trace("quit", nlohmann::json::object());
 }
 
+void Engine::ApplicationClosing() {
+  if (closing_) return;
+  closing_ = true;
+  if (Tracing()) Trace("closing", nlohmann::json::object());
+  ForEachBehaviour([](Behaviour& behaviour) { behaviour.OnApplicationQuit(); });
+  Quit();
+}
+
 void Engine::Trace(std::string_view kind, nlohmann::json fields) {
   trace_.Record(kind, std::move(fields), clock_.Time(), clock_.FrameCount());
 }

@@ -124,6 +124,9 @@ class Engine {
 
   void Quit();
   [[nodiscard]] bool QuitRequested() const { return quit_; }
+  // The backend's word that the application is being closed from outside (the window's close
+  // button, a signal): every shown behaviour hears it once, and the run is then to end.
+  void ApplicationClosing();
 
   [[nodiscard]] bool Tracing() const { return trace_.Enabled(); }
   void Trace(std::string_view kind, nlohmann::json fields);
@@ -184,6 +187,7 @@ class Engine {
   bool backQueued_ = false;
   bool backDown_ = false;
   bool quit_ = false;
+  bool closing_ = false;
   bool unloading_ = false;
   std::uint32_t lastAudioId_ = 0;
 };

@@ -73,7 +73,18 @@ void GameObject::SetActive(bool active) {
   active_ = active;
   engine_->Changes().PictureChanged();
   if (engine_->Tracing()) engine_->Trace(active ? "show" : "hide", {{"object", Path()}});
-  if (active && ActiveInHierarchy()) CallOnEnable();
+  if (active && ActiveInHierarchy()) {
+    // All of them before any OnEnable, which may already start one of them anew.
+    RestartAnimations();
+    CallOnEnable();
+  }
+}
+
+void GameObject::RestartAnimations() {
+  if (animator_) animator_->Restart();
+  for (const auto& child : children_) {
+    if (child->active_) child->RestartAnimations();
+  }
 }
 
 void GameObject::CallOnEnable() {
@@ -158,6 +169,7 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
   copy->active_ = active_;
   copy->position_ = position_;
   copy->size_ = size_;
+  copy->pivot_ = pivot_;
   if (image_) {
     Image& image = copy->AddImage();
     image.sprite_ = image_->sprite_;

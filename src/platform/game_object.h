@@ -47,8 +47,9 @@ class GameObject {
 
   [[nodiscard]] bool ActiveSelf() const { return active_; }
   [[nodiscard]] bool ActiveInHierarchy() const;
-  // Showing a shown object does nothing; a change calls OnEnable of the behaviours that become
-  // shown with it.
+  // Showing a shown object does nothing. A change that shows it starts the animations of
+  // everything shown with it afresh (a hidden object's animation does not stand where it was
+  // left) and then calls OnEnable of the behaviours shown with it.
   void SetActive(bool active);
 
   [[nodiscard]] Vector2 Position() const { return position_; }
@@ -57,6 +58,10 @@ class GameObject {
   void MoveTo(Vector2 position);
   [[nodiscard]] Vector2 Size() const { return size_; }
   void SetSize(Vector2 size);
+  // The point of the object's own rectangle that stands at its position, as fractions of its
+  // size from the lower left corner: (0.5, 0.5), the centre, unless the layout says otherwise.
+  // Its children are placed from its position all the same.
+  [[nodiscard]] Vector2 Pivot() const { return pivot_; }
 
   [[nodiscard]] Image* image() const { return image_.get(); }
   [[nodiscard]] TextLabel* text() const { return text_.get(); }
@@ -95,6 +100,7 @@ class GameObject {
   friend class LayoutLoader;
   friend class Engine;
   void CallOnEnable();
+  void RestartAnimations();
 
   Engine* engine_;
   std::string name_;
@@ -104,6 +110,7 @@ class GameObject {
   bool active_ = true;
   Vector2 position_;
   Vector2 size_{100.0F, 100.0F};
+  Vector2 pivot_{0.5F, 0.5F};
   std::unique_ptr<Image> image_;
   std::unique_ptr<TextLabel> text_;
   std::unique_ptr<Button> button_;

@@ -127,6 +127,7 @@ std::unique_ptr<GameObject> LayoutLoader::BuildObject(const pugi::xml_node& node
   auto object = std::make_unique<GameObject>(engine_, name);
   object->MoveTo({FloatAttribute(node, "x", 0.0F), FloatAttribute(node, "y", 0.0F)});
   object->SetSize({FloatAttribute(node, "w", 100.0F), FloatAttribute(node, "h", 100.0F)});
+  object->pivot_ = {FloatAttribute(node, "pivotX", 0.5F), FloatAttribute(node, "pivotY", 0.5F)};
   // Objects start in their layout state without trace records: the load itself is recorded.
   if (node.attribute("active")) {
     object->active_ = node.attribute("active").as_bool();
@@ -274,6 +275,14 @@ class LayoutFieldBinder final : public FieldVisitor {
   }
   void Clip(std::string_view name, ClipName& clip) override {
     clip.name = loader_.ClipAttribute(Field(name), "clip");
+  }
+  void Text(std::string_view name, std::string& value) override {
+    value = Required(Field(name), "value");
+  }
+  void Texts(std::string_view name, std::vector<std::string>& values) override {
+    pugi::xml_node field = Field(name);
+    values.clear();
+    for (pugi::xml_node item : field.children("item")) values.push_back(Required(item, "value"));
   }
   void Colour(std::string_view name, Color& colour) override {
     pugi::xml_node field = Field(name);

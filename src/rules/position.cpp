@@ -93,6 +93,20 @@ TokenList Position::LegalMoves(int seat, int dice) const {
   return movable;
 }
 
+bool Position::MoveAlike(int seat, const TokenList& tokens) const {
+  if (tokens.Empty()) return false;
+  const TokenState& first = tokens_[seat][tokens[0]];
+  for (int token : tokens) {
+    const TokenState& other = tokens_[seat][token];
+    // A yard keeps no order: a token sent back there remembers its start field, one that never
+    // left it does not, and both enter alike.
+    const bool alike =
+        first.Where() == TokenState::Place::Yard ? other.Where() == first.Where() : other == first;
+    if (!alike) return false;
+  }
+  return true;
+}
+
 MoveResult Position::Apply(int seat, int token, int dice) {
   MoveResult result;
   TokenState& record = tokens_[seat][token];

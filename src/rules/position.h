@@ -89,6 +89,10 @@ class Position {
   // while every token waits in the yard, and no token into a slot short of the finish that one
   // of the seat's tokens already holds.
   [[nodiscard]] TokenList LegalMoves(int seat, int dice) const;
+  // Whether the tokens stand on one place and have come equally far: all in the yard, or on one
+  // field, or in one home slot. Whichever of them a throw moves, the position that follows is
+  // then the same but for which token is which.
+  [[nodiscard]] bool MoveAlike(int seat, const TokenList& tokens) const;
   // Plays one of LegalMoves. The moved token's DidPassFirst6 is brought up to date last.
   MoveResult Apply(int seat, int token, int dice);
 

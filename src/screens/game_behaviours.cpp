@@ -7,6 +7,7 @@
 #include "match/token_button.h"
 #include "screens/game_ui.h"
 #include "screens/main_menu.h"
+#include "screens/setting_choice.h"
 #include "screens/settings_menu.h"
 #include "screens/store_notice_label.h"
 
@@ -15,6 +16,7 @@ namespace homeward {
 void RegisterGameBehaviours(BehaviourRegistry& registry) {
   registry.Register<MainMenu>();
   registry.Register<SettingsMenu>();
+  registry.Register<SettingChoice>();
   registry.Register<MenuMusicSingleton>();
   registry.Register<SoundSingleton>();
   registry.Register<Game>();

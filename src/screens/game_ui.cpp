@@ -58,6 +58,7 @@ void GameUI::Fields(FieldVisitor& visitor) {
   visitor.Colour("red", red);
   visitor.Colour("blue", blue);
   visitor.Object("music", music);
+  visitor.Object("turnCue", turnCue);
   visitor.Clip("menuClickClip", menuClickClip);
   visitor.Reference("game", game);
   visitor.Bind("PauseButton", [this](const HandlerArg&) { PauseButton(); });
@@ -80,6 +81,7 @@ void GameUI::Awake() {
   SwitchMusic(music, SwitchOnAtOpen(prefs, kMusicKey));
   sound = engine().Find("Sound");
   SwitchSound(sound, SwitchOnAtOpen(prefs, kSoundKey));
+  SwitchSound(turnCue, SwitchOnAtOpen(prefs, kSoundKey));
   winnerShown = game->MatchWon().Connect([this](int winner) { ShowWinnerScreen(winner); });
 }
 
@@ -145,7 +147,7 @@ void GameUI::UnPause() {
   // goes on with its own sound.
   if (AudioSource* source = PlayerSource(sound)) source->SetClip(clipBeforePause);
   isPaused = false;
-  engine().SetTimeScale(1.0F);
+  engine().SetTimeScale(game->Pace());
 }
 
 void GameUI::BlackoutButton() {
@@ -180,6 +182,7 @@ void GameUI::MusicButton() {
 
 void GameUI::SoundButton() {
   FlipSwitch(engine().Prefs(), {kSoundKey, sound, soundImg, soundSprite, soundOffSprite});
+  SwitchSound(turnCue, SwitchIsOn(engine().Prefs(), kSoundKey));
   // Switching sounds off makes this click silent.
   PlayClick();
 }
@@ -210,6 +213,7 @@ void GameUI::Dump(nlohmann::json& out) const {
   out["isPaused"] = isPaused;
   out["sound"] = PlayerJson(sound);
   out["music"] = PlayerJson(music);
+  out["turnCue"] = PlayerJson(turnCue);
   out["clipBeforePause"] = clipBeforePause;
   out["timeScale"] = engine().Clock().TimeScale();
 }

@@ -78,6 +78,9 @@ class GameUI final : public Behaviour {
   Color red;
   Color blue;
   ObjectRef music;
+  // The match's own voice for the turn cue, which follows the sound switch as the sound player
+  // does.
+  ObjectRef turnCue;
   ClipName menuClickClip;
   BehaviourRef<Game> game;
 

@@ -39,6 +39,9 @@ void MainMenu::Fields(FieldVisitor& visitor) {
   visitor.Object("quitText", quitText);
   visitor.Object("yesText", yesText);
   visitor.Object("noText", noText);
+  visitor.Object("newGameQuestion", newGameQuestion);
+  visitor.Object("newGameYesText", newGameYesText);
+  visitor.Object("newGameNoText", newGameNoText);
   visitor.Objects("inputFields", inputFields);
   visitor.Objects("playerTypeButton", playerTypeButton);
   visitor.Objects("noneButton", noneButton);
@@ -63,6 +66,8 @@ void MainMenu::Fields(FieldVisitor& visitor) {
   visitor.Bind("PlayerTypeButton", [this](const HandlerArg& a) { PlayerTypeButton(a.Int()); });
   visitor.Bind("QuitYes", [this](const HandlerArg&) { QuitYes(); });
   visitor.Bind("QuitNo", [this](const HandlerArg&) { QuitNo(); });
+  visitor.Bind("NewGameYes", [this](const HandlerArg&) { NewGameYes(); });
+  visitor.Bind("NewGameNo", [this](const HandlerArg&) { NewGameNo(); });
 }
 
 void MainMenu::Awake() {
@@ -99,6 +104,9 @@ void MainMenu::Start() {
   quitText->text()->SetText(texts.GetText("quit"));
   noText->text()->SetText(texts.GetText("no"));
   yesText->text()->SetText(texts.GetText("yes"));
+  newGameQuestion->text()->SetText(texts.GetText("New_game_confirm"));
+  newGameNoText->text()->SetText(texts.GetText("no"));
+  newGameYesText->text()->SetText(texts.GetText("yes"));
   playerTypes = MenuPlayerTypes(prefs);
   for (int seat = 0; seat < kSeatCount; ++seat) SetPlayerTypeButtonImage(seat);
   CountPlayerTypes();
@@ -108,10 +116,18 @@ void MainMenu::Update() {
   if (!engine().BackKeyDown()) return;
   if (showingQuitDialog) {
     QuitNo();
+  } else if (showingNewGameDialog) {
+    NewGameNo();
   } else {
     PlayClick();
     ShowQuitDialog();
   }
+}
+
+// Closing the window is one more way out of the menu.
+void MainMenu::OnApplicationQuit() {
+  SavePlayerTypes();
+  ManageNameSaves();
 }
 
 void MainMenu::SetMenuLayout(bool hasSave) {
@@ -194,11 +210,38 @@ void MainMenu::ContinueButton() {
   PlayButton();
 }
 
+// The saved match goes only once the player has said so.
 void MainMenu::NewGameButton() {
+  PlayClick();
+  ShowNewGameDialog(true);
+}
+
+void MainMenu::NewGameYes() {
   SavePlayerTypes();
   ManageNameSaves();
   DeleteGameSave();
   engine().LoadScreen("menu");
+}
+
+void MainMenu::NewGameNo() {
+  PlayClick();
+  ShowNewGameDialog(false);
+}
+
+// Over the continue layout, which the dialog hides and gives back as the store has it.
+void MainMenu::ShowNewGameDialog(bool shown) {
+  showingNewGameDialog = shown;
+  if (shown) {
+    continueButton->SetActive(false);
+    newGameButton->SetActive(false);
+  } else {
+    SetMenuLayout(HasSavedMatch(engine().Prefs()));
+  }
+  _settingsButton->button()->SetInteractable(!shown);
+  screenBlackout->SetActive(shown);
+  newGameQuestion->SetActive(shown);
+  newGameNoText->Parent()->SetActive(shown);
+  newGameYesText->Parent()->SetActive(shown);
 }
 
 void MainMenu::SettingsButton() {
@@ -262,6 +305,7 @@ void MainMenu::Dump(nlohmann::json& out) const {
   out["currentLanguage"] = currentLanguage;
   out["_languages"] = _languages;
   out["showingQuitDialog"] = showingQuitDialog;
+  out["showingNewGameDialog"] = showingNewGameDialog;
   out["music"] = PlayerJson(music);
   out["sound"] = PlayerJson(sound);
   out["timeScale"] = engine().Clock().TimeScale();

@@ -11,9 +11,10 @@
 namespace homeward {
 
 // The controller of the first screen: the four seats (kind and name), play or continue and new
-// game, the way to the settings screen and the quit dialog on the back key. It also starts the
-// menu music and makes the first-start language choice. Every way out of the menu stores the
-// seat kinds and names first, so the match screen and the next menu read the roster as left.
+// game, which asks first since it throws the saved match away, the way to the settings screen
+// and the quit dialog on the back key. It also starts the menu music and makes the first-start
+// language choice. Every way out of the menu stores the seat kinds and names first, so the match
+// screen and the next menu read the roster as left.
 class MainMenu final : public Behaviour {
  public:
   static constexpr std::string_view kTypeName = "MainMenu";
@@ -22,6 +23,7 @@ class MainMenu final : public Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnApplicationQuit() override;
   [[nodiscard]] std::string_view DumpName() const override { return "menu"; }
   void Dump(nlohmann::json& out) const override;
 
@@ -32,6 +34,8 @@ class MainMenu final : public Behaviour {
   void PlayerTypeButton(int playerId);
   void QuitYes();
   void QuitNo();
+  void NewGameYes();
+  void NewGameNo();
 
  private:
   void SetMenuLayout(bool hasSave);
@@ -39,6 +43,7 @@ class MainMenu final : public Behaviour {
   void CountPlayerTypes();
   void ShowQuitDialog();
   void HideQuitDialog();
+  void ShowNewGameDialog(bool shown);
   void SavePlayerTypes();
   void ManageNameSaves();
   void DeleteGameSave();
@@ -52,6 +57,11 @@ class MainMenu final : public Behaviour {
   ObjectRef quitText;
   ObjectRef yesText;
   ObjectRef noText;
+  // The question before a new game throws the saved match away, and the labels of its answers;
+  // the objects shown and hidden with the answers are the labels' buttons.
+  ObjectRef newGameQuestion;
+  ObjectRef newGameYesText;
+  ObjectRef newGameNoText;
   std::vector<ObjectRef> inputFields;
   std::vector<ObjectRef> playerTypeButton;
   std::vector<ObjectRef> noneButton;
@@ -78,6 +88,7 @@ class MainMenu final : public Behaviour {
   ObjectRef music;
   ObjectRef sound;
   bool showingQuitDialog = false;
+  bool showingNewGameDialog = false;
 };
 
 }  // namespace homeward

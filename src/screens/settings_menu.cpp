@@ -1,5 +1,6 @@
 #include "screens/settings_menu.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "core/core.h"
@@ -7,6 +8,7 @@
 #include "persistence/settings_keys.h"
 #include "platform/engine.h"
 #include "screens/audio_players.h"
+#include "screens/setting_choice.h"
 
 namespace homeward {
 
@@ -35,10 +37,8 @@ void SettingsMenu::Fields(FieldVisitor& visitor) {
   visitor.Object("infoText2", infoText2);
   visitor.Objects("texts", texts);
   visitor.Clip("menuClickClip", menuClickClip);
-  visitor.Object("computerLevelImage", computerLevelImage);
-  visitor.Sprites("computerLevelSprites", computerLevelSprites);
-  visitor.Object("computerLevelText", computerLevelText);
-  visitor.Object("computerText", computerText);
+  visitor.Objects("choices", choices);
+  rulesPages.Fields(visitor);
   visitor.Bind("LanguageArrow", [this](const HandlerArg& a) { LanguageArrow(a.Bool()); });
   visitor.Bind("MusicButton", [this](const HandlerArg&) { MusicButton(); });
   visitor.Bind("SoundButton", [this](const HandlerArg&) { SoundButton(); });
@@ -46,7 +46,7 @@ void SettingsMenu::Fields(FieldVisitor& visitor) {
   visitor.Bind("Info_xButton", [this](const HandlerArg&) { Info_xButton(); });
   visitor.Bind("HideInfo", [this](const HandlerArg&) { HideInfo(); });
   visitor.Bind("BackButton", [this](const HandlerArg&) { BackButton(); });
-  visitor.Bind("ComputerLevelButton", [this](const HandlerArg&) { ComputerLevelButton(); });
+  visitor.Bind("TurnRulesPage", [this](const HandlerArg& a) { TurnRulesPage(a.Int()); });
 }
 
 void SettingsMenu::Awake() {
@@ -60,7 +60,6 @@ void SettingsMenu::Awake() {
     currentLanguage = 0;
     LocalizationManager::i().init("English");
   }
-  computerLevel = StoredComputerLevel(prefs);
   TranslateMenuTexts();
   music = engine().Find("Music");
   sound = engine().Find("Sound");
@@ -71,24 +70,8 @@ void SettingsMenu::TranslateMenuTexts() {
   texts[0]->text()->SetText(table.GetText("SETTINGS"));
   texts[1]->text()->SetText(table.GetText("throw6"));
   texts[2]->text()->SetText(table.GetText("destroy"));
-  ShowComputerLevel();
-}
-
-// The level's picture and name; the name follows the language.
-void SettingsMenu::ShowComputerLevel() {
-  const LocalizationManager& table = LocalizationManager::i();
-  computerLevelImage->image()->SetSprite(
-      computerLevelSprites[static_cast<size_t>(computerLevel)].name);
-  computerText->text()->SetText(table.GetText("computer"));
-  computerLevelText->text()->SetText(
-      table.GetText("computerLevel" + std::to_string(computerLevel)));
-}
-
-void SettingsMenu::ComputerLevelButton() {
-  computerLevel = (computerLevel + 1) % static_cast<int>(computerLevelSprites.size());
-  StoreComputerLevel(engine().Prefs(), computerLevel);
-  ShowComputerLevel();
-  PlayClick();
+  rulesPages.Translate();
+  for (const ObjectRef& choice : choices) choice->GetBehaviour<SettingChoice>()->Show();
 }
 
 void SettingsMenu::Start() {
@@ -137,19 +120,36 @@ void SettingsMenu::SoundButton() {
   PlayClick();
 }
 
+// The rules open on their first page, whichever page they were closed on.
 void SettingsMenu::SetRulesPageShown(bool shown) {
-  for (const ObjectRef& object : {infoBG, infoGradient, info_board, info_blueT, info_redT,
-                                  info_redSp, info_bubbles, info_dice, infoText1, infoText2}) {
+  infoBG->SetActive(shown);
+  infoGradient->SetActive(shown);
+  ShowFirstRulesPage(shown);
+  rulesPage = 0;
+  rulesPages.Show(shown ? 0 : -1);
+}
+
+void SettingsMenu::ShowFirstRulesPage(bool shown) {
+  for (const ObjectRef& object : {info_board, info_blueT, info_redT, info_redSp, info_bubbles,
+                                  info_dice, infoText1, infoText2}) {
     object->SetActive(shown);
   }
 }
 
+void SettingsMenu::TurnRulesPage(int by) {
+  if (!isInfoScreen) return;
+  rulesPage = std::clamp(rulesPage + by, 0, rulesPages.Count() - 1);
+  ShowFirstRulesPage(rulesPage == 0);
+  rulesPages.Show(rulesPage);
+  PlayClick();
+}
+
 void SettingsMenu::InfoButton() {
   for (const ObjectRef& button : settingsButtons) button->SetActive(false);
-  for (const ObjectRef& object :
-       {language, settingsTextTf, quenzoLogo, background1, computerLevelImage}) {
+  for (const ObjectRef& object : {language, settingsTextTf, quenzoLogo, background1}) {
     object->SetActive(false);
   }
+  for (const ObjectRef& choice : choices) choice->SetActive(false);
   SetRulesPageShown(true);
   isInfoScreen = true;
   PlayClick();
@@ -157,10 +157,10 @@ void SettingsMenu::InfoButton() {
 
 void SettingsMenu::HideInfo() {
   SetRulesPageShown(false);
-  for (const ObjectRef& object :
-       {background1, settingsTextTf, language, quenzoLogo, computerLevelImage}) {
+  for (const ObjectRef& object : {background1, settingsTextTf, language, quenzoLogo}) {
     object->SetActive(true);
   }
+  for (const ObjectRef& choice : choices) choice->SetActive(true);
   for (const ObjectRef& button : settingsButtons) button->SetActive(true);
   isInfoScreen = false;
   PlayClick();
@@ -187,7 +187,11 @@ void SettingsMenu::PlayClick() {
 void SettingsMenu::Dump(nlohmann::json& out) const {
   out["currentLanguage"] = currentLanguage;
   out["isInfoScreen"] = isInfoScreen;
-  out["computerLevel"] = computerLevel;
+  out["rulesPage"] = rulesPage;
+  for (const ObjectRef& choice : choices) {
+    const SettingChoice& setting = *choice->GetBehaviour<SettingChoice>();
+    out[setting.Key()] = setting.Value();
+  }
   out["music"] = PlayerJson(music);
   out["sound"] = PlayerJson(sound);
   out["timeScale"] = engine().Clock().TimeScale();

@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "screens/rules_pages.h"
 
 namespace homeward {
 
-// The controller of the settings screen and of the rules page it opens over itself: the language
-// arrows (a change is stored and shown at once), the music and sound switches, the computer's
-// strength, and the way back to the main menu by the close button or the back key.
+// The controller of the settings screen and of the rules pages it opens over itself: the language
+// arrows (a change is stored and shown at once), the music and sound switches, and the way back
+// to the main menu by the close button or the back key. The settings stepped through by a tap
+// (the computer's strength, the switches for quicker matches) are choices of their own, which it
+// shows with the settings page and has translated with it.
 class SettingsMenu final : public Behaviour {
  public:
   static constexpr std::string_view kTypeName = "SettingsMenu";
@@ -28,12 +31,13 @@ class SettingsMenu final : public Behaviour {
   void Info_xButton();
   void HideInfo();
   void BackButton();
-  void ComputerLevelButton();
+  // Turns the rules on by one page forward (+1) or back (-1).
+  void TurnRulesPage(int by);
 
  private:
   void TranslateMenuTexts();
-  void ShowComputerLevel();
   void SetRulesPageShown(bool shown);
+  void ShowFirstRulesPage(bool shown);
   void PlayClick();
 
   ObjectRef language;
@@ -60,14 +64,12 @@ class SettingsMenu final : public Behaviour {
   ObjectRef infoText2;
   std::vector<ObjectRef> texts;
   ClipName menuClickClip;
-  ObjectRef computerLevelImage;
-  std::vector<SpriteName> computerLevelSprites;
-  ObjectRef computerLevelText;
-  ObjectRef computerText;
+  std::vector<ObjectRef> choices;
+  RulesPages rulesPages;
 
   int currentLanguage = 0;
   bool isInfoScreen = false;
-  int computerLevel = 0;
+  int rulesPage = 0;
   ObjectRef music;
   ObjectRef sound;
 };

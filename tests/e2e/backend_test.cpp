@@ -392,6 +392,22 @@ TEST(SceneWalk, AnimatorsOffsetScaleAndFadeTheirObjectAndEverythingUnderIt) {
   EXPECT_FLOAT_EQ(child.alpha, 0.5F);
 }
 
+TEST(SceneWalk, APivotPlacesTheObjectsOwnRectangleAndNotItsChildren) {
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <object name="Corner" x="100" y="50" w="40" h="20" pivotX="0" pivotY="1">
+        <object name="Child" x="10" w="10" h="10"/>
+      </object>
+    </object>)");
+  const std::vector<DrawItem> items = scene.Items();
+  ASSERT_EQ(items.size(), 3U);
+  EXPECT_FLOAT_EQ(items[1].centre.x, 120) << "its upper left corner stands at its position";
+  EXPECT_FLOAT_EQ(items[1].centre.y, 40);
+  EXPECT_FLOAT_EQ(items[2].centre.x, 110);
+  EXPECT_FLOAT_EQ(items[2].centre.y, 50);
+  EXPECT_FLOAT_EQ(scene.Object("Root/Corner").Position().x, 100) << "the game reads its position";
+}
+
 TEST(SceneWalk, TapGoesToTheTopMostTappableObjectUnderIt) {
   Scene scene(R"(
     <object name="Root" w="720" h="1280">

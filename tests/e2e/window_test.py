@@ -7,12 +7,15 @@ the canvas is letterboxed with the layout's background spread beside it, and the
 still answers, bringing the match screen; losing
 the window focus pauses the match; closing the window ends the game with status 0.
 Second run: the typed name is back; the back key asks whether to quit, and yes quits with 0.
+Two more runs on fresh folders: a name typed and a seat's kind changed on the main menu are
+stored when the window is closed there, and when the game is sent SIGTERM there.
 
 Usage (under an X server, as ctest runs it through xvfb-run): window_test.py PATH_TO_HOMEWARD
 """
 
 import ctypes
 import os
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -27,6 +30,7 @@ LABEL_INK = (0xFF, 0xFF, 0xFF)
 NAME_FIELD = {"centre": (92.0, 255.0), "size": (420.0, 104.0)}  # seat 1's name
 FIELD_INK = (0x33, 0x33, 0x33)  # the colour the backend draws field text in
 QUIT_YES = {"centre": (140.0, -40.0), "size": (240.0, 108.0)}
+THIRD_KIND = {"centre": (-192.0, -5.0), "size": (116.0, 116.0)}  # seat 3's kind button
 WINDOW_NAME = "^Homeward$"
 # A landscape size the window is changed to: the canvas then sits in the middle, the background
 # spread beside it.
@@ -315,6 +319,38 @@ def second_run(binary, home, name_typed):
         stop(game)
 
 
+def closing_on_the_menu(binary, home, how, display):
+    """Types a name and changes a seat's kind, then ends the game from outside; both must be in
+    the store afterwards."""
+    game, window = start_game(binary, home)
+    try:
+        menu = menu_shown(window)
+        kind_before = menu.region(window.area(THIRD_KIND))
+        window.click(THIRD_KIND)
+        wait_for_change(window, window.area(THIRD_KIND), kind_before, MIN_TEXT_CHANGE_SHARE,
+                        "the third seat's kind changes")
+        name_before = window.screenshot().region(window.area(NAME_FIELD))
+        window.click(NAME_FIELD)
+        run("xdotool", "key", "--delay", "50", "BackSpace")
+        run("xdotool", "type", "--delay", "50", "Kit")
+        wait_for_change(window, window.area(NAME_FIELD), name_before, MIN_TEXT_CHANGE_SHARE,
+                        "the typed name shows in the field")
+        if how == "window":
+            display.close(window.id)
+        else:
+            game.terminate()
+        finish(game, 0, f"closing the menu by {how}")
+    finally:
+        stop(game)
+    prefs = os.path.join(home, ".local", "share", "Homeward", "Homeward", "prefs.sqlite3")
+    with sqlite3.connect(f"file:{prefs}?mode=ro", uri=True) as store:
+        stored = dict(store.execute("SELECT key, coalesce(text_value, int_value) FROM prefs"))
+    wanted = {"P1_Name": "Player Kit", "P1_Type": 0, "P2_Type": 1, "P3_Type": 2, "P4_Type": 1}
+    for key, value in wanted.items():
+        if stored.get(key) != value:
+            raise Failure(f"after closing by {how}, {key} holds {stored.get(key)!r}, not {value!r}")
+
+
 def stop(game):
     if game.poll() is None:
         game.kill()
@@ -334,6 +370,9 @@ def main():
             display = Display()
             name = first_run(binary, home, display)
             second_run(binary, home, name)
+            for how in ("window", "signal"):
+                with tempfile.TemporaryDirectory(prefix="homeward-e2e-") as fresh:
+                    closing_on_the_menu(binary, fresh, how, display)
         except (Failure, subprocess.SubprocessError) as problem:
             print(f"FAIL: {problem}", file=sys.stderr)
             return 1

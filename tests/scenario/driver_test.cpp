@@ -171,6 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"frames beyond 64 bits", "{\"frames\": 18446744073709551615}\n",
                   "frames takes a count"},
         BadScript{"negative frames", "{\"frames\": -3}\n", "frames takes a count"},
+        BadScript{"close without true", "{\"close\": 1}\n", "line 1: close takes true"},
         BadScript{"prefs value beyond 32 bits", "{\"prefs\": {\"P1_Type\": 99999999999}}\n",
                   "out of range"},
         BadScript{"NUL byte", std::string("{\"frames\": 1}\n{\"frames\": 2}\0{\"run\": 9}\n", 39),
@@ -188,6 +189,23 @@ TEST(Driver, AFrameTimeItCannotHonourIsRefusedBeforeAnythingRuns) {
     EXPECT_NE(run.errors.find("--frame-time"), std::string::npos) << run.errors;
     EXPECT_TRUE(run.trace.empty()) << frameTime;
   }
+}
+
+TEST(Driver, ClosingTheWindowStoresTheMenusRosterAndEndsTheScript) {
+  DriverRun run = RunDriver(
+      "{\"type\": {\"field\": \"MainMenu.inputFields[1]\", \"text\": \"Bo\"}}\n"
+      "{\"frames\": 1}\n"
+      "{\"close\": true}\n"
+      "{\"tap\": \"MainMenu.playButton\"}\n"
+      "{\"frames\": 5}\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(Kind(run, "closing").size(), 1U);
+  ASSERT_EQ(Kind(run, "quit").size(), 1U);
+  bool stored = false;
+  for (const auto& line : Kind(run, "prefSet")) stored |= line["key"] == "P2_Name";
+  EXPECT_TRUE(stored);
+  EXPECT_TRUE(Kind(run, "tap").empty()) << "nothing runs after the window closed";
+  EXPECT_EQ(Kind(run, "screen").size(), 1U);
 }
 
 TEST(Driver, AStoreFileKeepsWhatTheGameWroteAcrossRuns) {

@@ -220,6 +220,28 @@ TEST(MatchBurst, TakesTheCapturedSeatsColourEachTimeItIsShownAndFliesApartALittl
   }
 }
 
+// The burst's clip fades it and holds it faded; the second capture of a match shows it again and
+// it must be seen from then on, not only once its next flight begins.
+TEST(MatchBurst, ASecondCaptureShowsTheFragmentsFromTheMomentTheBurstAppears) {
+  MatchSession match;
+  match.Open();
+  GameObject& pieces = *match.session().Select("Game.pieces");
+  const Animator& burst = *pieces.animator();
+  for (int capture = 0; capture < 2; ++capture) {
+    // The capturer leaves the field before the holder is put back on it.
+    match.PutOnTrack(0, 0, kCaptureField - 2, false);
+    match.PutOnTrack(1, 0, kCaptureField, false);
+    match.Move(0, 0, 2);
+    ASSERT_TRUE(match.RunUntil([&] { return pieces.ActiveSelf(); }, 2.0)) << "capture " << capture;
+    EXPECT_EQ(burst.Alpha(), 1.0F) << "capture " << capture << ": seen before it flies apart";
+    match.Run(0.1);
+    EXPECT_EQ(match.TriggerTimes(pieces, "shatter").size(), static_cast<size_t>(capture + 1));
+    ASSERT_TRUE(match.RunUntil([&] { return !pieces.ActiveSelf(); }, 3.0));
+    EXPECT_EQ(burst.Alpha(), 0.0F) << "hidden faded";
+    ASSERT_TRUE(match.RunUntil([&] { return match.DiceTappable(0); }, 3.0));
+  }
+}
+
 TEST(MatchBurst, ShowingItAgainWhileItIsShownChangesNothing) {
   MatchSession match;
   match.Open();

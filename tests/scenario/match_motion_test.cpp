@@ -67,6 +67,27 @@ TEST(TokenMotion, TheEntryGlideRunsAloneWhileItIsOnAndTheStepGlideGoesOnAfterwar
   EXPECT_LE(Distance(token.Position(), step), 0.009F);
 }
 
+// A clock at twice the speed brings two fixed steps in a frame of 0.02 s; each covers the share
+// of a frame at the normal pace, so the glide takes the same game time and half the real time.
+TEST(TokenMotion, AtTwiceTheClocksSpeedAGlideTakesHalfTheRealTime) {
+  auto framesToArrive = [](float scale) {
+    MatchSession match(nullptr, {1, 1, 1, 1}, kStepFrame);
+    match.Open();
+    match.session().engine().SetTimeScale(scale);
+    match.session().RunFrames(30);
+    TokenButton& button = match.Button(0, 0);
+    button.StartOneStep(match.game().FieldPositions()[10]);
+    int frames = 0;
+    while (button.doingStep && frames < 1000) {
+      match.session().RunFrames(1);
+      ++frames;
+    }
+    return frames;
+  };
+  const int normal = framesToArrive(1.0F);
+  EXPECT_NEAR(framesToArrive(2.0F), normal / 2.0, 1.0);
+}
+
 TEST(TokenMotion, NoFrameTimeLeavesTheTokenWhereItIs) {
   MatchSession match;
   match.session().LoadScreen("match");

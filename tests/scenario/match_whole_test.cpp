@@ -124,7 +124,8 @@ struct MatchResult {
   std::string problem;
 };
 
-MatchResult PlayWholeMatch(unsigned seed, double frameTime) {
+// `quicker`: with both switches for quicker matches on.
+MatchResult PlayWholeMatch(unsigned seed, double frameTime, bool quicker = false) {
   std::mt19937 random(seed);
   HeadlessOptions options;
   options.assets = HOMEWARD_ASSETS;
@@ -135,6 +136,10 @@ MatchResult PlayWholeMatch(unsigned seed, double frameTime) {
   const auto roster = RandomRoster(random);
   for (int seat = 0; seat < Game::numberOfPlayers; ++seat) {
     session.Prefs().SetInt(PlayerTypeKey(seat), roster[seat]);
+  }
+  if (quicker) {
+    session.Prefs().SetInt(kAutoMoveKey, 1);
+    session.Prefs().SetInt(kFastComputerKey, 1);
   }
   session.LoadScreen("match");
   session.RunFrames(1);
@@ -184,6 +189,17 @@ TEST(WholeMatch, SeededMatchesEndWithOneWinnerAndTheBoardAndCountersAgreeWheneve
   }
   EXPECT_GT(checks, (kWholeMatches + kPhoneRateMatches) * 20)
       << "the matches settle often enough to be checked";
+}
+
+// Moves that go by themselves and a clock that runs at twice the speed for the computers change
+// when things happen, never what: the matches still end and the board still agrees.
+TEST(WholeMatch, WithTheQuickerSwitchesOnMatchesStillEndAndTheBoardAgrees) {
+  for (unsigned seed = 1; seed <= kPhoneRateMatches; ++seed) {
+    const double frameTime = seed % 2 == 0 ? kFrameTime : kPhoneFrameTime;
+    const MatchResult result = PlayWholeMatch(100 + seed, frameTime, true);
+    EXPECT_EQ(result.problem, "") << "match " << seed << " after " << result.throws << " throws";
+    EXPECT_TRUE(result.won) << "match " << seed;
+  }
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/core.h"
 #include "effects/menu_music_singleton.h"
 #include "effects/sound_singleton.h"
+#include "persistence/settings_keys.h"
 #include "support/test_session.h"
 
 namespace homeward {
@@ -51,6 +53,12 @@ class MenuTest : public ::testing::Test {
     std::vector<std::string> clips;
     for (const auto& line : LinesOf(*session, "audioPlay", "Sound")) clips.push_back(line["clip"]);
     return clips;
+  }
+  std::vector<std::pair<std::string, PreferenceStore::Value>> StoredValues() {
+    std::vector<std::pair<std::string, PreferenceStore::Value>> values;
+    for (const PreferenceStore::Entry& entry : Prefs().All())
+      values.emplace_back(entry.key, entry.value);
+    return values;
   }
   void StoreRoster(const std::array<int, 4>& kinds) {
     for (int seat = 0; seat < 4; ++seat) {
@@ -327,8 +335,10 @@ TEST_F(MenuTest, ASavedMatchOffersContinueAndNewGameInsteadOfPlay) {
 TEST_F(MenuTest, NewGameDeletesTheSavedMatchButItsFinishedCountsAndReopensThePlayLayout) {
   StoreSavedMatch();
   OpenMenu();
-  session->Trace().Clear();
   ASSERT_TRUE(session->Tap("MainMenu.newGameButton"));
+  session->RunFrames(1);
+  session->Trace().Clear();
+  ASSERT_TRUE(session->Tap("Canvas/NewGameYes"));
   session->RunFrames(2);
 
   std::vector<std::string> deleted;
@@ -342,10 +352,63 @@ TEST_F(MenuTest, NewGameDeletesTheSavedMatchButItsFinishedCountsAndReopensThePla
   EXPECT_TRUE(Shown("MainMenu.playButton"));
   EXPECT_FALSE(Shown("MainMenu.continueButton"));
   EXPECT_TRUE(Shown("MainMenu.IField1"));
-  EXPECT_TRUE(SoundsPlayed().empty()) << "new game plays no click";
+  EXPECT_TRUE(SoundsPlayed().empty()) << "yes to a new game plays no click";
   for (const char* key : {"P1_Type", "P2_Type", "P3_Type", "P4_Type"}) {
     EXPECT_TRUE(Prefs().HasKey(key)) << key;
   }
+}
+
+TEST_F(MenuTest, NewGameAsksFirstAndNoOrTheBackKeyKeepTheSavedMatchAsItWas) {
+  for (const bool byBackKey : {false, true}) {
+    Restart();
+    StoreSavedMatch();
+    OpenMenu();
+    const auto before = StoredValues();
+    ASSERT_TRUE(session->Tap("MainMenu.newGameButton"));
+    session->RunFrames(1);
+    EXPECT_EQ(Menu()["showingNewGameDialog"], true);
+    EXPECT_EQ(Object("Canvas/NewGameQuestion").text()->Text(),
+              "Start a new game? The saved match will be lost.");
+    EXPECT_EQ(Object("Canvas/NewGameYes/Label").text()->Text(), "Yes");
+    EXPECT_EQ(Object("Canvas/NewGameNo/Label").text()->Text(), "No");
+    for (const char* shown : {"MainMenu.screenBlackout", "Canvas/NewGameQuestion",
+                              "Canvas/NewGameNo", "Canvas/NewGameYes"}) {
+      EXPECT_TRUE(Shown(shown)) << shown;
+    }
+    EXPECT_FALSE(Shown("MainMenu.continueButton"));
+    EXPECT_FALSE(Shown("MainMenu.newGameButton"));
+    EXPECT_FALSE(Object("MainMenu._settingsButton").button()->Interactable());
+    EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"menu_click"});
+
+    if (byBackKey) {
+      session->engine().QueueBack();
+    } else {
+      ASSERT_TRUE(session->Tap("Canvas/NewGameNo"));
+    }
+    session->RunFrames(2);
+    EXPECT_EQ(Menu()["showingNewGameDialog"], false);
+    EXPECT_EQ(Menu()["showingQuitDialog"], false) << "the back key only closes the question";
+    EXPECT_EQ(StoredValues(), before) << "nothing stored or deleted";
+    EXPECT_EQ(Lines("screen"), 1U);
+    EXPECT_TRUE(Shown("MainMenu.continueButton"));
+    EXPECT_TRUE(Shown("MainMenu.newGameButton"));
+    EXPECT_FALSE(Shown("MainMenu.playButton"));
+    for (const char* hidden : {"MainMenu.screenBlackout", "Canvas/NewGameQuestion",
+                               "Canvas/NewGameNo", "Canvas/NewGameYes"}) {
+      EXPECT_FALSE(Shown(hidden)) << hidden;
+    }
+    EXPECT_TRUE(Object("MainMenu._settingsButton").button()->Interactable());
+    EXPECT_EQ(SoundsPlayed().size(), 2U);
+  }
+}
+
+TEST_F(MenuTest, TheNewGameQuestionSpeaksTheMenusLanguage) {
+  Prefs().SetInt("language", 3);
+  StoreSavedMatch();
+  OpenMenu();
+  EXPECT_EQ(Object("Canvas/NewGameQuestion").text()->Text(),
+            "Commencer une nouvelle partie ? La partie enregistrée sera perdue.");
+  EXPECT_EQ(Object("Canvas/NewGameYes/Label").text()->Text(), "Oui");
 }
 
 TEST_F(MenuTest, ContinueStoresTheRosterAndOpensTheMatchScreen) {
@@ -423,6 +486,24 @@ TEST_F(MenuTest, YesStoresTheRosterAndQuitsAfterThreeTenthsOfASecond) {
   EXPECT_EQ(Prefs().GetString("P3_Name"), "Cyd");
   EXPECT_TRUE(Prefs().HasKey("P4_Type"));
   EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"menu_click"}) << "yes plays no click";
+}
+
+// The window's close button (and a signal, which the backend turns into the same) is a way out
+// of the menu too: a first start's changed seat would otherwise come back as the default roster,
+// which the menu reads only when the first seat's kind is stored.
+TEST_F(MenuTest, ClosingTheWindowStoresTheNamesAndSeatKindsAsLeft) {
+  OpenMenu();
+  ASSERT_TRUE(session->Type("MainMenu.inputFields[0]", "Zoe"));
+  ASSERT_TRUE(session->Tap("MainMenu.playerTypeButton[2]"));
+  session->RunFrames(1);
+  ASSERT_FALSE(Prefs().HasKey("P1_Type"));
+  session->engine().ApplicationClosing();
+
+  EXPECT_TRUE(session->engine().QuitRequested());
+  EXPECT_EQ(Lines("closing"), 1U);
+  EXPECT_EQ(Prefs().GetString("P1_Name"), "Zoe");
+  EXPECT_EQ(MenuPlayerTypes(Prefs()), (PlayerTypes{Core::pc, Core::ai, Core::none, Core::ai}));
+  EXPECT_FALSE(Prefs().HasKey("P2_Name")) << "default names stay unstored";
 }
 
 TEST_F(MenuTest, TheBackKeyDuringTheQuitWaitClosesTheDialogButTheGameStillQuits) {

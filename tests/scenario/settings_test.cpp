@@ -265,6 +265,83 @@ TEST_F(SettingsTest, TheRulesPageOpensOverTheSettingsAndTheBackKeyClosesIt) {
   EXPECT_TRUE(LinesOf(*session, "tappable").empty()) << "and without locking the buttons";
 }
 
+// What the rules say beyond the first page, page by page, in English.
+struct RulesPageCase {
+  const char* group;
+  const char* firstText;
+  const char* secondText;
+};
+const RulesPageCase kFurtherPages[] = {
+    {"RulesPage2", "Take your tokens once round the board.",
+     "The end of your column is the finish"},
+    {"RulesPage3", "Your tokens on one field stand as a stack", "A roll that moves nothing passes"},
+};
+
+TEST_F(SettingsTest, TheArrowsTurnThroughEveryRulesPageAndEachPageShowsAlone) {
+  OpenFromMenu();
+  EXPECT_FALSE(Shown("RulesNext"));
+  Tap("Canvas/Info");
+  EXPECT_EQ(Text("RulesNumber"), "1 / 3");
+  EXPECT_FALSE(Shown("RulesPrevious")) << "nothing before the first page";
+  EXPECT_TRUE(Shown("RulesNext"));
+  for (int page = 0; page < 2; ++page) {
+    const RulesPageCase& c = kFurtherPages[page];
+    const size_t clicks = Clicks();
+    Tap("Canvas/RulesNext");
+    EXPECT_EQ(Settings()["rulesPage"], page + 1);
+    EXPECT_EQ(Clicks(), clicks + 1);
+    EXPECT_EQ(Text("RulesNumber"), std::to_string(page + 2) + " / 3");
+    EXPECT_TRUE(Shown(c.group));
+    EXPECT_EQ(Text(std::string(c.group) + "/Text1").rfind(c.firstText, 0), 0U);
+    EXPECT_EQ(Text(std::string(c.group) + "/Text2").rfind(c.secondText, 0), 0U);
+    EXPECT_FALSE(Shown(kFurtherPages[1 - page].group));
+    EXPECT_FALSE(Shown("InfoText1")) << "the first page's pictures and texts are gone";
+    EXPECT_FALSE(Shown("InfoBoard"));
+    EXPECT_TRUE(Shown("InfoBG")) << "the background stays for every page";
+    EXPECT_TRUE(Shown("RulesPrevious"));
+  }
+  EXPECT_FALSE(Shown("RulesNext")) << "nothing after the last page";
+  Tap("Canvas/RulesPrevious");
+  EXPECT_TRUE(Shown("RulesPage2"));
+  Tap("Canvas/RulesPrevious");
+  EXPECT_EQ(Text("RulesNumber"), "1 / 3");
+  for (const char* name : kRulesPage) EXPECT_TRUE(Shown(name)) << name;
+  EXPECT_FALSE(Shown("RulesPage2"));
+}
+
+TEST_F(SettingsTest, FromAnyRulesPageTheCloseButtonAndTheBackKeyGoBackToTheSettings) {
+  OpenFromMenu();
+  for (const bool byBackKey : {false, true}) {
+    Tap("Canvas/Info");
+    Tap("Canvas/RulesNext");
+    Tap("Canvas/RulesNext");
+    if (byBackKey) {
+      Back();
+    } else {
+      Tap("Canvas/Close");
+    }
+    EXPECT_EQ(session->engine().CurrentScreen(), 1);
+    EXPECT_EQ(Settings()["isInfoScreen"], false);
+    for (const char* name : kSettingsPage) EXPECT_TRUE(Shown(name)) << name;
+    for (const char* name :
+         {"RulesPage2", "RulesPage3", "RulesPrevious", "RulesNext", "RulesNumber", "InfoBG"}) {
+      EXPECT_FALSE(Shown(name)) << name;
+    }
+    Tap("Canvas/Info");
+    EXPECT_EQ(Text("RulesNumber"), "1 / 3") << "the rules open on their first page";
+    Tap("Canvas/Close");
+  }
+}
+
+TEST_F(SettingsTest, EveryRulesTextFollowsTheLanguage) {
+  Prefs().SetInt("language", 4);
+  OpenFromMenu();
+  EXPECT_EQ(Text("RulesPage2/Text1").rfind("Fai fare un giro", 0), 0U);
+  EXPECT_EQ(Text("RulesPage3/Text2").rfind("Se nessuna pedina", 0), 0U);
+  Tap("Canvas/ArrowRight");
+  EXPECT_EQ(Text("RulesPage2/Text2").rfind("No fim da reta", 0), 0U);
+}
+
 TEST_F(SettingsTest, TheCloseButtonClosesTheRulesPageFirstAndThenLeaves) {
   OpenFromMenu();
   Tap("Canvas/Info");
@@ -320,6 +397,74 @@ TEST_F(SettingsTest, AStoredStrengthTheGameNeverWritesShowsTheFirst) {
   EXPECT_EQ(Sprite("ComputerLevel"), "button_level_0");
   Tap("Canvas/ComputerLevel");
   EXPECT_EQ(Prefs().GetInt("computerLevel"), 1);
+}
+
+struct SwitchCase {
+  const char* object;
+  const char* key;
+  const char* caption;
+  const char* offSprite;
+  const char* onSprite;
+};
+
+class SettingsSwitchTest : public SettingsTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+// Each switch for quicker matches is off until switched on, stored under its own key as 1 or 0,
+// and says so in the screen's language beside the computer's strength, which it leaves alone.
+TEST_P(SettingsSwitchTest, StepsBetweenOffAndOnAndStoresEachUnderItsOwnKey) {
+  const SwitchCase& c = GetParam();
+  const std::string name = c.object;
+  OpenFromMenu();
+  EXPECT_FALSE(Prefs().HasKey(c.key));
+  EXPECT_EQ(Sprite(name), c.offSprite) << "missing is off";
+  EXPECT_EQ(Text(name + "/Caption"), c.caption);
+  EXPECT_EQ(Text(name + "/Value"), "Off");
+  for (const bool on : {true, false, true}) {
+    const size_t clicks = Clicks();
+    Tap("Canvas/" + name);
+    EXPECT_EQ(Prefs().GetInt(c.key), on ? 1 : 0);
+    EXPECT_EQ(Settings()[c.key], on ? 1 : 0);
+    EXPECT_EQ(Sprite(name), on ? c.onSprite : c.offSprite);
+    EXPECT_EQ(Text(name + "/Value"), on ? "On" : "Off");
+    EXPECT_EQ(Clicks(), clicks + 1);
+  }
+  EXPECT_FALSE(Prefs().HasKey("computerLevel"));
+  Tap("Canvas/ArrowRight");
+  EXPECT_EQ(Text(name + "/Value"), "An");
+  Tap("Canvas/Info");
+  EXPECT_FALSE(Shown(name)) << "it belongs to the settings page";
+  Tap("Canvas/Close");
+  EXPECT_TRUE(Shown(name));
+  Restart();
+  Prefs().SetInt(c.key, 5);
+  OpenFromMenu();
+  EXPECT_EQ(Sprite(name), c.offSprite) << "a value the game never writes is off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, SettingsSwitchTest,
+                         ::testing::Values(SwitchCase{"AutoMove", "autoMove", "Automatic moves",
+                                                      "button_auto_off", "button_auto_on"},
+                                           SwitchCase{"FastComputer", "fastComputer",
+                                                      "Fast computer", "button_fast_off",
+                                                      "button_fast_on"}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) {
+                           return std::string(info.param.object);
+                         });
+
+TEST_F(SettingsTest, ASwitchTurnedOnHereTakesEffectInTheNextMatch) {
+  OpenFromMenu();
+  Tap("Canvas/AutoMove");
+  Tap("Canvas/Close");
+  session->RunFrames(1);
+  ASSERT_TRUE(session->Tap("MainMenu.playButton"));
+  session->RunFrames(2);
+  ASSERT_EQ(session->engine().CurrentScreen(), 2);
+  session->engine().Rand().Queue(1, 7, 6);
+  ASSERT_TRUE(session->Tap("Game.diceButtons[0]"));
+  session->RunSeconds(1.0);
+  nlohmann::json game = session->Dump("game").value();
+  EXPECT_TRUE(game["tokens"][0][0]["isOnBoard"].get<bool>())
+      << "a six with all four in the yard moves one by itself";
 }
 
 }  // namespace

@@ -83,6 +83,16 @@ const BrokenLayout kBroken[] = {
     {"sorting order beyond an integer",
      "<layout><object name='a'><canvas order='1e20'/></object></layout>",
      "<canvas>: attribute order is out of range: '1e20'"},
+    {"word field without its word",
+     "<layout><object name='a'><image sprite='board'/><behaviour type='SettingChoice'>\n"
+     "<field name='key'/></behaviour></object></layout>",
+     "broken.xml:2: <field>: missing attribute value"},
+    {"word list item without its word",
+     "<layout><object name='a'><image sprite='board'/><behaviour type='SettingChoice'>"
+     "<field name='key' value='autoMove'/><field name='sprites'/><field name='caption' ref='a'/>"
+     "<field name='captionText' value='autoMove'/><field name='valueLabel' ref='a'/>\n"
+     "<field name='valueTexts'><item/></field></behaviour></object></layout>",
+     "broken.xml:2: <item>: missing attribute value"},
     {"character limit that is not a number",
      "<layout><object name='a'><input limit='NaN'/></object></layout>",
      "<input>: attribute limit is not a finite number"},

@@ -237,6 +237,35 @@ TEST(StartField, TheLastTokenOfASeatLeavingClearsTheHolderWhileAnotherSeatStillS
   EXPECT_EQ(position.Problem(), "") << "a start field's holder decides nothing";
 }
 
+struct AlikeCase {
+  std::string name;
+  std::vector<Placed> placed;
+  std::vector<int> tokens;
+  bool alike;
+};
+
+TEST(MoveAlike, OnlyTokensOnOnePlaceThatCameEquallyFarMoveAlike) {
+  for (const AlikeCase& c : {
+           AlikeCase{"one token", {{0, 1, Track(30)}}, {1}, true},
+           AlikeCase{"the yard, entered or not", {{0, 1, TokenState::InYard(2)}}, {0, 1, 2}, true},
+           AlikeCase{"one field", {{0, 0, Track(30)}, {0, 3, Track(30)}}, {0, 3}, true},
+           AlikeCase{"one home slot", {{0, 0, Column(2)}, {0, 2, Column(2)}}, {0, 2}, true},
+           AlikeCase{"two fields", {{0, 0, Track(30)}, {0, 3, Track(31)}}, {0, 3}, false},
+           AlikeCase{"one field, not equally far",
+                     {{0, 0, Track(30)}, {0, 3, Track(30, false)}},
+                     {0, 3},
+                     false},
+           AlikeCase{"the yard and the track", {{0, 0, Track(2, false)}}, {0, 1}, false},
+           AlikeCase{
+               "the track and the column", {{0, 0, Track(30)}, {0, 1, Column(1)}}, {0, 1}, false},
+           AlikeCase{"no token", {}, {}, false},
+       }) {
+    TokenList tokens;
+    for (int token : c.tokens) tokens.Add(token);
+    EXPECT_EQ(SoundBoard(c.placed).MoveAlike(0, tokens), c.alike) << c.name;
+  }
+}
+
 TEST(Finish, TheFourthFinisherWinsAndNoFinishGivesAnotherThrow) {
   Position position =
       SoundBoard({{0, 0, Column(5)}, {0, 1, Column(5)}, {0, 2, Column(3)}, {0, 3, Column(1)}});

@@ -149,6 +149,31 @@ TEST_F(SceneTest, ShowingAShownObjectRecordsNothing) {
   EXPECT_EQ(LinesOf(*session, "hide").size(), 1U);
 }
 
+// The token's hop lifts it for 0.3 s and its pulse swells it while a boolean holds; hidden in
+// the middle of either, neither may stand where it was left when the object is shown again.
+TEST_F(SceneTest, AnObjectShownAgainStartsItsAnimationsAfresh) {
+  GameObject& token = *engine().Find("Token").Get();
+  Animator& animator = *token.animator();
+  animator.SetTrigger("step");
+  session->RunSeconds(0.15);
+  ASSERT_GT(animator.Offset().y, 5.0F) << "in the middle of the hop";
+  token.SetActive(false);
+  session->RunSeconds(1.0);
+  token.SetActive(true);
+  EXPECT_EQ(animator.Offset().y, 0.0F) << "the hop that was cut off does not come back";
+  EXPECT_EQ(animator.Scale(), 1.0F);
+  session->RunSeconds(0.5);
+  EXPECT_EQ(animator.Offset().y, 0.0F);
+
+  animator.SetBool("isBlinking", true);
+  session->RunSeconds(0.4);
+  ASSERT_GT(animator.Scale(), 1.1F) << "swollen in the middle of the pulse";
+  token.Parent()->SetActive(false);
+  token.Parent()->SetActive(true);
+  EXPECT_TRUE(animator.GetBool("isBlinking")) << "the parameters keep their values";
+  EXPECT_EQ(animator.Scale(), 1.0F) << "the pulse starts over, also under a parent shown again";
+}
+
 TEST(Random, QueuedValuesAnswerTheirRangeFirstThenTheSeededGenerator) {
   Random random(7);
   Random same(7);

@@ -136,6 +136,9 @@ nlohmann::json DumpObject(const GameObject& object) {
                      {"active", object.ActiveSelf()},
                      {"x", object.Position().x},
                      {"y", object.Position().y}};
+  if (const Vector2 pivot = object.Pivot(); pivot.x != 0.5F || pivot.y != 0.5F) {
+    out["pivot"] = {pivot.x, pivot.y};
+  }
   if (const Image* image = object.image()) {
     out["sprite"] = image->Sprite();
     out["picture"] = image->Enabled();

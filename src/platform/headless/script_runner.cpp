@@ -30,8 +30,9 @@ std::optional<long long> IntegerIn(const nlohmann::ordered_json& value, long lon
   return number;
 }
 
-const char* const kActions[] = {"prefs", "deletePref", "screen", "queue", "run",  "frames",
-                                "tap",   "back",       "focus",  "type",  "dump", "systemLanguage"};
+const char* const kActions[] = {"prefs",  "deletePref", "screen",        "queue", "run",
+                                "frames", "tap",        "back",          "focus", "close",
+                                "type",   "dump",       "systemLanguage"};
 
 std::string ActionOf(const ScriptLine& line) {
   if (!line.action.is_object() || line.action.size() != 1) {
@@ -159,6 +160,9 @@ void RunAction(HeadlessSession& session, const ScriptLine& line, const std::stri
     if (!session.Tap(selector)) throw ScriptError(line.number, "no object '" + selector + "'");
   } else if (action == "back") {
     session.engine().QueueBack();
+  } else if (action == "close") {
+    if (value != true) throw ScriptError(line.number, "close takes true");
+    session.engine().ApplicationClosing();
   } else if (action == "focus") {
     if (!value.is_boolean()) throw ScriptError(line.number, "focus takes true or false");
     session.engine().QueueFocus(value.get<bool>());

@@ -56,7 +56,11 @@ void SceneWalk::Visit(const GameObject& object, const Placement& parent,
   }
   const Placement own{parent.centre + (object.Position() + offset) * parent.scale,
                       parent.scale * scale, parent.alpha * alpha};
-  out.push_back({&object, own.centre, object.Size() * own.scale, own.scale, own.alpha});
+  const Vector2 size = object.Size() * own.scale;
+  const Vector2 pivot = object.Pivot();
+  const Vector2 centre{own.centre.x + (0.5F - pivot.x) * size.x,
+                       own.centre.y + (0.5F - pivot.y) * size.y};
+  out.push_back({&object, centre, size, own.scale, own.alpha});
   const std::size_t first = siblings_.size();
   const auto& children = object.Children();
   for (std::size_t i = 0; i < children.size(); ++i) {

@@ -87,6 +87,7 @@ bool SdlGame::Step() {
   while (SDL_PollEvent(&event) != 0) Handle(event);
   engine_->Frame(frame, idle);
   input_.AfterFrame();
+  if (input_.CloseRequested()) engine_->ApplicationClosing();
 
   const bool over = engine_->QuitRequested() || input_.CloseRequested() ||
                     (options_.frames > 0 && framesDone_ >= options_.frames);

@@ -1,0 +1,73 @@
+// How the match screen's pieces come out on the canvas, from the shipped layout, through the
+// scene walk the renderer draws from.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/sdl/scene_walk.h"
+#include "scenario/match_session.h"
+
+namespace homeward {
+namespace {
+
+using testing::MatchSession;
+
+const DrawItem* ItemOf(const std::vector<DrawItem>& items, const GameObject& object) {
+  for (const DrawItem& item : items) {
+    if (item.object == &object) return &item;
+  }
+  return nullptr;
+}
+
+// The share of a disc's area that lies inside another disc, counted on a fine grid.
+double CoveredShare(Vector2 centre, float radius, Vector2 coverCentre, float coverRadius) {
+  int inside = 0;
+  int covered = 0;
+  constexpr int kSteps = 80;
+  for (int i = 0; i <= kSteps; ++i) {
+    for (int j = 0; j <= kSteps; ++j) {
+      const Vector2 point{centre.x - radius + 2 * radius * static_cast<float>(i) / kSteps,
+                          centre.y - radius + 2 * radius * static_cast<float>(j) / kSteps};
+      if ((point - centre).SqrMagnitude() > radius * radius) continue;
+      ++inside;
+      if ((point - coverCentre).SqrMagnitude() <= coverRadius * coverRadius) ++covered;
+    }
+  }
+  return static_cast<double>(covered) / inside;
+}
+
+// A token is a disc in its seat's colour with its seat's shape in the middle, about a third of
+// its width across; the counter is a round badge. The badge may lean on the token's rim, but the
+// shape stays clear and most of the colour shows.
+TEST(MatchDrawing, AStackCounterLeavesTheTokensShapeAndMostOfItsColourInView) {
+  MatchSession match;
+  match.Open();
+  match.PutOnTrack(0, 0, 20, false);
+  match.PutOnTrack(0, 1, 18, false);
+  match.Move(0, 1, 2);
+  match.Run(2.5);
+  const GameObject* counters = match.game().TrackCounters();
+  ASSERT_EQ(counters->ChildCount(), 1);
+  ASSERT_TRUE(counters->Child(0)->ActiveSelf());
+
+  std::vector<DrawItem> items;
+  CollectDrawItems(match.session().engine().ScreenRoots(), match.session().engine().Survivors(),
+                   items);
+  const DrawItem* counter = ItemOf(items, *counters->Child(0));
+  const DrawItem* token = ItemOf(items, match.Token(0, 0));
+  ASSERT_NE(counter, nullptr);
+  ASSERT_NE(token, nullptr);
+  const float tokenRadius = token->size.x * 0.44F;
+  const float shapeRadius = token->size.x * 0.16F;
+  const float badgeRadius = std::min(counter->size.x, counter->size.y) / 2;
+  EXPECT_EQ(CoveredShare(token->centre, shapeRadius, counter->centre, badgeRadius), 0.0)
+      << "the seat's shape";
+  EXPECT_LT(CoveredShare(token->centre, tokenRadius, counter->centre, badgeRadius), 0.25)
+      << "the seat's colour";
+  EXPECT_GT(counter->centre.y, token->centre.y) << "above the stack, where it is looked for";
+}
+
+}  // namespace
+}  // namespace homeward
