@@ -47,6 +47,8 @@ const MIN_TEXT_CHANGE_SHARE = 0.01;
 const MAX_OVERLAY_BRIGHTNESS = 0.75;
 // Blinking dice and the odd glint aside, a resumed board is the board that was left.
 const MAX_RESUMED_BOARD_CHANGE = 0.03;
+// A breathing plate caught a frame off the breath it was left at; another name is far more.
+const MAX_LIT_PLATE_CHANGE = 0.01;
 const WAIT_MS = 20000;
 const MATCH_MS = 150000;
 
@@ -332,7 +334,7 @@ async function checkNewBuild(context) {
 // While the board is as it began, throws for the first seat and taps its yard tokens (one moves
 // out on a six); the computer plays the other seats. Done once a token stands on the board and
 // the board has been still for a while: the match then waits for the first seat to throw, with
-// nothing blinking, until a tap.
+// nothing on the board blinking, until a tap.
 async function playUntilATokenIsOut(game, emptyBoard) {
   return waitUntil('a token is out and the match waits for the first seat', async () => {
     const board = await game.shot();
@@ -423,9 +425,10 @@ async function checkMatchLife(context, url, server) {
   if (moved > MAX_RESUMED_BOARD_CHANGE) {
     throw new Error(`the resumed board differs from the one left in ${(moved * 100).toFixed(1)} %`);
   }
-  if (changedShare(left, resumed, game.rect(P1_PANEL)) > 0) {
-    throw new Error('the first seat lost the name typed for it');
-  }
+  // The plate of the seat to play breathes: at some moment of each breath it is the plate left.
+  await waitUntil('the first seat keeps the name typed for it', async () =>
+      changedShare(left, await game.shot(), game.rect(P1_PANEL)) <= MAX_LIT_PLATE_CHANGE,
+                  WAIT_MS, 0);
 
   await waitUntil('the offline copy is ready', () => game.page.evaluate(
       async () => !!(await navigator.serviceWorker.ready) && !!navigator.serviceWorker.controller));
