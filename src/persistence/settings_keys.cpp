@@ -119,10 +119,6 @@ int StoredComputerLevel(const PreferenceStore& prefs) {
   return StoredChoice(prefs, kComputerLevelKey);
 }
 
-void StoreComputerLevel(PreferenceStore& prefs, int level) {
-  StoreChoice(prefs, kComputerLevelKey, level);
-}
-
 bool OptionOn(const PreferenceStore& prefs, std::string_view optionKey) {
   return StoredChoice(prefs, optionKey) == 1;
 }

@@ -66,7 +66,6 @@ void StoreChoice(PreferenceStore& prefs, std::string_view choiceKey, int value);
 // How strongly the computer seats play (0, 1 or 2); 0, the computer that picks any movable
 // token, unless stored otherwise.
 [[nodiscard]] int StoredComputerLevel(const PreferenceStore& prefs);
-void StoreComputerLevel(PreferenceStore& prefs, int level);
 // A switch for quicker matches ("autoMove", "fastComputer"): on when stored 1, else off, so a
 // store that never saw the switch plays the match as it always did.
 [[nodiscard]] bool OptionOn(const PreferenceStore& prefs, std::string_view optionKey);

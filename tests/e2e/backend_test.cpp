@@ -282,6 +282,44 @@ TEST(SpriteCache, ASoftSpriteIsMadeWithItsShareOfThePixelsAskedFor) {
   EXPECT_EQ(sharp->height, 33);
 }
 
+// The sprite files go once Prepare is done: what it made must be what the frame then draws, at
+// the sizes asked, each made once, and a size it was not asked for cannot be made any more.
+TEST(SpriteCache, PrepareMakesEverySizeAFrameAsksForAtOnce) {
+  TempAssets assets;
+  const SpriteSources sources = SpriteSources::Load(assets.Root() / "sprites");
+  SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+  RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
+  std::vector<std::string> logged;
+  SpriteCache cache(*renderer, sources,
+                    [&logged](std::string_view line) { logged.emplace_back(line); });
+  const std::string square = "square";
+  const std::string soft = "soft";
+  const std::string missing = "missing";
+  const SpriteSize wanted[] = {{&square, 20, 30}, {&soft, 27, 33},  {&square, 20, 30},
+                               {&square, 5, 5},   {&missing, 4, 4}, {&soft, 8, 8}};
+  cache.Prepare(wanted);
+  ASSERT_EQ(logged.size(), 1U);
+  EXPECT_NE(logged[0].find("missing"), std::string::npos) << logged[0];
+  fs::remove_all(assets.Root() / "sprites");
+
+  struct Case {
+    const std::string* sprite;
+    int width;
+    int height;
+    int madeWidth;
+    int madeHeight;
+  };
+  for (const Case& c : {Case{&square, 20, 30, 20, 30}, Case{&soft, 27, 33, 14, 17},
+                        Case{&square, 5, 5, 5, 5}, Case{&soft, 8, 8, 4, 4}}) {
+    SCOPED_TRACE(*c.sprite + " " + std::to_string(c.width));
+    const CachedTexture* texture = cache.Get(*c.sprite, c.width, c.height);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, c.madeWidth);
+    EXPECT_EQ(texture->height, c.madeHeight);
+  }
+  EXPECT_EQ(cache.Get(square, 21, 30), nullptr);
+}
+
 TEST(SpriteSources, ABrokenSpriteStopsTheGameNamingItsFile) {
   struct Case {
     const char* file;

@@ -33,19 +33,18 @@ def write(path, text):
         out.write(text)
 
 
-def close_message_boxes():
+def close_message_boxes(display):
     """Closes the box a stopped game shows, as a player would. SDL draws it only where the X
     server has its fonts, so on a bare virtual display there may be none."""
-    found = subprocess.run(["xdotool", "search", "--name", f"^{MESSAGE_BOX}$"],
-                           capture_output=True, timeout=TIMEOUT)
-    for window in found.stdout.split():
-        Display().close(window.decode())
+    for window in display.windows_titled(MESSAGE_BOX):
+        display.close(window)
 
 
 def run_game(binary, args=(), environment=None):
     game = subprocess.Popen([binary, *args], env=environment, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
     deadline = time.monotonic() + TIMEOUT
+    display = Display() if os.environ.get("DISPLAY") else None
     while True:
         try:
             out, err = game.communicate(timeout=0.25)
@@ -54,8 +53,8 @@ def run_game(binary, args=(), environment=None):
             if time.monotonic() > deadline:
                 game.kill()
                 raise
-            if os.environ.get("DISPLAY"):
-                close_message_boxes()
+            if display:
+                close_message_boxes(display)
     return game.returncode, err.decode(errors="replace") + out.decode(errors="replace")
 
 
@@ -215,10 +214,12 @@ def second_copy(c):
         try:
             # The player is told in a box where the display can show one (it needs X fonts or
             # zenity, which a bare virtual display may lack); Return answers it.
+            display = Display()
+
             def answered():
-                boxes = [w for w in windows_named_homeward() if w != game_window]
+                boxes = [w for w in display.windows_titled("Homeward") if w != int(game_window)]
                 for box in boxes:
-                    subprocess.run(["xdotool", "key", "--window", box, "Return"],
+                    subprocess.run(["xdotool", "key", "--window", str(box), "Return"],
                                    timeout=TIMEOUT)
                 return second.poll() is not None
             wait_for(answered, "the second copy to stop")

@@ -164,6 +164,11 @@ class Display:
         self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
                                       ctypes.c_long, ctypes.c_void_p]
         self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 4
+        self.x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                              ctypes.c_long, ctypes.c_long, ctypes.c_int,
+                                              ctypes.c_ulong] + [ctypes.c_void_p] * 5
+        self.x.XFree.argtypes = [ctypes.c_void_p]
         self.display = self.x.XOpenDisplay(None)
         if not self.display:
             raise Failure("cannot open the X display")
@@ -171,6 +176,36 @@ class Display:
     def take_focus_away(self):
         self.x.XSetInputFocus(self.display, self.x.XDefaultRootWindow(self.display), 2, 0)
         self.x.XFlush(self.display)
+
+    def windows_titled(self, title):
+        """The top-level windows with this title. xdotool misses some: the title of SDL's
+        message box has a type it cannot read."""
+        root = self.x.XDefaultRootWindow(self.display)
+        parent = ctypes.c_ulong()
+        children = ctypes.POINTER(ctypes.c_ulong)()
+        count = ctypes.c_uint()
+        if not self.x.XQueryTree(self.display, root, ctypes.byref(parent), ctypes.byref(parent),
+                                 ctypes.byref(children), ctypes.byref(count)):
+            return []
+        found = [children[i] for i in range(count.value) if self.title(children[i]) == title]
+        if children:
+            self.x.XFree(children)
+        return found
+
+    def title(self, window):
+        kind, size, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong()
+        length = ctypes.c_ulong()
+        value = ctypes.c_void_p()
+        wm_name, any_type = 39, 0
+        if self.x.XGetWindowProperty(self.display, window, wm_name, 0, 1024, 0, any_type,
+                                     ctypes.byref(kind), ctypes.byref(size), ctypes.byref(length),
+                                     ctypes.byref(after), ctypes.byref(value)) != 0:
+            return None
+        if not value:
+            return None
+        text = ctypes.string_at(value, length.value).decode(errors="replace")
+        self.x.XFree(value)
+        return text
 
     def close(self, window):
         """The window's close button: a WM_DELETE_WINDOW message."""

@@ -39,6 +39,13 @@ bool SpansCanvas(const DrawItem& item) {
          std::abs(item.size.y - kCanvasHeight) < kNear;
 }
 
+// The pixels a picture is rasterised at: its size on screen, in proportion no side larger than
+// kLargestTexture.
+SDL_Point RasterSize(float width, float height) {
+  const float shrink = std::min(1.0F, kLargestTexture / std::max(width, height));
+  return {Pixels(width * shrink), Pixels(height * shrink)};
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprites, Fonts& fonts,
@@ -60,15 +67,28 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& v
   SDL_RenderSetClipRect(renderer_, &canvasClip_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   const CanvasView cover = CoverOutput(view);
+  // The layout's background spreads over the whole output, bars included; everything else stays
+  // inside the canvas.
+  auto viewOf = [&view, &cover](const DrawItem& item) -> const CanvasView& {
+    return SpansCanvas(item) ? cover : view;
+  };
+  wanted_.clear();
   for (const DrawItem& item : items) {
-    const PixelRect rect = RectIn(item, view);
+    const CanvasView& itemView = viewOf(item);
+    if (std::optional<ImagePlace> place = PlaceImage(item, RectOf(item, itemView), itemView)) {
+      const SDL_Point size = RasterSize(place->width, place->height);
+      wanted_.push_back({&item.object->image()->Sprite(), size.x, size.y});
+    }
+  }
+  sprites_.Prepare(wanted_);
+  for (const DrawItem& item : items) {
+    const PixelRect rect = RectOf(item, view);
     const GameObject& object = *item.object;
     if (SpansCanvas(item)) {
-      // Spread over the whole output, bars included; everything else stays inside the canvas.
       SDL_RenderSetClipRect(renderer_, nullptr);
-      DrawImage(item, RectIn(item, cover), cover);
+      DrawImage(item, RectOf(item, cover), cover);
       SDL_RenderSetClipRect(renderer_, &canvasClip_);
-    } else if (object.image() != nullptr) {
+    } else {
       DrawImage(item, rect, view);
     }
     if (object.text() != nullptr) DrawLabel(item, rect, view);
@@ -77,12 +97,6 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& v
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-}
-
-SceneRenderer::PixelRect SceneRenderer::RectIn(const DrawItem& item, const CanvasView& view) {
-  return {view.PixelX(item.centre.x - item.size.x / 2),
-          view.PixelY(item.centre.y + item.size.y / 2), item.size.x * view.scale,
-          item.size.y * view.scale};
 }
 
 void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float scaleX, float scaleY,
@@ -109,28 +123,42 @@ void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float s
   copies_.push_back(target);
 }
 
-void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view) {
-  const Image& image = *item.object->image();
-  if (!image.Enabled() || image.Sprite().empty()) return;
+SceneRenderer::PixelRect SceneRenderer::RectOf(const DrawItem& item, const CanvasView& view) {
+  return {view.PixelX(item.centre.x - item.size.x / 2),
+          view.PixelY(item.centre.y + item.size.y / 2), item.size.x * view.scale,
+          item.size.y * view.scale};
+}
+
+std::optional<SceneRenderer::ImagePlace> SceneRenderer::PlaceImage(const DrawItem& item,
+                                                                   const PixelRect& rect,
+                                                                   const CanvasView& view) const {
+  const Image* image = item.object->image();
+  if (image == nullptr || !image->Enabled() || image->Sprite().empty()) return std::nullopt;
   // Rasterised at the object's own size on screen; animator scales stretch that texture, so a
   // pulsing token does not make a new picture every frame.
-  float width = item.object->Size().x * view.scale;
-  float height = item.object->Size().y * view.scale;
-  float x = rect.x;
-  float y = rect.y;
-  if (image.PreserveAspect()) {
-    const SvgSize declared = sources_->DeclaredSize(image.Sprite());
+  ImagePlace place{rect.x, rect.y, item.object->Size().x * view.scale,
+                   item.object->Size().y * view.scale};
+  if (image->PreserveAspect()) {
+    const SvgSize declared = sources_->DeclaredSize(image->Sprite());
     const float aspect = declared.width / declared.height;
-    const float fittedWidth = std::min(width, height * aspect);
-    const float fittedHeight = std::min(height, width / aspect);
-    x += (rect.w - fittedWidth * item.scale) / 2;
-    y += (rect.h - fittedHeight * item.scale) / 2;
-    width = fittedWidth;
-    height = fittedHeight;
+    const float fittedWidth = std::min(place.width, place.height * aspect);
+    const float fittedHeight = std::min(place.height, place.width / aspect);
+    place.x += (rect.w - fittedWidth * item.scale) / 2;
+    place.y += (rect.h - fittedHeight * item.scale) / 2;
+    place.width = fittedWidth;
+    place.height = fittedHeight;
   }
-  const float shrink = std::min(1.0F, kLargestTexture / std::max(width, height));
-  const CachedTexture* texture =
-      sprites_.Get(image.Sprite(), Pixels(width * shrink), Pixels(height * shrink));
+  return place;
+}
+
+void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view) {
+  const std::optional<ImagePlace> place = PlaceImage(item, rect, view);
+  if (!place) return;
+  const Image& image = *item.object->image();
+  const float width = place->width;
+  const float height = place->height;
+  const SDL_Point size = RasterSize(width, height);
+  const CachedTexture* texture = sprites_.Get(image.Sprite(), size.x, size.y);
   if (texture == nullptr) return;
   // The texture is the rectangle rounded to whole pixels; it only needs stretching when it had
   // to be made smaller than that, or was made with fewer pixels on purpose. Each side stretches
@@ -139,7 +167,7 @@ void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const
     const float factor = wanted / static_cast<float>(made);
     return std::abs(factor - 1.0F) * static_cast<float>(made) < 1.0F ? 1.0F : factor;
   };
-  Blit(*texture, x, y, item.scale * stretch(width, texture->width),
+  Blit(*texture, place->x, place->y, item.scale * stretch(width, texture->width),
        item.scale * stretch(height, texture->height), Faded(image.GetColor(), item.alpha));
 }
 

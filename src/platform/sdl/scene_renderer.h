@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -44,7 +45,18 @@ class SceneRenderer {
     float h;
   };
 
-  [[nodiscard]] static PixelRect RectIn(const DrawItem& item, const CanvasView& view);
+  // Where an item's picture goes: its top left in pixels and the size it is rasterised at.
+  struct ImagePlace {
+    float x;
+    float y;
+    float width;
+    float height;
+  };
+
+  [[nodiscard]] static PixelRect RectOf(const DrawItem& item, const CanvasView& view);
+  // Nothing when the item shows no picture.
+  [[nodiscard]] std::optional<ImagePlace> PlaceImage(const DrawItem& item, const PixelRect& rect,
+                                                     const CanvasView& view) const;
   void DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view);
   void DrawLabel(const DrawItem& item, const PixelRect& rect, const CanvasView& view);
   void DrawField(const DrawItem& item, const PixelRect& rect, const CanvasView& view,
@@ -58,6 +70,7 @@ class SceneRenderer {
   TextCache texts_;
   SDL_Rect canvasClip_{};
   std::vector<SDL_FRect> copies_;
+  std::vector<SpriteSize> wanted_;
 };
 
 }  // namespace homeward

@@ -44,14 +44,16 @@ std::unique_ptr<Engine> StartEngine(EngineSetup setup, const GameOptions& option
 
 SdlGame::SdlGame(GameOptions options)
     : options_(std::move(options)),
+      // Where no thread can be started, the search runs when it is waited for.
+      fontFiles_(std::async(std::launch::async | std::launch::deferred, FindFontFiles)),
       resources_(options_.assets),
-      fonts_(FindFontFiles()),
       sprites_(SpriteSources::Load(options_.assets / "sprites")),
       audio_(resources_, WriteLogLine),
       prefs_(OpenGamePreferences(WriteLogLine)),
       engine_(StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
                                       WriteLogLine, FreshSeed()},
                           options_)),
+      fonts_(fontFiles_.get()),
       input_(*engine_, window_),
       renderer_(window_.Renderer(), sprites_, fonts_, WriteLogLine),
       pacer_(window_.RefreshRate()),

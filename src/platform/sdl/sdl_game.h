@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -78,9 +79,11 @@ class SdlGame {
   [[nodiscard]] double SecondsSinceFrameStart() const;
 
   GameOptions options_;
+  // fontconfig reads its configuration and caches for tens of milliseconds; the search runs
+  // beside the rest of the start and is waited for just before the window opens.
+  std::future<FontFiles> fontFiles_;
   Resources resources_;
   SdlLibrary sdl_;
-  Fonts fonts_;
   SpriteSources sprites_;
   VideoSubsystem video_;
   MixerAudio audio_;
@@ -88,6 +91,7 @@ class SdlGame {
   SdlSystemLanguage language_;
   NullTrace trace_;
   std::unique_ptr<Engine> engine_;
+  Fonts fonts_;
   GameWindow window_;
   InputRouter input_;
   SceneRenderer renderer_;

@@ -1,7 +1,10 @@
 #include "platform/sdl/sprite_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace homeward {
 
@@ -29,7 +32,7 @@ SpriteCache::SpriteCache(SDL_Renderer& renderer, const SpriteSources& sources,
       textures_(kCapacity),
       maxSide_(MaxTextureSide(renderer)) {}
 
-const CachedTexture* SpriteCache::Get(const std::string& sprite, int width, int height) {
+SDL_Point SpriteCache::BuildKey(const std::string& sprite, int width, int height) {
   width = std::clamp(width, 1, maxSide_);
   height = std::clamp(height, 1, maxSide_);
   key_.assign(sprite);
@@ -37,16 +40,21 @@ const CachedTexture* SpriteCache::Get(const std::string& sprite, int width, int 
   AppendNumber(key_, width);
   key_ += 'x';
   AppendNumber(key_, height);
-  if (const CachedTexture* cached = textures_.Find(key_)) return cached;
+  return {width, height};
+}
 
+SurfacePtr SpriteCache::Rasterise(const std::string& sprite, SDL_Point size,
+                                  std::string& error) const {
   // A soft sprite is made with fewer pixels; the renderer stretches it to the size asked.
   const float detail = sources_->DetailOf(sprite);
-  const int rasterWidth =
-      std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * detail)));
-  const int rasterHeight =
-      std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * detail)));
-  std::string error;
-  SurfacePtr surface = sources_->Rasterise(sprite, rasterWidth, rasterHeight, error);
+  auto scaled = [detail](int side) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(side) * detail)));
+  };
+  return sources_->Rasterise(sprite, scaled(size.x), scaled(size.y), error);
+}
+
+const CachedTexture* SpriteCache::Keep(const std::string& key, const std::string& sprite,
+                                       const SurfacePtr& surface, std::string error) {
   TexturePtr texture;
   if (surface) {
     texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
@@ -57,7 +65,57 @@ const CachedTexture* SpriteCache::Get(const std::string& sprite, int width, int 
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  return &textures_.Put(key_, std::move(texture), surface->w, surface->h);
+  return &textures_.Put(key, std::move(texture), surface->w, surface->h);
+}
+
+void SpriteCache::RasteriseAll() {
+  std::atomic<size_t> next{0};
+  auto work = [this, &next] {
+    for (size_t i = next++; i < missing_.size(); i = next++) {
+      Missing& missing = missing_[i];
+      missing.surface = Rasterise(missing.sprite, missingSizes_[i], missing.error);
+    }
+  };
+  // This thread takes its share too, so where no thread can be started (a browser without
+  // threads) it simply makes them all.
+  std::vector<std::jthread> helpers;
+  const size_t wanted = std::min<size_t>(missing_.size(), std::thread::hardware_concurrency());
+  for (size_t i = 1; i < wanted; ++i) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work();
+}
+
+void SpriteCache::Prepare(std::span<const SpriteSize> wanted) {
+  missing_.clear();
+  missingSizes_.clear();
+  for (const SpriteSize& size : wanted) {
+    const SDL_Point clamped = BuildKey(*size.sprite, size.width, size.height);
+    if (textures_.Find(key_) != nullptr ||
+        std::ranges::any_of(missing_, [this](const Missing& m) { return m.key == key_; })) {
+      continue;
+    }
+    missing_.push_back(Missing{key_, *size.sprite, nullptr, {}});
+    missingSizes_.push_back(clamped);
+  }
+  if (missing_.empty()) return;
+  RasteriseAll();
+  for (Missing& missing : missing_) {
+    Keep(missing.key, missing.sprite, missing.surface, std::move(missing.error));
+  }
+  missing_.clear();
+}
+
+const CachedTexture* SpriteCache::Get(const std::string& sprite, int width, int height) {
+  const SDL_Point size = BuildKey(sprite, width, height);
+  if (const CachedTexture* cached = textures_.Find(key_)) return cached;
+  std::string error;
+  SurfacePtr surface = Rasterise(sprite, size, error);
+  return Keep(key_, sprite, surface, std::move(error));
 }
 
 }  // namespace homeward

@@ -4,13 +4,22 @@
 
 #include <functional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sdl/sprite_sources.h"
 #include "platform/sdl/texture_cache.h"
 
 namespace homeward {
+
+// A sprite at the pixel size a frame is about to draw it.
+struct SpriteSize {
+  const std::string* sprite = nullptr;
+  int width = 0;
+  int height = 0;
+};
 
 // Sprites as textures at the pixel size they are drawn, rasterised on first use at that size,
 // so a picture stays sharp whatever the window; a resize makes new sizes and the old ones age
@@ -20,10 +29,32 @@ class SpriteCache {
   SpriteCache(SDL_Renderer& renderer, const SpriteSources& sources,
               std::function<void(std::string_view)> log);
 
+  // Makes the textures of these sizes that are not held yet, rasterising them side by side on
+  // every core, so a frame with many new pictures (the first one above all) waits for the
+  // slowest of them rather than for their sum. Nothing to make allocates nothing.
+  void Prepare(std::span<const SpriteSize> wanted);
   // nullptr when the sprite cannot be made at that size; that is logged once per sprite.
   [[nodiscard]] const CachedTexture* Get(const std::string& sprite, int width, int height);
 
  private:
+  // One sprite size that Prepare found missing, with what rasterising it made.
+  struct Missing {
+    std::string key;
+    std::string sprite;
+    SurfacePtr surface;
+    std::string error;
+  };
+
+  // Sets key_ to the key of the sprite at that size, clamped as it is made; returns the size.
+  SDL_Point BuildKey(const std::string& sprite, int width, int height);
+  // The picture at its drawn size; a soft sprite is made with fewer pixels.
+  [[nodiscard]] SurfacePtr Rasterise(const std::string& sprite, SDL_Point size,
+                                     std::string& error) const;
+  // Keeps the texture made from `surface` under `key`; nullptr, logged, when there is none.
+  const CachedTexture* Keep(const std::string& key, const std::string& sprite,
+                            const SurfacePtr& surface, std::string error);
+  void RasteriseAll();
+
   SDL_Renderer* renderer_;
   const SpriteSources* sources_;
   std::function<void(std::string_view)> log_;
@@ -32,6 +63,8 @@ class SpriteCache {
   int maxSide_;
   // The key of the texture being looked up, built in place so that a hit allocates nothing.
   std::string key_;
+  std::vector<Missing> missing_;
+  std::vector<SDL_Point> missingSizes_;
 };
 
 }  // namespace homeward
