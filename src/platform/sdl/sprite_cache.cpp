@@ -13,6 +13,12 @@ namespace {
 // Enough for every sprite of a few screens at two window sizes.
 constexpr size_t kCapacity = 512;
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
 int MaxTextureSide(SDL_Renderer& renderer) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(&renderer, &info) == 0 && info.max_texture_width > 0 &&
@@ -76,10 +82,11 @@ void SpriteCache::RasteriseAll() {
       missing.surface = Rasterise(missing.sprite, missingSizes_[i], missing.error);
     }
   };
-  // This thread takes its share too, so where no thread can be started (a browser without
-  // threads) it simply makes them all.
-  std::vector<std::jthread> helpers;
-  const size_t wanted = std::min<size_t>(missing_.size(), std::thread::hardware_concurrency());
+  // This thread takes its share too, so where no thread can be started it simply makes them
+  // all. A browser build without threads does not try: each refusal would be an exception.
+  std::vector<std::thread> helpers;
+  const size_t wanted =
+      kThreads ? std::min<size_t>(missing_.size(), std::thread::hardware_concurrency()) : 1;
   for (size_t i = 1; i < wanted; ++i) {
     try {
       helpers.emplace_back(work);
@@ -88,6 +95,7 @@ void SpriteCache::RasteriseAll() {
     }
   }
   work();
+  for (std::thread& helper : helpers) helper.join();
 }
 
 void SpriteCache::Prepare(std::span<const SpriteSize> wanted) {
@@ -96,7 +104,8 @@ void SpriteCache::Prepare(std::span<const SpriteSize> wanted) {
   for (const SpriteSize& size : wanted) {
     const SDL_Point clamped = BuildKey(*size.sprite, size.width, size.height);
     if (textures_.Find(key_) != nullptr ||
-        std::ranges::any_of(missing_, [this](const Missing& m) { return m.key == key_; })) {
+        std::any_of(missing_.begin(), missing_.end(),
+                    [this](const Missing& m) { return m.key == key_; })) {
       continue;
     }
     missing_.push_back(Missing{key_, *size.sprite, nullptr, {}});
