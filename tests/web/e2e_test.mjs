@@ -483,12 +483,15 @@ async function main() {
       } catch (error) {
         ++failed;
         console.log(`FAILED: ${name}: ${error.message}`);
-        // What the pages showed when it failed, for a look afterwards.
+        // What the pages showed when it failed, for a look afterwards; a page stuck in a loop
+        // answers nothing, and is left.
         const pages = await context.pages();
         for (let i = 0; i < pages.length; ++i) {
           const file = path.join(shotDir, `failed-${failed}-${i}.png`);
-          await pages[i].screenshot({path: file}).catch(() => {});
-          console.log(`  the page as it was: ${file}`);
+          const shot = pages[i].screenshot({path: file}).then(() => true, () => false);
+          if (await Promise.race([shot, sleep(5000).then(() => false)])) {
+            console.log(`  the page as it was: ${file}`);
+          }
         }
       } finally {
         await context.close();

@@ -6,18 +6,14 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/sdl/thread_support.h"
+
 namespace homeward {
 
 namespace {
 
 // Enough for every sprite of a few screens at two window sizes.
 constexpr size_t kCapacity = 512;
-
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreads = false;
-#else
-constexpr bool kThreads = true;
-#endif
 
 int MaxTextureSide(SDL_Renderer& renderer) {
   SDL_RendererInfo info{};
@@ -83,10 +79,10 @@ void SpriteCache::RasteriseAll() {
     }
   };
   // This thread takes its share too, so where no thread can be started it simply makes them
-  // all. A browser build without threads does not try: each refusal would be an exception.
+  // all.
   std::vector<std::thread> helpers;
   const size_t wanted =
-      kThreads ? std::min<size_t>(missing_.size(), std::thread::hardware_concurrency()) : 1;
+      kCanStartThreads ? std::min<size_t>(missing_.size(), std::thread::hardware_concurrency()) : 1;
   for (size_t i = 1; i < wanted; ++i) {
     try {
       helpers.emplace_back(work);
