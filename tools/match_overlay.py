@@ -94,7 +94,8 @@ def write_seats(out):
         # Drawn first, behind the plate and the badge; the plate is a child of its own so that
         # the glow can lie under it.
         out.object("Glow", 0, glow_y, glow_w, glow_h, active=False,
-                   parts=[f'<image sprite="seat_glow_{seat}"/>'])
+                   parts=[f'<image sprite="seat_glow_{seat}"/>',
+                          '<animator controller="seat_glow"/>'])
         out.object("Plate", w=PANEL_SIZE[0], h=PANEL_SIZE[1],
                    parts=[f'<image sprite="panel_{seat}"/>'])
         out.object("Name", NAME_OFFSET[0], NAME_OFFSET[1], 190, 44, parts=[

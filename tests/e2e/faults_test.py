@@ -36,7 +36,7 @@ def write(path, text):
 def close_message_boxes(display):
     """Closes the box a stopped game shows, as a player would. SDL draws it only where the X
     server has its fonts, so on a bare virtual display there may be none."""
-    for window in display.windows_titled(MESSAGE_BOX):
+    for window in display.windows_named(MESSAGE_BOX):
         display.close(window)
 
 
@@ -213,14 +213,13 @@ def second_copy(c):
                                   stderr=subprocess.PIPE)
         try:
             # The player is told in a box where the display can show one (it needs X fonts or
-            # zenity, which a bare virtual display may lack); Return answers it.
+            # zenity, which a bare virtual display may lack); its close button answers it.
             display = Display()
 
             def answered():
-                boxes = [w for w in display.windows_titled("Homeward") if w != int(game_window)]
-                for box in boxes:
-                    subprocess.run(["xdotool", "key", "--window", str(box), "Return"],
-                                   timeout=TIMEOUT)
+                for box in display.windows_named("Homeward"):
+                    if box != game_window:
+                        display.close(box)
                 return second.poll() is not None
             wait_for(answered, "the second copy to stop")
             status = second.returncode

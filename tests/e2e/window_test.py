@@ -164,48 +164,49 @@ class Display:
         self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
                                       ctypes.c_long, ctypes.c_void_p]
         self.x.XFlush.argtypes = [ctypes.c_void_p]
-        self.x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 4
-        self.x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
-                                              ctypes.c_long, ctypes.c_long, ctypes.c_int,
-                                              ctypes.c_ulong] + [ctypes.c_void_p] * 5
-        self.x.XFree.argtypes = [ctypes.c_void_p]
         self.display = self.x.XOpenDisplay(None)
         if not self.display:
             raise Failure("cannot open the X display")
 
+    def windows_named(self, name):
+        """The top-level windows whose title is `name`. SDL's message box sets only the UTF-8
+        title (_NET_WM_NAME), which xdotool's search does not read, so the tree is read here."""
+        x, root = self.x, self.x.XDefaultRootWindow(self.display)
+        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                 ctypes.POINTER(ctypes.c_uint)]
+        x.XGetWindowProperty.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+            ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_char_p)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        title_atom = x.XInternAtom(self.display, b"_NET_WM_NAME", 0)
+        parent, top = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not x.XQueryTree(self.display, root, ctypes.byref(top), ctypes.byref(parent),
+                            ctypes.byref(children), ctypes.byref(count)):
+            return []
+        found = []
+        for i in range(count.value):
+            kind, size, items, left = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), \
+                ctypes.c_ulong()
+            value = ctypes.c_char_p()
+            if x.XGetWindowProperty(self.display, children[i], title_atom, 0, 256, 0, 0,
+                                    ctypes.byref(kind), ctypes.byref(size), ctypes.byref(items),
+                                    ctypes.byref(left), ctypes.byref(value)) == 0 and value.value:
+                if value.value.decode(errors="replace") == name:
+                    found.append(str(children[i]))
+            if value:
+                x.XFree(value)
+        if children:
+            x.XFree(children)
+        return found
+
     def take_focus_away(self):
         self.x.XSetInputFocus(self.display, self.x.XDefaultRootWindow(self.display), 2, 0)
         self.x.XFlush(self.display)
-
-    def windows_titled(self, title):
-        """The top-level windows with this title. xdotool misses some: the title of SDL's
-        message box has a type it cannot read."""
-        root = self.x.XDefaultRootWindow(self.display)
-        parent = ctypes.c_ulong()
-        children = ctypes.POINTER(ctypes.c_ulong)()
-        count = ctypes.c_uint()
-        if not self.x.XQueryTree(self.display, root, ctypes.byref(parent), ctypes.byref(parent),
-                                 ctypes.byref(children), ctypes.byref(count)):
-            return []
-        found = [children[i] for i in range(count.value) if self.title(children[i]) == title]
-        if children:
-            self.x.XFree(children)
-        return found
-
-    def title(self, window):
-        kind, size, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong()
-        length = ctypes.c_ulong()
-        value = ctypes.c_void_p()
-        wm_name, any_type = 39, 0
-        if self.x.XGetWindowProperty(self.display, window, wm_name, 0, 1024, 0, any_type,
-                                     ctypes.byref(kind), ctypes.byref(size), ctypes.byref(length),
-                                     ctypes.byref(after), ctypes.byref(value)) != 0:
-            return None
-        if not value:
-            return None
-        text = ctypes.string_at(value, length.value).decode(errors="replace")
-        self.x.XFree(value)
-        return text
 
     def close(self, window):
         """The window's close button: a WM_DELETE_WINDOW message."""
