@@ -79,7 +79,12 @@ class GamePage {
     this.page = page;
     this.viewport = viewport;
     this.console = [];
-    page.on('console', (message) => this.console.push(message.text()));
+    // The game's own lines about its problems are few: they are shown as they come, for a
+    // look when a check fails.
+    page.on('console', (message) => {
+      this.console.push(message.text());
+      if (message.text().startsWith('homeward:')) console.log(`    page: ${message.text()}`);
+    });
     page.on('pageerror', (error) => this.console.push(`page error: ${error.message}`));
   }
 
