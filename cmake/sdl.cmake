@@ -2,6 +2,11 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf SDL2_mi
 file(GLOB HOMEWARD_SDL_SOURCES CONFIGURE_DEPENDS src/platform/sdl/*.cpp)
 add_library(homeward_sdl STATIC ${HOMEWARD_SDL_SOURCES})
 target_link_libraries(homeward_sdl PUBLIC homeward_platform PkgConfig::SDL2)
+# The window's icon is the game's own, built into the binary.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dist/homeward.svg)
+file(READ ${CMAKE_SOURCE_DIR}/dist/homeward.svg HOMEWARD_ICON_SVG)
+configure_file(cmake/window_icon.h.in ${CMAKE_BINARY_DIR}/generated/window_icon.h @ONLY)
+target_include_directories(homeward_sdl PRIVATE ${CMAKE_BINARY_DIR}/generated)
 
 add_executable(homeward src/app/game_main.cpp)
 target_link_libraries(homeward PRIVATE homeward_sdl homeward_screens)

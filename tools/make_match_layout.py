@@ -128,7 +128,7 @@ def write_board(out, positions):
                     out.object(f"T{t}", x, y, geo.CELL, geo.CELL, children=marker, parts=[
                         f'<image sprite="token_{seat}"/>',
                         f'<button onClick="TokenButton.DoButton" target="{token_path(seat, t)}" '
-                        'interactable="false"/>',
+                        f'interactable="false" keys="{t + 1}"/>',
                         '<canvas order="1"/>',
                         '<animator controller="token"/>',
                         '<behaviour type="TokenButton">',

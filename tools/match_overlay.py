@@ -4,9 +4,11 @@ object and the store's notice line.
 
 Everything here is drawn after the board, so it lies above it; the blackout comes after the pause
 button and the seat panels, so that while it is shown no tap reaches the board or the dice. The
-pause group comes last and opens over the winner window when the back key or a loss of focus
-pauses a finished match. The overlay's own buttons are at least 120 units across, a fingertip
-on a phone.
+sorting order holds across the whole screen, so the blackout and everything shown over it are
+lifted above the board's own orders (tokens, counters, bursts), and the store's notice above
+them. The pause group comes last and opens over the winner window when the back key or a loss
+of focus pauses a finished match. The overlay's own buttons are at least 120 units across, a
+fingertip on a phone.
 """
 
 CANVAS = "Canvas"
@@ -50,6 +52,9 @@ PAUSE_PATHS = {"pauseTextTf": f"{CANVAS}/PauseTitle",
                "pausePlayButton": f"{CANVAS}/Resume",
                "quenzoLogo": f"{CANVAS}/PauseLogo"}
 MATCH_MUSIC = "MatchMusic"
+# Above the tokens (1, and 2 while movable), the stack counters (3) and the capture burst (4).
+OVERLAY_CANVAS = '<canvas order="5"/>'
+NOTICE_CANVAS = '<canvas order="6"/>'
 TURN_CUE = "TurnCue"
 
 
@@ -99,12 +104,13 @@ def write_seats(out):
         out.object("Plate", w=PANEL_SIZE[0], h=PANEL_SIZE[1],
                    parts=[f'<image sprite="panel_{seat}"/>'])
         out.object("Name", NAME_OFFSET[0], NAME_OFFSET[1], 190, 44, parts=[
-            f'<text value="" size="26" color="{INK}" bold="true"/>'])
+            f'<text value="" size="26" color="{INK}" bold="true" oneLine="true"/>'])
 
         def badge():
             out.object("Dice", 0, 0, DICE_SIZE, DICE_SIZE, parts=[
                 '<image sprite="dice_1"/>',
-                f'<button onClick="Game.ThrowDice" arg="{seat}" interactable="false"/>',
+                f'<button onClick="Game.ThrowDice" arg="{seat}" interactable="false" '
+                'keys="enter space"/>',
                 '<animator controller="dice"/>',
             ])
             edge = BADGE_SIZE / 2 * (1 if badge_rise(seat) > 0 else -1)
@@ -133,10 +139,11 @@ def game_fields():
     return fields
 
 
-def button(name, x, y, size, sprite, handler):
+def button(name, x, y, size, sprite, handler, keys=""):
+    pressed_by = f' keys="{keys}"' if keys else ""
     return dict(name=name, x=x, y=y, w=size, h=size, active=False,
                 parts=[f'<image sprite="{sprite}" preserveAspect="true"/>',
-                       f'<button onClick="GameUI.{handler}"/>'])
+                       f'<button onClick="GameUI.{handler}"{pressed_by}/>', OVERLAY_CANVAS])
 
 
 def write_overlay(out):
@@ -147,20 +154,22 @@ def write_overlay(out):
                       '<button onClick="GameUI.PauseButton"/>'])
     out.object("Blackout", w=SCREEN_W, h=SCREEN_H, active=False,
                parts=['<image sprite="blackout" color="#000000b8"/>',
-                      '<button onClick="GameUI.BlackoutButton"/>'])
+                      '<button onClick="GameUI.BlackoutButton"/>', OVERLAY_CANVAS])
     out.object("WinnerWindow", 0, 0, 560, 420, active=False,
                parts=['<image sprite="winner_window"/>',
-                      '<button onClick="GameUI.WinnerWindowClick"/>'])
+                      '<button onClick="GameUI.WinnerWindowClick" keys="enter"/>',
+                      OVERLAY_CANVAS])
     # Both lines sit in the card's lower band, under the cup.
     out.object("WinnerName", 0, -62, 440, 60, active=False,
-               parts=[f'<text value="" size="44" color="{INK}" bold="true"/>'])
+               parts=[f'<text value="" size="44" color="{INK}" bold="true" oneLine="true"/>',
+                      OVERLAY_CANVAS])
     out.object("Wins", 0, -122, 440, 50, active=False,
-               parts=[f'<text value="" size="34" color="{INK}" bold="true"/>'])
+               parts=[f'<text value="" size="34" color="{INK}" bold="true"/>', OVERLAY_CANVAS])
     out.object("PauseLogo", 0, 420, 384, 160, active=False,
-               parts=['<image sprite="logo" preserveAspect="true"/>'])
+               parts=['<image sprite="logo" preserveAspect="true"/>', OVERLAY_CANVAS])
     out.object("PauseTitle", 0, 220, 600, 100, active=False,
-               parts=[f'<text value="" size="64" color="{WHITE}" bold="true"/>'])
-    out.object(**button("Resume", 0, 0, 200, "button_resume", "UnPause"))
+               parts=[f'<text value="" size="64" color="{WHITE}" bold="true"/>', OVERLAY_CANVAS])
+    out.object(**button("Resume", 0, 0, 200, "button_resume", "UnPause", keys="enter"))
     out.object(**button("MusicSwitch", -190, -250, 140, "button_music_on", "MusicButton"))
     out.object(**button("SoundSwitch", 0, -250, 140, "button_sound_on", "SoundButton"))
     out.object(**button("Home", 190, -250, 140, "button_home", "QuitButton"))
@@ -208,7 +217,7 @@ def write_store_notice(out):
                    children=strip)
 
     out.object("StoreNotice", -70, -610, 560, 56,
-               parts=['<behaviour type="StoreNoticeLabel">',
+               parts=[NOTICE_CANVAS, '<behaviour type="StoreNoticeLabel">',
                       '  <field name="line" ref="StoreNotice/Line"/>',
                       '  <field name="text" ref="StoreNotice/Line/Text"/>',
                       '</behaviour>'],

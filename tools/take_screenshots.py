@@ -75,8 +75,14 @@ def near_the_end():
                             [last, done, done, done], [YARD] * 4])
 
 
+# Twelve characters, the most a name field takes, in a few scripts and widths.
+LONG_NAMES = {"P1_Name": "Maximilian A", "P2_Name": "Jean-Baptist", "P3_Name": "Анастасия Ив",
+              "P4_Name": "WWWWWWWWWWWW"}
+WHOLE_SCREEN = "whole screen"
+
 STATES = [
-    # name, roster, stored match, taps, extra wait in seconds
+    # name, roster, stored settings and match, taps, extra wait in seconds, and WHOLE_SCREEN
+    # for a state whose picture is the whole display (the window fills it)
     ("menu", None, None, [], 1.0),
     ("menu_saved_match", [0, 1, 1, 0], busy_board(), [], 1.0),
     ("new_game_question", [0, 1, 1, 0], busy_board(), [NEW_GAME], 1.0),
@@ -91,6 +97,10 @@ STATES = [
     ("match_markers", [0, 1, 1, 0], busy_board(), [CONTINUE, SEAT0_DICE], 0.5),
     ("pause", [0, 1, 2, 2], None, [PLAY, PAUSE], 1.0),
     ("winner", [1, 2, 1, 2], near_the_end(), [CONTINUE], 40.0),
+    ("match_long_names", [0, 0, 0, 0], LONG_NAMES, [PLAY], 1.5),
+    ("winner_long_name", [1, 2, 1, 2], {**near_the_end(), **LONG_NAMES, "P3_Name": "Christophe B"},
+     [CONTINUE], 40.0),
+    ("fullscreen_landscape", [0, 1, 1, 1], None, ["F11", PLAY], 1.5, WHOLE_SCREEN),
 ]
 
 
@@ -127,9 +137,16 @@ def colours(png):
 
 
 def take(game, headless, out_dir, state):
-    name, roster, saved, taps, wait = state
+    name, roster, saved, taps, wait, *options = state
     with tempfile.TemporaryDirectory() as home:
         store_match(headless, home, roster, saved)
+        # Fullscreen is the window manager's to grant: a virtual display has none of its own.
+        manager = None
+        if WHOLE_SCREEN in options:
+            manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL,
+                                       env=dict(os.environ, HOME=home))
+            time.sleep(1.0)
         environment = dict(os.environ, HOME=home, SDL_AUDIODRIVER="dummy",
                            XDG_DATA_HOME=os.path.join(home, ".local", "share"))
         process = subprocess.Popen([game], env=environment, stdout=subprocess.DEVNULL,
@@ -147,14 +164,19 @@ def take(game, headless, out_dir, state):
                     x, y = window_point(window, tap)
                     run("xdotool", "mousemove", "--window", window, x, y, "click", "1")
                 time.sleep(0.8)
+            # The mouse leaves for the display's corner, so that no button is shown lit under it.
+            run("xdotool", "mousemove", "0", "0")
             time.sleep(wait)
             if process.poll() is not None:
                 raise SystemExit(f"{name}: the game stopped: {process.stderr.read().decode()}")
             png = os.path.join(out_dir, name + ".png")
-            run("import", "-window", window, png)
+            run("import", "-window", "root" if WHOLE_SCREEN in options else window, png)
         finally:
             process.kill()
             process.wait()
+            if manager is not None:
+                manager.kill()
+                manager.wait()
     found = colours(png)
     if found < MIN_COLOURS:
         raise SystemExit(f"{name}: the screen looks blank ({found} colours)")

@@ -49,6 +49,8 @@ class TextLabel {
   [[nodiscard]] float FontSize() const { return fontSize_; }
   [[nodiscard]] TextAlign Align() const { return align_; }
   [[nodiscard]] bool Bold() const { return bold_; }
+  // A name, say: drawn on one line, smaller where it would not fit, rather than wrapped.
+  [[nodiscard]] bool OneLine() const { return oneLine_; }
 
  private:
   friend class LayoutLoader;
@@ -59,7 +61,11 @@ class TextLabel {
   float fontSize_ = 32.0F;
   TextAlign align_ = TextAlign::Center;
   bool bold_ = false;
+  bool oneLine_ = false;
 };
+
+// The keys a layout can bind to a button, so that a keyboard player presses what a tap would.
+enum class ShortcutKey : std::uint8_t { Enter, Space, Digit1, Digit2, Digit3, Digit4 };
 
 class Button {
  public:
@@ -69,12 +75,18 @@ class Button {
   void SetInteractable(bool interactable);
   // Calls the handler the layout bound to this button.
   void Click() const;
+  // Whether a tap does something: a dialog's backdrop is a button that only stops taps.
+  [[nodiscard]] bool Handled() const { return static_cast<bool>(onClick_); }
+  [[nodiscard]] bool AnswersKey(ShortcutKey key) const {
+    return (keys_ & (1U << static_cast<unsigned>(key))) != 0;
+  }
 
  private:
   friend class LayoutLoader;
   friend class GameObject;
   GameObject* owner_;
   bool interactable_ = true;
+  std::uint8_t keys_ = 0;
   std::function<void()> onClick_;
 };
 
@@ -98,7 +110,8 @@ class TextInput {
   bool interactable_ = true;
 };
 
-// Lifts its object's subtree above the siblings drawn after it when the order is higher.
+// Lifts its object and everything under it without a canvas of its own above whatever has a
+// lower order, anywhere on the screen.
 class Canvas {
  public:
   explicit Canvas(GameObject& owner) : owner_(&owner) {}

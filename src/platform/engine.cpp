@@ -33,6 +33,7 @@ Engine::Engine(EngineSetup setup)
       audio_(setup.audio),
       trace_(setup.trace),
       log_(std::move(setup.log)),
+      debugLog_(std::move(setup.debugLog)),
       random_(setup.seed),
       services_{resources_, prefs_, random_, language_,
                 [this](std::string_view line) { Log(line); }},
@@ -376,6 +377,11 @@ void Engine::Trace(std::string_view kind, nlohmann::json fields) {
 void Engine::Log(std::string_view line) {
   if (Tracing()) Trace("log", {{"line", line}});
   if (log_) log_(line);
+}
+
+void Engine::LogDebug(std::string_view line) {
+  if (Tracing()) Trace("log", {{"line", line}, {"priority", "debug"}});
+  if (debugLog_) debugLog_(line);
 }
 
 void Engine::Adopt(Behaviour& behaviour) {

@@ -36,6 +36,8 @@ struct EngineSetup {
   TraceSink& trace;
   std::function<void(std::string_view)> log;
   std::uint64_t seed = 1;
+  // Where development detail goes that nobody needs to see by default; nowhere when empty.
+  std::function<void(std::string_view)> debugLog;
 };
 
 // The engine core shared by both backends: the loaded screen and the objects that survive
@@ -131,6 +133,8 @@ class Engine {
   [[nodiscard]] bool Tracing() const { return trace_.Enabled(); }
   void Trace(std::string_view kind, nlohmann::json fields);
   void Log(std::string_view line);
+  // A line of development detail: traced, and left to the platform's debug log.
+  void LogDebug(std::string_view line);
 
   // Behaviours call these as they are created and destroyed with their objects.
   void Adopt(Behaviour& behaviour);
@@ -160,6 +164,7 @@ class Engine {
   AudioOutput& audio_;
   TraceSink& trace_;
   std::function<void(std::string_view)> log_;
+  std::function<void(std::string_view)> debugLog_;
   Random random_;
   Services services_;
   ServicesScope servicesScope_;

@@ -184,10 +184,12 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
     text.fontSize_ = text_->fontSize_;
     text.align_ = text_->align_;
     text.bold_ = text_->bold_;
+    text.oneLine_ = text_->oneLine_;
   }
   if (button_) {
     Button& button = copy->AddButton();
     button.interactable_ = button_->interactable_;
+    button.keys_ = button_->keys_;
     button.onClick_ = button_->onClick_;
   }
   if (input_) {

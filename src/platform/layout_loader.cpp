@@ -1,9 +1,15 @@
 #include "platform/layout_loader.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <pugixml.hpp>
 #include <set>
+#include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -40,6 +46,7 @@ class LayoutLoader {
   Color ColourAttribute(const pugi::xml_node& node, const char* name, Color fallback) const;
   std::string SpriteAttribute(const pugi::xml_node& node, const char* name) const;
   std::string ClipAttribute(const pugi::xml_node& node, const char* name) const;
+  std::uint8_t KeysAttribute(const pugi::xml_node& node) const;
   GameObject* Resolve(const pugi::xml_node& node, const std::string& path) const;
   void BindBehaviour(const PendingBehaviour& pending);
   void BindButton(const PendingButton& pending);
@@ -113,6 +120,27 @@ std::string LayoutLoader::SpriteAttribute(const pugi::xml_node& node, const char
   return sprite;
 }
 
+// "enter space" or "1": the keys that press the button, one bit each as ShortcutKey numbers them.
+std::uint8_t LayoutLoader::KeysAttribute(const pugi::xml_node& node) const {
+  static constexpr std::array<std::pair<std::string_view, ShortcutKey>, 6> kNames{{
+      {"enter", ShortcutKey::Enter},
+      {"space", ShortcutKey::Space},
+      {"1", ShortcutKey::Digit1},
+      {"2", ShortcutKey::Digit2},
+      {"3", ShortcutKey::Digit3},
+      {"4", ShortcutKey::Digit4},
+  }};
+  std::istringstream words(node.attribute("keys").as_string());
+  std::uint8_t keys = 0;
+  for (std::string word; words >> word;) {
+    const auto* known = std::find_if(kNames.begin(), kNames.end(),
+                                     [&word](const auto& name) { return name.first == word; });
+    if (known == kNames.end()) Fail(node, "unknown key '" + word + "' (enter, space, 1 to 4)");
+    keys |= static_cast<std::uint8_t>(1U << static_cast<unsigned>(known->second));
+  }
+  return keys;
+}
+
 std::string LayoutLoader::ClipAttribute(const pugi::xml_node& node, const char* name) const {
   std::string clip = node.attribute(name).as_string();
   if (clip.empty()) Fail(node, std::string("missing attribute ") + name);
@@ -162,6 +190,7 @@ void LayoutLoader::BuildPart(GameObject& object, const pugi::xml_node& node) {
     text.color_ = ColourAttribute(node, "color", text.color_);
     text.fontSize_ = FloatAttribute(node, "size", text.fontSize_);
     text.bold_ = node.attribute("bold").as_bool();
+    text.oneLine_ = node.attribute("oneLine").as_bool();
     std::string align = node.attribute("align").as_string("center");
     if (align == "left")
       text.align_ = TextAlign::Left;
@@ -177,6 +206,7 @@ void LayoutLoader::BuildPart(GameObject& object, const pugi::xml_node& node) {
       button.interactable_ = node.attribute("interactable").as_bool();
     }
     if (node.attribute("onClick")) buttons_.push_back({&object, node});
+    button.keys_ = KeysAttribute(node);
   } else if (element == "input") {
     TextInput& input = object.AddInput();
     input.characterLimit_ = IntegerAttribute(node, "limit", 0);

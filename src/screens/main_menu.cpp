@@ -161,10 +161,10 @@ void MainMenu::CountPlayerTypes() {
 void MainMenu::PlayerTypeButton(int playerId) {
   if (playerId < 0 || playerId >= kSeatCount) return;
   int& type = playerTypes[static_cast<size_t>(playerId)];
-  engine().Log("PLAYER ID " + std::to_string(playerId));
-  engine().Log("PLAYER type before " + std::string(Core::PlayerTypeName(type)));
+  engine().LogDebug("PLAYER ID " + std::to_string(playerId));
+  engine().LogDebug("PLAYER type before " + std::string(Core::PlayerTypeName(type)));
   type = NextPlayerType(type, PCsCount, AIsCount);
-  engine().Log("PLAYER type after " + std::string(Core::PlayerTypeName(type)));
+  engine().LogDebug("PLAYER type after " + std::string(Core::PlayerTypeName(type)));
   SetPlayerTypeButtonImage(playerId);
   StorePlayerType(engine().Prefs(), playerId, type);
   CountPlayerTypes();

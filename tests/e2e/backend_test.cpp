@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/game_object.h"
@@ -20,9 +21,11 @@
 #include "platform/sdl/canvas_view.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/scene_walk.h"
+#include "platform/sdl/sdl_log.h"
 #include "platform/sdl/sdl_system_language.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/sprite_sources.h"
@@ -401,9 +404,37 @@ TEST(SceneWalk, DrawOrderIsTreeOrderWithSortingOrderLiftingASubtreeAndHiddenLeft
       <object name="B"/>
     </object>
     <object name="Second"/>)");
+  // A sorting order below 0 sinks under everything else, its parent included.
   EXPECT_EQ(Names(scene.Items()),
-            (std::vector<std::string>{"Root", "Sunk", "A", "AChild", "B", "Middle", "Lifted",
-                                      "LiftedChild", "Second"}));
+            (std::vector<std::string>{"Sunk", "Root", "A", "AChild", "B", "Second", "Middle",
+                                      "Lifted", "LiftedChild"}));
+}
+
+TEST(SceneWalk, ASortingOrderLiftsAboveEveryLowerOrderOnTheScreenNotOnlyItsSiblings) {
+  // Two seats' tokens on one field, as the match screen has them: a movable token of the first
+  // seat is raised to 2 over the 1 of every token, and a later overlay at 5 covers them all.
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <object name="Tokens">
+        <object name="P1">
+          <object name="Movable"><canvas order="2"/><object name="Badge"/></object>
+          <object name="Resting"><canvas order="1"/></object>
+        </object>
+        <object name="P2">
+          <object name="Other"><canvas order="1"/></object>
+        </object>
+      </object>
+      <object name="Counters"><canvas order="3"/><object name="Counter"/></object>
+      <object name="Panel"/>
+      <object name="Blackout"><canvas order="5"/></object>
+    </object>)");
+  EXPECT_EQ(Names(scene.Items()),
+            (std::vector<std::string>{"Root", "Tokens", "P1", "P2", "Panel", "Resting", "Other",
+                                      "Movable", "Badge", "Counters", "Counter", "Blackout"}));
+  // And the tap on the shared field goes to the token drawn on top.
+  scene.Object("Root/Tokens/P1/Movable").AddButton();
+  scene.Object("Root/Tokens/P2/Other").AddButton();
+  EXPECT_EQ(HitTest(scene.Items(), {0, 0}), &scene.Object("Root/Tokens/P1/Movable"));
 }
 
 TEST(SceneWalk, AnimatorsOffsetScaleAndFadeTheirObjectAndEverythingUnderIt) {
@@ -488,14 +519,14 @@ TEST(SceneWalk, TapGoesToTheTopMostTappableObjectUnderIt) {
 // The renderer drawing into a surface of `width` x `height` pixels.
 class Canvas {
  public:
-  Canvas(const Scene& scene, int width, int height)
+  Canvas(const Scene& scene, int width, int height, PointerLook pointer = {})
       : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)),
         renderer_(SDL_CreateSoftwareRenderer(surface_.get())),
         sprites_(SpriteSources::Load(scene.assets.Root() / "sprites")),
         fonts_(FindFontFiles()) {
     SceneRenderer renderer(*renderer_, sprites_, fonts_,
                            [](std::string_view line) { ADD_FAILURE() << line; });
-    renderer.Draw(scene.Items(), FitCanvas(width, height), {});
+    renderer.Draw(scene.Items(), FitCanvas(width, height), {}, pointer);
     SDL_RenderPresent(renderer_.get());
   }
   // 0xRRGGBBAA at a pixel.
@@ -565,6 +596,28 @@ TEST(SceneRenderer, WithoutACanvasWidePictureTheSpareSidesStayBlack) {
   EXPECT_EQ(canvas.At(95, 20), 0x000000ffU);
 }
 
+TEST(SceneRenderer, AButtonUnderTheMouseIsLitAndOneHeldDownIsDarker) {
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <object name="Left" x="-180" w="360" h="1280"><image sprite="square" color="#806040ff"/></object>
+      <object name="Right" x="180" w="360" h="1280"><image sprite="square" color="#806040ff"/></object>
+    </object>)");
+  const Uint32 plain = 0x806040ffU;
+  EXPECT_EQ(Canvas(scene, 72, 128).At(18, 64), plain);
+  const GameObject* left = &scene.Object("Root/Left");
+  const Canvas hovered(scene, 72, 128, {left, nullptr});
+  const Canvas pressed(scene, 72, 128, {left, left});
+  auto channel = [](Uint32 pixel, unsigned shift) {
+    return static_cast<int>((pixel >> shift) & 0xffU);
+  };
+  for (unsigned shift : {24U, 16U, 8U}) {
+    EXPECT_GT(channel(hovered.At(18, 64), shift), channel(plain, shift)) << "lit, " << shift;
+    EXPECT_LT(channel(pressed.At(18, 64), shift), channel(plain, shift)) << "held, " << shift;
+  }
+  EXPECT_EQ(hovered.At(54, 64), plain) << "only the button under the mouse";
+  EXPECT_EQ(pressed.At(54, 64), plain);
+}
+
 TEST(SceneRenderer, ASoftSpriteMadeWithFewerPixelsStillFillsItsRectangleExactly) {
   Scene scene(R"(
     <object name="Root" w="720" h="1280">
@@ -603,6 +656,20 @@ TEST(SceneRenderer, LabelsDrawTheirTextInTheirRectangle) {
   // Left aligned: ink near the left edge of the rectangle, none in its right half.
   EXPECT_GT(canvas.Dark(30, 295, 90, 345), 50);
   EXPECT_EQ(canvas.Dark(180, 295, 330, 345), 0);
+}
+
+TEST(WindowIcon, TheGameIconIsRasterisedFromItsOwnArt) {
+  SurfacePtr icon = RasteriseWindowIcon(128);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->w, 128);
+  EXPECT_EQ(icon->h, 128);
+  SurfacePtr pixels(SDL_ConvertSurfaceFormat(icon.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  ASSERT_TRUE(pixels);
+  // The four yards in the seats' colours, in the icon's corners, between their token rings.
+  EXPECT_EQ(PixelAt(*pixels, 18, 32), 0xf7c325ffU);
+  EXPECT_EQ(PixelAt(*pixels, 110, 32), 0x37b866ffU);
+  EXPECT_EQ(PixelAt(*pixels, 110, 82), 0xec4a4affU);
+  EXPECT_EQ(PixelAt(*pixels, 18, 110), 0x3a8aecffU);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -787,6 +854,32 @@ TEST(SdlSystemLanguage, PlatformLanguageIsTheUsersFirstPreferredLocale) {
     EXPECT_EQ(source.PlatformLanguage(), c.language);
     EXPECT_FALSE(source.LocaleDisplayLanguage().has_value());
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(SdlLog, DetailLinesStayOutOfTheTerminalUntilDebugPriorityIsAskedFor) {
+  struct Captured {
+    std::vector<std::pair<SDL_LogPriority, std::string>> lines;
+  } captured;
+  SDL_LogOutputFunction previous = nullptr;
+  void* previousData = nullptr;
+  SDL_LogGetOutputFunction(&previous, &previousData);
+  SDL_LogSetOutputFunction(
+      [](void* data, int, SDL_LogPriority priority, const char* message) {
+        static_cast<Captured*>(data)->lines.emplace_back(priority, message);
+      },
+      &captured);
+  SDL_LogResetPriorities();
+  WriteDebugLogLine("PLAYER ID 1");
+  EXPECT_TRUE(captured.lines.empty()) << "SDL's default priority leaves debug lines out";
+  SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
+  WriteDebugLogLine("PLAYER ID 2");
+  SDL_LogResetPriorities();
+  SDL_LogSetOutputFunction(previous, previousData);
+  ASSERT_EQ(captured.lines.size(), 1U);
+  EXPECT_EQ(captured.lines[0].first, SDL_LOG_PRIORITY_DEBUG);
+  EXPECT_EQ(captured.lines[0].second, "PLAYER ID 2");
 }
 
 }  // namespace

@@ -15,21 +15,26 @@
 #include <string>
 #include <vector>
 
+#include "e2e/windowed_router.h"
 #include "platform/headless/headless_session.h"
-#include "platform/sdl/game_window.h"
-#include "platform/sdl/sdl_library.h"
+#include "platform/sdl/font_lookup.h"
+#include "platform/sdl/fonts.h"
 
 namespace homeward {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Counts the frames in which the engine saw the back key go down.
+// Counts the frames in which the engine saw the back key go down, and takes the buttons' taps.
 class BackCounter final : public Behaviour {
  public:
   static constexpr std::string_view kTypeName = "BackCounter";
   [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
   void Update() override { backs += engine().BackKeyDown() ? 1 : 0; }
+  // What the test buttons call; the trace tells the taps.
+  void Fields(FieldVisitor& visitor) override {
+    visitor.Bind("Press", [](const HandlerArg&) {});
+  }
   int backs = 0;
 };
 
@@ -45,9 +50,19 @@ class RouterTest : public ::testing::Test {
         << R"(<screens><screen index="0" layout="test.xml"/></screens>)";
     std::ofstream(assets_ / "layouts" / "test.xml") << R"(<layout>
       <object name="Root" w="720" h="1280">
-        <object name="A" x="-200" w="200" h="200"><button/></object>
-        <object name="B" x="200" w="200" h="200"><button/></object>
-        <object name="Locked" y="-400" w="200" h="200"><button interactable="false"/></object>
+        <object name="A" x="-200" w="200" h="200"><button onClick="BackCounter.Press" keys="enter 1"/></object>
+        <object name="B" x="200" w="200" h="200"><button onClick="BackCounter.Press" keys="space"/></object>
+        <object name="Locked" y="-400" w="200" h="200">
+          <button onClick="BackCounter.Press" interactable="false" keys="2"/>
+        </object>
+        <object name="First" y="300" w="300" h="80"><input limit="4"/></object>
+        <object name="Second" y="400" w="300" h="80"><input/></object>
+        <object name="Dialog" w="720" h="1280" active="false">
+          <button/>
+          <object name="Yes" y="-300" w="200" h="100">
+            <button onClick="BackCounter.Press" keys="enter"/>
+          </object>
+        </object>
       </object>
       <object name="Counter"><behaviour type="BackCounter"/></object>
     </layout>)";
@@ -60,64 +75,25 @@ class RouterTest : public ::testing::Test {
     session_ = std::make_unique<HeadlessSession>(options);
     session_->LoadScreen(0);
     session_->RunFrames(1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    library_ = std::make_unique<SdlLibrary>();
-    video_ = std::make_unique<VideoSubsystem>();
-    window_ = std::make_unique<GameWindow>();
-    router_ = std::make_unique<InputRouter>(session_->engine(), *window_);
+    windowed_ = std::make_unique<Windowed>(*session_);
   }
   ~RouterTest() override {
-    router_.reset();
-    window_.reset();
-    video_.reset();
-    library_.reset();
+    windowed_.reset();
     session_.reset();
     std::error_code ignored;
     fs::remove_all(assets_, ignored);
   }
 
-  // Window points of a canvas point, as mouse events give them.
-  [[nodiscard]] SDL_Point Points(float x, float y) const {
-    const CanvasView view = window_->View();
-    const SDL_Rect rect = window_->PixelsToPoints({view.PixelX(x), view.PixelY(y), 0, 0});
-    return {rect.x, rect.y};
-  }
   void Mouse(Uint32 type, float x, float y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = button;
-    event.button.which = which;
-    const SDL_Point at = Points(x, y);
-    event.button.x = at.x;
-    event.button.y = at.y;
-    router_->Handle(event);
+    windowed_->Mouse(type, x, y, button, which);
   }
   void Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
-    SDL_Event event{};
-    event.type = type;
-    event.tfinger.fingerId = finger;
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(&window_->Window(), &width, &height);
-    const SDL_Point at = Points(x, y);
-    event.tfinger.x = static_cast<float>(at.x) / static_cast<float>(width);
-    event.tfinger.y = static_cast<float>(at.y) / static_cast<float>(height);
-    router_->Handle(event);
+    windowed_->Finger(type, finger, x, y);
   }
-  void Key(SDL_Scancode code, Uint8 repeat) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = code;
-    event.key.repeat = repeat;
-    router_->Handle(event);
+  void Key(SDL_Scancode code, Uint8 repeat = 0, Uint16 modifiers = KMOD_NONE) {
+    windowed_->Key(code, repeat, modifiers);
   }
-  // One frame: the events given since the last, then the engine.
-  void Frame(const std::function<void()>& events) {
-    router_->BeginEvents();
-    events();
-    session_->RunFrames(1);
-    router_->AfterFrame();
-  }
+  void Frame(const std::function<void()>& events) { windowed_->Frame(events); }
   // The objects that got a tap, and those whose tap was ignored, since the last call.
   std::vector<std::string> Taps() {
     std::vector<std::string> taps;
@@ -133,23 +109,31 @@ class RouterTest : public ::testing::Test {
   [[nodiscard]] int Backs() const {
     return dynamic_cast<BackCounter*>(session_->engine().FindBehaviour("BackCounter"))->backs;
   }
-
-  fs::path assets_;
-  std::unique_ptr<HeadlessSession> session_;
-  std::unique_ptr<SdlLibrary> library_;
-  std::unique_ptr<VideoSubsystem> video_;
-  std::unique_ptr<GameWindow> window_;
-  std::unique_ptr<InputRouter> router_;
-  size_t seen_ = 0;
-};
-
-TEST_F(RouterTest, APressAndReleaseOnOneButtonTapsItAndNothingElseDoes) {
-  struct Case {
+  // Events of one frame each and the taps they make.
+  struct TapCase {
     const char* what;
     std::function<void(RouterTest&)> events;
     std::vector<std::string> taps;
   };
-  const std::vector<Case> cases = {
+  void ExpectTaps(const std::vector<TapCase>& cases) {
+    for (const TapCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      Frame([&] { c.events(*this); });
+      EXPECT_EQ(Taps(), c.taps);
+    }
+  }
+  [[nodiscard]] std::string FieldText(const char* path) const {
+    return session_->engine().FindPath(path)->input()->Text();
+  }
+
+  fs::path assets_;
+  std::unique_ptr<HeadlessSession> session_;
+  std::unique_ptr<Windowed> windowed_;
+  size_t seen_ = 0;
+};
+
+TEST_F(RouterTest, APressAndReleaseOnOneButtonTapsItAndNothingElseDoes) {
+  const std::vector<TapCase> cases = {
       {"click on A",
        [](RouterTest& t) {
          t.Mouse(SDL_MOUSEBUTTONDOWN, -200, 0);
@@ -203,11 +187,7 @@ TEST_F(RouterTest, APressAndReleaseOnOneButtonTapsItAndNothingElseDoes) {
        },
        {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Frame([&] { c.events(*this); });
-    EXPECT_EQ(Taps(), c.taps);
-  }
+  ExpectTaps(cases);
 }
 
 TEST_F(RouterTest, TheBackKeyCountsOnceAPressHoweverLongItIsHeld) {
@@ -232,7 +212,7 @@ TEST_F(RouterTest, WindowFocusReachesTheEngineAndClosingIsAsked) {
     for (Uint8 change :
          {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MOVED}) {
       event.window.event = change;
-      router_->Handle(event);
+      windowed_->Router().Handle(event);
     }
   });
   std::vector<bool> focus;
@@ -240,11 +220,162 @@ TEST_F(RouterTest, WindowFocusReachesTheEngineAndClosingIsAsked) {
     if (line.value("kind", "") == "focus") focus.push_back(line["focus"].get<bool>());
   }
   EXPECT_EQ(focus, (std::vector<bool>{false, true}));
-  EXPECT_FALSE(router_->CloseRequested());
+  EXPECT_FALSE(windowed_->Router().CloseRequested());
   SDL_Event quit{};
   quit.type = SDL_QUIT;
-  router_->Handle(quit);
-  EXPECT_TRUE(router_->CloseRequested());
+  windowed_->Router().Handle(quit);
+  EXPECT_TRUE(windowed_->Router().CloseRequested());
+}
+
+TEST_F(RouterTest, AKeyTapsTheButtonBoundToItWhereATapAtItsCentreWouldReachIt) {
+  const std::vector<TapCase> cases = {
+      {"Enter", [](RouterTest& t) { t.Key(SDL_SCANCODE_RETURN); }, {"tap Root/A"}},
+      {"the keypad's Enter", [](RouterTest& t) { t.Key(SDL_SCANCODE_KP_ENTER); }, {"tap Root/A"}},
+      {"1, and 1 on the keypad",
+       [](RouterTest& t) {
+         t.Key(SDL_SCANCODE_1);
+         t.Key(SDL_SCANCODE_KP_1);
+       },
+       {"tap Root/A", "tap Root/A"}},
+      {"Space", [](RouterTest& t) { t.Key(SDL_SCANCODE_SPACE); }, {"tap Root/B"}},
+      {"a held key's repeats", [](RouterTest& t) { t.Key(SDL_SCANCODE_SPACE, 1); }, {}},
+      {"a locked button's key", [](RouterTest& t) { t.Key(SDL_SCANCODE_2); }, {}},
+      {"a key nothing is bound to", [](RouterTest& t) { t.Key(SDL_SCANCODE_3); }, {}},
+  };
+  ExpectTaps(cases);
+  // Under a dialog only the dialog's own buttons answer: Enter is its "yes", Space nothing.
+  session_->engine().FindPath("Root/Dialog")->SetActive(true);
+  Frame([&] {
+    Key(SDL_SCANCODE_RETURN);
+    Key(SDL_SCANCODE_SPACE);
+    Key(SDL_SCANCODE_1);
+  });
+  EXPECT_EQ(Taps(), std::vector<std::string>{"tap Root/Dialog/Yes"});
+}
+
+TEST_F(RouterTest, TabAndShiftTabMoveBetweenTheFieldsAndEnterEndsTheTyping) {
+  auto edited = [this] {
+    const GameObject* field = windowed_->Router().Editing().field;
+    return field != nullptr ? field->Path() : std::string("none");
+  };
+  Frame([&] { Key(SDL_SCANCODE_TAB); });
+  EXPECT_EQ(edited(), "Root/First");
+  Frame([&] {
+    windowed_->Type("a");
+    Key(SDL_SCANCODE_SPACE);  // types a space as text; it presses nothing while typing
+    windowed_->Type(" ");
+    Key(SDL_SCANCODE_1);
+    windowed_->Type("1");
+  });
+  EXPECT_EQ(FieldText("Root/First"), "a 1");
+  Frame([&] { Key(SDL_SCANCODE_TAB); });
+  EXPECT_EQ(edited(), "Root/Second");
+  Frame([&] { Key(SDL_SCANCODE_TAB); });
+  EXPECT_EQ(edited(), "Root/First") << "past the last field comes the first again";
+  Frame([&] { Key(SDL_SCANCODE_TAB, 0, KMOD_LSHIFT); });
+  EXPECT_EQ(edited(), "Root/Second") << "Shift+Tab goes back, round the ends too";
+  EXPECT_EQ(Taps(), std::vector<std::string>{});
+  Frame([&] { Key(SDL_SCANCODE_RETURN); });
+  EXPECT_EQ(edited(), "none");
+  EXPECT_EQ(Taps(), std::vector<std::string>{}) << "the Enter that ends the typing taps nothing";
+  Frame([&] { Key(SDL_SCANCODE_RETURN); });
+  EXPECT_EQ(Taps(), std::vector<std::string>{"tap Root/A"});
+  // A field under a dialog is not typed into.
+  session_->engine().FindPath("Root/Dialog")->SetActive(true);
+  Frame([&] { Key(SDL_SCANCODE_TAB); });
+  EXPECT_EQ(edited(), "none");
+}
+
+TEST_F(RouterTest, F11AndAltEnterSwitchFullscreenOnAndOff) {
+  ASSERT_FALSE(windowed_->Window().Fullscreen());
+  Frame([&] { Key(SDL_SCANCODE_F11); });
+  EXPECT_TRUE(windowed_->Window().Fullscreen());
+  Frame([&] { Key(SDL_SCANCODE_F11, 1); });
+  EXPECT_TRUE(windowed_->Window().Fullscreen()) << "holding the key switches once";
+  Frame([&] { Key(SDL_SCANCODE_RETURN, 0, KMOD_LALT); });
+  EXPECT_FALSE(windowed_->Window().Fullscreen());
+  Frame([&] { Key(SDL_SCANCODE_KP_ENTER, 0, KMOD_RALT); });
+  EXPECT_TRUE(windowed_->Window().Fullscreen());
+  EXPECT_EQ(Taps(), std::vector<std::string>{}) << "Alt+Enter is no Enter for the buttons";
+}
+
+TEST_F(RouterTest, ANameFieldTakesOnlyTheCharactersSomeInstalledFontCanDraw) {
+  Fonts fonts(FindFontFiles());
+  windowed_.reset();
+  windowed_ =
+      std::make_unique<Windowed>(*session_, [&fonts](char32_t c) { return fonts.CanDraw(c); });
+  Frame([&] { Key(SDL_SCANCODE_TAB); });
+  // U+0378 is assigned to nothing, so no font has it; the CJK character depends on the system.
+  Frame([&] { windowed_->Type("Zo\xC3\xAB\xCD\xB8"); });
+  EXPECT_EQ(FieldText("Root/First"), "Zo\xC3\xAB");
+  Frame([&] { windowed_->Type("\xE6\xBC\xA2"); });
+  EXPECT_EQ(FieldText("Root/First"),
+            fonts.CanDraw(U'\u6F22') ? "Zo\xC3\xAB\xE6\xBC\xA2" : "Zo\xC3\xAB");
+}
+
+TEST_F(RouterTest, TheMouseLightsTheButtonUnderItAndAPressLooksHeldWhileOnIt) {
+  auto look = [this](bool sceneChanged = false) {
+    const PointerLook pointer = windowed_->Router().Look(sceneChanged);
+    auto name = [](const GameObject* object) {
+      return object != nullptr ? object->Path() : std::string("none");
+    };
+    return name(pointer.hovered) + " / " + name(pointer.pressed);
+  };
+  auto move = [this](float x, float y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    const SDL_Point at = windowed_->Points(x, y);
+    event.motion.x = at.x;
+    event.motion.y = at.y;
+    windowed_->Router().Handle(event);
+  };
+  EXPECT_EQ(look(), "none / none");
+  Frame([&] { move(-200, 0); });
+  EXPECT_EQ(look(), "Root/A / none");
+  Frame([&] { move(0, -400); });
+  EXPECT_EQ(look(), "none / none") << "a locked button is not lit";
+  Frame([&] { move(0, 300); });
+  EXPECT_EQ(look(), "none / none") << "a text field is no button";
+  Frame([&] { Mouse(SDL_MOUSEBUTTONDOWN, 200, 0); });
+  EXPECT_EQ(look(), "Root/B / Root/B");
+  Frame([&] { move(-200, 0); });
+  EXPECT_EQ(look(), "Root/A / none") << "slid off: letting go here taps nothing";
+  Frame([&] { move(200, 10); });
+  EXPECT_EQ(look(), "Root/B / Root/B");
+  Frame([&] { Mouse(SDL_MOUSEBUTTONUP, 200, 10); });
+  EXPECT_EQ(look(), "Root/B / none");
+  EXPECT_EQ(Taps(), std::vector<std::string>{"tap Root/B"});
+  // A dialog that opens under the resting mouse takes the light from what it covers; its
+  // backdrop, which only stops taps, is not lit.
+  session_->engine().FindPath("Root/Dialog")->SetActive(true);
+  EXPECT_EQ(look(true), "none / none");
+  Frame([&] { move(0, -300); });
+  EXPECT_EQ(look(), "Root/Dialog/Yes / none");
+  Frame([&] {
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    windowed_->Router().Handle(leave);
+  });
+  EXPECT_EQ(look(), "none / none") << "the mouse left the window";
+  Frame([&] { Finger(SDL_FINGERDOWN, 4, 0, -300); });
+  EXPECT_EQ(look(), "none / Root/Dialog/Yes") << "a finger holds what it is on";
+}
+
+TEST_F(RouterTest, TheWindowIsNeverMadeSmallerThanHalfTheCanvas) {
+  SDL_Window& window = windowed_->Window().Window();
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowMinimumSize(&window, &width, &height);
+  EXPECT_EQ(width, kMinimumSize.x);
+  EXPECT_EQ(height, kMinimumSize.y);
+  for (const SDL_Point& asked : {SDL_Point{100, 600}, SDL_Point{2000, 300}}) {
+    SDL_SetWindowSize(&window, asked.x, asked.y);
+    SDL_GetWindowSize(&window, &width, &height);
+    EXPECT_GE(width, kMinimumSize.x) << asked.x << "x" << asked.y;
+    EXPECT_GE(height, kMinimumSize.y) << asked.x << "x" << asked.y;
+    EXPECT_GE(windowed_->Window().View().scale, 0.5F) << "every text at least half its size";
+  }
 }
 
 }  // namespace

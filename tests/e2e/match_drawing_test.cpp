@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/core.h"
 #include "platform/sdl/scene_walk.h"
 #include "scenario/match_session.h"
 
@@ -67,6 +68,35 @@ TEST(MatchDrawing, AStackCounterLeavesTheTokensShapeAndMostOfItsColourInView) {
   EXPECT_LT(CoveredShare(token->centre, tokenRadius, counter->centre, badgeRadius), 0.25)
       << "the seat's colour";
   EXPECT_GT(counter->centre.y, token->centre.y) << "above the stack, where it is looked for";
+}
+
+// Under the winner window, and under the pause, everything of the match is behind the blackout:
+// the board with its lifted tokens and counters, and every seat, lit or not.
+TEST(MatchDrawing, TheBlackoutCoversTheWholeMatchWhateverItsOrders) {
+  const testing::Roster roster{Core::ai, Core::none, Core::ai, Core::none};
+  MatchSession match(&roster);
+  match.Open();
+  match.Run(3.0);
+  match.game().FinishGame(0, 0.0F);
+  match.Run(2.0);
+  const GameObject* blackout = match.session().engine().FindPath("Canvas/Blackout");
+  ASSERT_TRUE(blackout->ActiveInHierarchy());
+  std::vector<DrawItem> items;
+  CollectDrawItems(match.session().engine().ScreenRoots(), match.session().engine().Survivors(),
+                   items);
+  const DrawItem* cover = ItemOf(items, *blackout);
+  ASSERT_NE(cover, nullptr);
+  for (const char* path : {"Canvas/Board", "Canvas/Seats", "Canvas/PauseButton"}) {
+    std::vector<const GameObject*> under{match.session().engine().FindPath(path)};
+    for (size_t i = 0; i < under.size(); ++i) {
+      for (const auto& child : under[i]->Children()) under.push_back(child.get());
+    }
+    for (const GameObject* object : under) {
+      const DrawItem* item = ItemOf(items, *object);
+      if (item == nullptr) continue;
+      EXPECT_LT(item, cover) << object->Path() << " is drawn over the blackout";
+    }
+  }
 }
 
 }  // namespace

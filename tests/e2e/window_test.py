@@ -2,9 +2,10 @@
 """The real game in a real window: started under Xvfb with dummy audio and a fresh home folder,
 looked at through screenshots, clicked and typed into with xdotool, as a person would.
 
-First run: the main menu is drawn with its texts; a seat's name is typed; in a landscape window
-the canvas is letterboxed with the layout's background spread beside it, and the play button
-still answers, bringing the match screen; losing
+First run: the window carries the game's icon and a least size; the main menu is drawn with
+its texts; a seat's name is typed; in a landscape window the canvas is letterboxed with the
+layout's background spread beside it, and the play button still answers, bringing the match
+screen; losing
 the window focus pauses the match; closing the window ends the game with status 0.
 Second run: the typed name is back; the back key asks whether to quit, and yes quits with 0.
 Two more runs on fresh folders: a name typed and a seat's kind changed on the main menu are
@@ -34,7 +35,10 @@ THIRD_KIND = {"centre": (-192.0, -5.0), "size": (116.0, 116.0)}  # seat 3's kind
 WINDOW_NAME = "^Homeward$"
 # A landscape size the window is changed to: the canvas then sits in the middle, the background
 # spread beside it.
-LANDSCAPE = (900, 500)
+LANDSCAPE = (1100, 660)
+# The smallest window the game allows, in points, and the size of the icon it gives the window.
+MINIMUM_SIZE = (360, 640)
+ICON_PIXELS = 128
 
 # A drawn screen has gradients and anti-aliased edges: many more colours than a blank window.
 MIN_DISTINCT_COLOURS = 200
@@ -204,6 +208,46 @@ class Display:
             x.XFree(children)
         return found
 
+    def icon_size(self, window):
+        """The width and height of the window's first _NET_WM_ICON picture, or None."""
+        x = self.x
+        x.XGetWindowProperty.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+            ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        kind, bits = ctypes.c_ulong(), ctypes.c_int()
+        count, left, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        atom = x.XInternAtom(self.display, b"_NET_WM_ICON", 0)
+        x.XGetWindowProperty(self.display, int(window), atom, 0, 2, 0, 0, ctypes.byref(kind),
+                             ctypes.byref(bits), ctypes.byref(count), ctypes.byref(left),
+                             ctypes.byref(data))
+        if not data.value:
+            return None
+        size = ctypes.cast(data, ctypes.POINTER(ctypes.c_long))
+        found = (size[0], size[1]) if count.value == 2 and bits.value == 32 else None
+        x.XFree(data)
+        return found
+
+    def minimum_size(self, window):
+        """The least size the window asks a window manager for, or None."""
+        class SizeHints(ctypes.Structure):
+            _fields_ = [("flags", ctypes.c_long)] + [
+                (name, ctypes.c_int) for name in (
+                    "x", "y", "width", "height", "min_width", "min_height", "max_width",
+                    "max_height", "width_inc", "height_inc", "min_aspect_x", "min_aspect_y",
+                    "max_aspect_x", "max_aspect_y", "base_width", "base_height",
+                    "win_gravity")]
+        self.x.XGetWMNormalHints.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p,
+                                             ctypes.POINTER(ctypes.c_long)]
+        hints, supplied = SizeHints(), ctypes.c_long()
+        if not self.x.XGetWMNormalHints(self.display, int(window), ctypes.byref(hints),
+                                        ctypes.byref(supplied)):
+            return None
+        minimum_flag = 1 << 4  # PMinSize
+        return (hints.min_width, hints.min_height) if hints.flags & minimum_flag else None
+
     def take_focus_away(self):
         self.x.XSetInputFocus(self.display, self.x.XDefaultRootWindow(self.display), 2, 0)
         self.x.XFlush(self.display)
@@ -301,6 +345,10 @@ def first_run(binary, home, display):
     try:
         print(f"window {window.width}x{window.height}, scale {window.scale:.3f}")
         menu = menu_shown(window)
+        if display.icon_size(window.id) != (ICON_PIXELS, ICON_PIXELS):
+            raise Failure(f"the window's icon is {display.icon_size(window.id)}")
+        if display.minimum_size(window.id) != MINIMUM_SIZE:
+            raise Failure(f"the window's least size is {display.minimum_size(window.id)}")
         name_before = menu.region(window.area(NAME_FIELD))
         share = ink_share(name_before, FIELD_INK)
         if share < MIN_INK_SHARE:

@@ -198,6 +198,9 @@ TEST_P(SeatKindCycleTest, TheTappedSeatTakesItsNextKind) {
   EXPECT_EQ(logs[0]["line"], "PLAYER ID " + seat);
   EXPECT_EQ(logs[1]["line"], std::string("PLAYER type before ") + c.kindBefore);
   EXPECT_EQ(logs[2]["line"], std::string("PLAYER type after ") + c.kindAfter);
+  for (const auto& log : logs) {
+    EXPECT_EQ(log.value("priority", ""), "debug") << "development detail, not for the terminal";
+  }
   EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"menu_click"})
       << "the click sounds also when nothing changes";
 }

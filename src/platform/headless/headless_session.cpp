@@ -57,9 +57,15 @@ HeadlessSession::HeadlessSession(HeadlessOptions options)
       prefs_(options_.store != nullptr ? options_.store : ownStore_.get()),
       resources_(options_.assets),
       trace_(options_.traceOut, options_.keepTrace) {
-  engine_ = std::make_unique<Engine>(
-      EngineSetup{resources_, *prefs_, language_, audio_, trace_,
-                  [](std::string_view line) { std::cerr << line << '\n'; }, options_.seed});
+  engine_ =
+      std::make_unique<Engine>(EngineSetup{resources_,
+                                           *prefs_,
+                                           language_,
+                                           audio_,
+                                           trace_,
+                                           [](std::string_view line) { std::cerr << line << '\n'; },
+                                           options_.seed,
+                                           {}});
   if (options_.registerBehaviours) options_.registerBehaviours(engine_->Registry());
 }
 

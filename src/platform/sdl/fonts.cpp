@@ -34,6 +34,7 @@ Fonts::Fonts(const FontFiles& files) {
 }
 
 Fonts::~Fonts() {
+  fallbacks_.reset();
   if (bold_.font != nullptr) TTF_CloseFont(bold_.font);
   TTF_CloseFont(regular_.font);
   TTF_Quit();
@@ -48,6 +49,22 @@ TTF_Font* Fonts::Face(bool bold, int pixelSize) {
     if (TTF_GetFontStyle(face.font) != style) TTF_SetFontStyle(face.font, style);
   }
   return face.font;
+}
+
+TTF_Font* Fonts::FaceFor(char32_t character, bool bold, int pixelSize) {
+  TTF_Font* own = Face(bold, pixelSize);
+  if (TTF_GlyphIsProvided32(own, character) != 0) return own;
+  TTF_Font* fallback = fallbacks_->For(character, pixelSize);
+  if (fallback != nullptr) {
+    const int style = bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    if (TTF_GetFontStyle(fallback) != style) TTF_SetFontStyle(fallback, style);
+  }
+  return fallback;
+}
+
+bool Fonts::CanDraw(char32_t character) {
+  return TTF_GlyphIsProvided32(regular_.font, character) != 0 ||
+         fallbacks_->For(character, regular_.size) != nullptr;
 }
 
 }  // namespace homeward

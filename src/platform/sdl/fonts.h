@@ -2,6 +2,9 @@
 
 #include <SDL_ttf.h>
 
+#include <memory>
+
+#include "platform/sdl/fallback_fonts.h"
 #include "platform/sdl/font_lookup.h"
 
 namespace homeward {
@@ -9,7 +12,9 @@ namespace homeward {
 // The open faces of the game's typeface, one per weight, each resized on demand; each font file
 // is opened once, and without a bold file the regular face is emboldened while it renders bold
 // text. Opened before the window, so that a missing or broken font file stops the game with its
-// name. Owned by the game for the run; it keeps SDL_ttf initialised while it lives.
+// name. The characters the typeface lacks come from the system's other fonts, looked up only
+// when one is needed. Owned by the game for the run; it keeps SDL_ttf initialised while it
+// lives.
 class Fonts {
  public:
   // Throws StartupError naming the file that SDL_ttf cannot open.
@@ -20,6 +25,11 @@ class Fonts {
 
   // The face at `pixelSize` pixels per em, ready to render.
   [[nodiscard]] TTF_Font* Face(bool bold, int pixelSize);
+  // The face that draws `character` at `pixelSize`: the game's own when it has the character,
+  // else a fallback font, emboldened for bold text; nullptr when no installed font has it.
+  [[nodiscard]] TTF_Font* FaceFor(char32_t character, bool bold, int pixelSize);
+  // Whether some installed font draws `character`, so that a name field may take it.
+  [[nodiscard]] bool CanDraw(char32_t character);
 
  private:
   struct SizedFace {
@@ -30,6 +40,8 @@ class Fonts {
 
   SizedFace regular_;
   SizedFace bold_;
+  // Closed before SDL_ttf stops, in the destructor.
+  std::unique_ptr<FallbackFonts> fallbacks_ = std::make_unique<FallbackFonts>();
 };
 
 }  // namespace homeward

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/sdl/startup_error.h"
+#include "window_icon.h"
 
 namespace homeward {
 
@@ -14,7 +15,6 @@ namespace {
 
 // The window opens at this share of the usable display height, never larger than the canvas.
 constexpr float kShareOfDisplay = 0.85F;
-constexpr int kMinimumHeight = 320;
 
 SDL_Point InitialSize() {
   SDL_Rect usable{0, 0, 0, 0};
@@ -26,7 +26,7 @@ SDL_Point InitialSize() {
         std::min({height, static_cast<int>(kCanvasHeight),
                   static_cast<int>(static_cast<float>(widest) * kCanvasHeight / kCanvasWidth)});
   }
-  height = std::max(height, kMinimumHeight);
+  height = std::max(height, kMinimumSize.y);
   return {static_cast<int>(std::lround(static_cast<float>(height) * kCanvasWidth / kCanvasHeight)),
           height};
 }
@@ -36,15 +36,28 @@ SDL_Point InitialSize() {
 GameWindow::GameWindow() {
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
   const SDL_Point size = InitialSize();
-  window_.reset(SDL_CreateWindow("Homeward", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                                 size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  window_.reset(
+      SDL_CreateWindow("Homeward", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (!window_) throw StartupError(std::string("cannot open the game window: ") + SDL_GetError());
-  SDL_SetWindowMinimumSize(window_.get(), kMinimumHeight * 9 / 16, kMinimumHeight);
 
   renderer_.reset(
       SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_) throw StartupError(std::string("cannot draw into the window: ") + SDL_GetError());
+  // After the renderer: on X11 making it can recreate the window, which loses the least size.
+  SDL_SetWindowMinimumSize(window_.get(), kMinimumSize.x, kMinimumSize.y);
+  SetIcon();
+  // Shown only now, so that it never appears without its icon and its least size.
+  SDL_ShowWindow(window_.get());
+}
+
+void GameWindow::SetIcon() {
+  // Enough pixels for a task bar or a window switcher; a desktop that cannot show it does not
+  // need it, so a failure only leaves the window without.
+  constexpr int kIconPixels = 128;
+  if (SurfacePtr icon = RasteriseWindowIcon(kIconPixels))
+    SDL_SetWindowIcon(window_.get(), icon.get());
 }
 
 int GameWindow::RefreshRate() const {
@@ -77,6 +90,15 @@ bool GameWindow::SaveDrawnFrame(const std::filesystem::path& file, std::string& 
   return true;
 }
 
+void GameWindow::ToggleFullscreen() {
+  // The desktop's own mode: no mode switch, and the window comes back at its old size.
+  SDL_SetWindowFullscreen(window_.get(), Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool GameWindow::Fullscreen() const {
+  return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 CanvasView GameWindow::View() const {
   int width = 0;
   int height = 0;
@@ -107,6 +129,15 @@ SDL_Rect GameWindow::PixelsToPoints(const SDL_FRect& pixels) const {
   const float sy = 1.0F / scale.y;
   return {static_cast<int>(pixels.x * sx), static_cast<int>(pixels.y * sy),
           static_cast<int>(std::ceil(pixels.w * sx)), static_cast<int>(std::ceil(pixels.h * sy))};
+}
+
+SurfacePtr RasteriseWindowIcon(int pixels) {
+  SDL_RWops* bytes =
+      SDL_RWFromConstMem(kWindowIconSvg.data(), static_cast<int>(kWindowIconSvg.size()));
+  if (bytes == nullptr) return nullptr;
+  SurfacePtr icon(IMG_LoadSizedSVG_RW(bytes, pixels, pixels));
+  SDL_RWclose(bytes);
+  return icon;
 }
 
 bool ShowsAfresh(const SDL_WindowEvent& event) {

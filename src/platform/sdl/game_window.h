@@ -10,9 +10,16 @@
 
 namespace homeward {
 
-// The game's one window and its renderer: portrait, resizable, drawn at the full pixel size of
-// high-density displays, with the reference canvas letterboxed into it. Owns both; the
-// textures made from the renderer must be gone before it is.
+// The smallest window, in points: half the reference canvas each way, so that the canvas is
+// never drawn at less than half its size and the smallest label (15 units, a stack counter's
+// digit) keeps 7 to 8 pixels, the others 10 and more; 640 points high still fit the usable
+// height of a 768-pixel laptop display.
+inline constexpr SDL_Point kMinimumSize{360, 640};
+
+// The game's one window and its renderer: portrait, resizable down to a readable size, with the
+// game's icon, drawn at the full pixel size of high-density displays, with the reference canvas
+// letterboxed into it. Owns both; the textures made from the renderer must be gone before it
+// is.
 class GameWindow {
  public:
   // Needs SDL's video subsystem; throws StartupError when no window can be opened.
@@ -26,6 +33,10 @@ class GameWindow {
   // `error` when it cannot.
   [[nodiscard]] bool SaveDrawnFrame(const std::filesystem::path& file, std::string& error) const;
 
+  // Between fullscreen on the window's display and the window as it was.
+  void ToggleFullscreen();
+  [[nodiscard]] bool Fullscreen() const;
+
   // The canvas in drawable pixels, for the current window size.
   [[nodiscard]] CanvasView View() const;
   // Window coordinates (points, as mouse events give them) to drawable pixels.
@@ -34,12 +45,16 @@ class GameWindow {
   [[nodiscard]] SDL_Rect PixelsToPoints(const SDL_FRect& pixels) const;
 
  private:
+  void SetIcon();
   // Drawable pixels per window point on each axis (2 on a high-DPI display); 1 while unknown.
   [[nodiscard]] SDL_FPoint PixelsPerPoint() const;
 
   WindowPtr window_;
   RendererPtr renderer_;
 };
+
+// The game's icon at `pixels` square; nothing when it cannot be rasterised.
+[[nodiscard]] SurfacePtr RasteriseWindowIcon(int pixels);
 
 // Whether the window event leaves the window to be drawn again: it was uncovered, shown,
 // resized or moved to another display.

@@ -1,5 +1,8 @@
 #include "platform/sdl/input_router.h"
 
+#include <cstddef>
+#include <utility>
+
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/sdl/text_editing.h"
@@ -12,11 +15,41 @@ namespace {
 constexpr SDL_FingerID kMousePointer = -1;
 constexpr Uint64 kCaretBlinkMs = 530;
 
+// The shortcut a key stands for; keys that are none give nothing.
+std::optional<ShortcutKey> ShortcutOf(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return ShortcutKey::Enter;
+    case SDL_SCANCODE_SPACE:
+      return ShortcutKey::Space;
+    case SDL_SCANCODE_1:
+    case SDL_SCANCODE_KP_1:
+      return ShortcutKey::Digit1;
+    case SDL_SCANCODE_2:
+    case SDL_SCANCODE_KP_2:
+      return ShortcutKey::Digit2;
+    case SDL_SCANCODE_3:
+    case SDL_SCANCODE_KP_3:
+      return ShortcutKey::Digit3;
+    case SDL_SCANCODE_4:
+    case SDL_SCANCODE_KP_4:
+      return ShortcutKey::Digit4;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool IsEnter(SDL_Scancode code) {
+  return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+}
+
 }  // namespace
 
-InputRouter::InputRouter(Engine& engine, const GameWindow& window)
+InputRouter::InputRouter(Engine& engine, GameWindow& window, std::function<bool(char32_t)> drawable)
     : engine_(engine),
       window_(window),
+      drawable_(std::move(drawable)),
       entry_([this](const SDL_Event& event) { return FieldAt(event); }) {
   // SDL starts desktop windows with text input on; it is only wanted while a field is edited.
   SDL_StopTextInput();
@@ -30,7 +63,7 @@ void InputRouter::BeginEvents() {
 void InputRouter::TakeEntryInput() {
   if (std::optional<std::string> typed = entry_.TakeText()) {
     if (GameObject* field = EditedField()) {
-      std::string kept = LimitCodePoints(*typed, field->input()->CharacterLimit());
+      std::string kept = LimitCodePoints(Kept(*typed, drawable_), field->input()->CharacterLimit());
       if (kept != *typed) entry_.Replace(kept);
       SetFieldText(std::move(kept));
     }
@@ -83,12 +116,24 @@ void InputRouter::Handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_.QueueFocus(true);
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_.QueueFocus(false);
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+        mouse_.reset();
+        lookStale_ = true;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      mouse_ = window_.PointsToPixels(static_cast<float>(event.motion.x),
+                                      static_cast<float>(event.motion.y));
+      lookStale_ = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
       if (const std::optional<Pointer> pointer = PointerOf(event)) {
+        if (pointer->id == kMousePointer) mouse_ = pointer->pixels;
+        lookStale_ = true;
         if (pointer->down) {
           PointerDown(pointer->id, pointer->pixels);
         } else {
@@ -107,12 +152,16 @@ void InputRouter::Handle(const SDL_Event& event) {
   }
 }
 
-ObjectRef InputRouter::TargetAt(SDL_FPoint pixels) {
+const std::vector<DrawItem>& InputRouter::Items() {
   if (!itemsCurrent_) {
     walk_.Collect(engine_.ScreenRoots(), engine_.Survivors(), items_);
     itemsCurrent_ = true;
   }
-  const GameObject* hit = HitTest(items_, window_.View().ToCanvas(pixels.x, pixels.y));
+  return items_;
+}
+
+ObjectRef InputRouter::TargetAt(SDL_FPoint pixels) {
+  const GameObject* hit = HitTest(Items(), window_.View().ToCanvas(pixels.x, pixels.y));
   return hit != nullptr ? hit->Ref() : ObjectRef();
 }
 
@@ -136,6 +185,10 @@ void InputRouter::PointerUp(SDL_FingerID pointer, SDL_FPoint pixels) {
 
 void InputRouter::Key(const SDL_KeyboardEvent& key) {
   const SDL_Scancode code = key.keysym.scancode;
+  if (code == SDL_SCANCODE_F11 || (IsEnter(code) && (key.keysym.mod & KMOD_ALT) != 0)) {
+    if (key.repeat == 0) window_.ToggleFullscreen();
+    return;
+  }
   if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK) {
     if (key.repeat != 0) return;
     // Like the phone's back key over its keyboard: the first press only ends the typing.
@@ -146,8 +199,17 @@ void InputRouter::Key(const SDL_KeyboardEvent& key) {
     }
     return;
   }
-  if (!editing_) return;
-  if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {
+  if (code == SDL_SCANCODE_TAB) {
+    MoveBetweenFields((key.keysym.mod & KMOD_SHIFT) != 0);
+    return;
+  }
+  if (!editing_) {
+    const std::optional<ShortcutKey> shortcut = ShortcutOf(code);
+    // A held key presses once: a dice is not thrown again by the key's repeat.
+    if (shortcut && key.repeat == 0) PressShortcut(*shortcut);
+    return;
+  }
+  if (IsEnter(code)) {
     StopEditing();
   } else if (code == SDL_SCANCODE_BACKSPACE) {
     if (GameObject* field = EditedField()) {
@@ -156,11 +218,44 @@ void InputRouter::Key(const SDL_KeyboardEvent& key) {
   }
 }
 
+void InputRouter::PressShortcut(ShortcutKey key) {
+  const std::vector<DrawItem>& items = Items();
+  for (auto item = items.rbegin(); item != items.rend(); ++item) {
+    const Button* button = item->object->button();
+    if (button == nullptr || !button->Interactable() || !button->AnswersKey(key)) continue;
+    if (HitTest(items, item->centre) != item->object) continue;
+    engine_.QueueTap(item->object->Ref());
+    return;
+  }
+}
+
+void InputRouter::MoveBetweenFields(bool backwards) {
+  const std::vector<DrawItem>& items = Items();
+  auto typable = [&items](const DrawItem& item) {
+    const TextInput* input = item.object->input();
+    return input != nullptr && input->Interactable() && HitTest(items, item.centre) == item.object;
+  };
+  // Places 0 to count - 1 are the items in draw order, count the place before the first and
+  // after the last, where the round starts when no field is typed into.
+  const size_t count = items.size();
+  size_t from = count;
+  const GameObject* current = EditedField();
+  for (size_t i = 0; i < count; ++i) {
+    if (items[i].object == current) from = i;
+  }
+  for (size_t n = 1; n <= count; ++n) {
+    const size_t i = backwards ? (from + count + 1 - n) % (count + 1) : (from + n) % (count + 1);
+    if (i == count || !typable(items[i])) continue;
+    StartEditing(*items[i].object);
+    return;
+  }
+}
+
 void InputRouter::Typed(const char* text) {
   GameObject* field = EditedField();
   if (field == nullptr) return;
   const std::string& before = editedText_ ? *editedText_ : field->input()->Text();
-  SetFieldText(WithTyped(before, text, field->input()->CharacterLimit()));
+  SetFieldText(WithTyped(before, Kept(text, drawable_), field->input()->CharacterLimit()));
 }
 
 void InputRouter::SetFieldText(std::string text) {
@@ -206,6 +301,51 @@ void InputRouter::StopEditing() {
 void InputRouter::AfterFrame() {
   editedText_.reset();
   if (editing_ && EditedField() == nullptr) StopEditing();
+}
+
+PointerLook InputRouter::Look(bool sceneChanged) {
+  if (sceneChanged || lookStale_) {
+    lookStale_ = false;
+    // The engine's frame ran since the events were handled: walk what it left.
+    itemsCurrent_ = false;
+    const ObjectRef under = mouse_ ? TargetAt(*mouse_) : ObjectRef();
+    const GameObject* target = under.TryGet();
+    const bool button = target != nullptr && target->button() != nullptr &&
+                        target->button()->Interactable() && target->button()->Handled();
+    hovered_ = button ? under : ObjectRef();
+    // The mouse's press looks held while the mouse stays on it, as letting go there taps; a
+    // finger's while it is down.
+    pressed_ = ObjectRef();
+    for (const auto& [pointer, press] : presses_) {
+      if (pointer != kMousePointer || press.target == under) pressed_ = press.target;
+    }
+    ShowCursor(button                                            ? Cursor::Hand
+               : target != nullptr && target->input() != nullptr ? Cursor::Text
+                                                                 : Cursor::Arrow);
+  }
+  // A button locked since (a thrown dice) loses its look at once, picture change or not.
+  auto answering = [](const ObjectRef& ref) -> const GameObject* {
+    const GameObject* object = ref.TryGet();
+    return object != nullptr && object->button() != nullptr && object->button()->Interactable()
+               ? object
+               : nullptr;
+  };
+  return {answering(hovered_), answering(pressed_)};
+}
+
+void InputRouter::ShowCursor(Cursor cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  if (cursor == Cursor::Hand && !hand_) {
+    hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
+  }
+  if (cursor == Cursor::Text && !text_) {
+    text_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM));
+  }
+  SDL_Cursor* shown = cursor == Cursor::Hand   ? hand_.get()
+                      : cursor == Cursor::Text ? text_.get()
+                                               : SDL_GetDefaultCursor();
+  if (shown != nullptr) SDL_SetCursor(shown);
 }
 
 EditingField InputRouter::Editing() const {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/scene_walk.h"
+#include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/text_entry.h"
 
 namespace homeward {
@@ -20,10 +22,19 @@ class Engine;
 // Turns SDL events into what the engine understands: a press and release on the same tappable
 // object is a tap on it (a text field is focused instead, for typing), Escape and the Android
 // back key are the back key, window focus changes reach the behaviours, and typing edits the
-// focused field. Owned by the game loop; it holds objects only through handles.
+// focused field with what some font can draw. On a keyboard, Enter, Space and 1 to 4 tap the
+// button the layout bound to that key, as long as a tap at its centre would reach it (nothing
+// under a dialog answers); Tab and Shift+Tab move between the text fields, Enter ends the
+// typing; F11 and Alt+Enter switch the window between fullscreen and windowed. It also keeps
+// what the mouse is over and what is held down, for the buttons' looks and the mouse cursor
+// (a hand over a button, a text cursor over a field). Owned by the game loop; it holds
+// objects only through handles.
 class InputRouter {
  public:
-  InputRouter(Engine& engine, const GameWindow& window);
+  // `drawable` tells the characters some font can draw; a text field takes no others.
+  InputRouter(
+      Engine& engine, GameWindow& window,
+      std::function<bool(char32_t)> drawable = [](char32_t) { return true; });
 
   // Call before the events of a frame: what is under the pointer is worked out again.
   void BeginEvents();
@@ -35,6 +46,9 @@ class InputRouter {
   [[nodiscard]] bool CloseRequested() const { return closeRequested_; }
   // The field being typed into, for drawing its caret; good until the next engine frame.
   [[nodiscard]] EditingField Editing() const;
+  // The button under the mouse and the one held down, worked out again when the pointer moved
+  // or `sceneChanged` says things may have moved under it; good until the next engine frame.
+  [[nodiscard]] PointerLook Look(bool sceneChanged);
   // Seconds until the caret of the field being typed into blinks; nothing when none is.
   [[nodiscard]] std::optional<double> SecondsToCaretBlink() const;
 
@@ -54,19 +68,26 @@ class InputRouter {
   // Whether a press or release lands on a tappable text field; asked outside the frame.
   [[nodiscard]] bool FieldAt(const SDL_Event& event);
   void TakeEntryInput();
+  enum class Cursor { Arrow, Hand, Text };
 
   void PointerDown(SDL_FingerID pointer, SDL_FPoint pixels);
   void PointerUp(SDL_FingerID pointer, SDL_FPoint pixels);
   [[nodiscard]] ObjectRef TargetAt(SDL_FPoint pixels);
+  // The walked scene of this frame, for hit tests.
+  [[nodiscard]] const std::vector<DrawItem>& Items();
   void Key(const SDL_KeyboardEvent& key);
+  void PressShortcut(ShortcutKey key);
+  void MoveBetweenFields(bool backwards);
   void Typed(const char* text);
   void StartEditing(const GameObject& field);
   void StopEditing();
   [[nodiscard]] GameObject* EditedField() const;
   void SetFieldText(std::string text);
+  void ShowCursor(Cursor cursor);
 
   Engine& engine_;
-  const GameWindow& window_;
+  GameWindow& window_;
+  std::function<bool(char32_t)> drawable_;
   SceneWalk walk_;
   std::vector<DrawItem> items_;
   bool itemsCurrent_ = false;
@@ -76,6 +97,14 @@ class InputRouter {
   // The field's text with this frame's edits, which the engine applies in its next frame.
   std::optional<std::string> editedText_;
   bool closeRequested_ = false;
+  // Where the mouse is, in drawable pixels; nothing while it is outside the window.
+  std::optional<SDL_FPoint> mouse_;
+  bool lookStale_ = true;
+  ObjectRef hovered_;
+  ObjectRef pressed_;
+  Cursor cursor_ = Cursor::Arrow;
+  CursorPtr hand_;
+  CursorPtr text_;
   TextEntry entry_;
 };
 

@@ -17,6 +17,10 @@ constexpr float kCaretWidth = 2.0F;  // layout units
 // Sprites are never rasterised larger than this on a side: a background spread over a wide
 // window is stretched from a texture of this size instead.
 constexpr float kLargestTexture = 4096.0F;
+// A button held down is this much darker; one under the mouse gets this share of its own
+// picture added, which lights it in its own colours.
+constexpr float kPressedShade = 0.8F;
+constexpr float kHoverLight = 0.22F;
 
 Uint8 Channel(float value) {
   return static_cast<Uint8>(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F));
@@ -56,7 +60,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprite
       texts_(renderer, fonts) {}
 
 void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& view,
-                         EditingField editing) {
+                         EditingField editing, PointerLook pointer) {
   copies_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -86,10 +90,10 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& v
     const GameObject& object = *item.object;
     if (SpansCanvas(item)) {
       SDL_RenderSetClipRect(renderer_, nullptr);
-      DrawImage(item, RectOf(item, cover), cover);
+      DrawImage(item, RectOf(item, cover), cover, pointer);
       SDL_RenderSetClipRect(renderer_, &canvasClip_);
     } else {
-      DrawImage(item, rect, view);
+      DrawImage(item, rect, view, pointer);
     }
     if (object.text() != nullptr) DrawLabel(item, rect, view);
     if (object.input() != nullptr) {
@@ -100,8 +104,9 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& v
 }
 
 void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float scaleX, float scaleY,
-                         Color tint) {
+                         Color tint, SDL_BlendMode mode) {
   if (tint.a <= 0.0F) return;
+  if (mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(texture.texture, mode);
   SDL_SetTextureColorMod(texture.texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
   SDL_SetTextureAlphaMod(texture.texture, Channel(tint.a));
   // At its own size a texture lands on whole pixels and is copied as it is, which software
@@ -120,6 +125,7 @@ void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float s
   const SDL_FRect target{x, y, static_cast<float>(texture.width) * scaleX,
                          static_cast<float>(texture.height) * scaleY};
   SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
+  if (mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
   copies_.push_back(target);
 }
 
@@ -151,7 +157,8 @@ std::optional<SceneRenderer::ImagePlace> SceneRenderer::PlaceImage(const DrawIte
   return place;
 }
 
-void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view) {
+void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view,
+                              const PointerLook& pointer) {
   const std::optional<ImagePlace> place = PlaceImage(item, rect, view);
   if (!place) return;
   const Image& image = *item.object->image();
@@ -167,14 +174,25 @@ void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const
     const float factor = wanted / static_cast<float>(made);
     return std::abs(factor - 1.0F) * static_cast<float>(made) < 1.0F ? 1.0F : factor;
   };
-  Blit(*texture, place->x, place->y, item.scale * stretch(width, texture->width),
-       item.scale * stretch(height, texture->height), Faded(image.GetColor(), item.alpha));
+  const float scaleX = item.scale * stretch(width, texture->width);
+  const float scaleY = item.scale * stretch(height, texture->height);
+  Color colour = Faded(image.GetColor(), item.alpha);
+  if (pointer.pressed == item.object) {
+    colour = {colour.r * kPressedShade, colour.g * kPressedShade, colour.b * kPressedShade,
+              colour.a};
+  }
+  Blit(*texture, place->x, place->y, scaleX, scaleY, colour);
+  if (pointer.hovered == item.object && pointer.pressed != item.object) {
+    Blit(*texture, place->x, place->y, scaleX, scaleY, Faded(colour, kHoverLight),
+         SDL_BLENDMODE_ADD);
+  }
 }
 
 void SceneRenderer::DrawLabel(const DrawItem& item, const PixelRect& rect, const CanvasView& view) {
   const TextLabel& label = *item.object->text();
   const TextStyle style{Pixels(label.FontSize() * view.scale),
-                        Pixels(item.object->Size().x * view.scale), label.Bold(), label.Align()};
+                        Pixels(item.object->Size().x * view.scale), label.Bold(), label.Align(),
+                        label.OneLine()};
   const CachedTexture* texture = texts_.Get(label.Text(), style);
   if (texture == nullptr) return;
   const float width = static_cast<float>(texture->width) * item.scale;

@@ -24,16 +24,26 @@ struct EditingField {
   friend bool operator==(const EditingField&, const EditingField&) = default;
 };
 
+// The button under the mouse and the one held down, for their hover and pressed looks.
+struct PointerLook {
+  const GameObject* hovered = nullptr;
+  const GameObject* pressed = nullptr;
+
+  friend bool operator==(const PointerLook&, const PointerLook&) = default;
+};
+
 // Draws one frame of the scene into the window's renderer: every item in draw order with its
-// picture, its label and its field text, inside the letterboxed canvas; the layout's background
-// and blackouts spread over the whole window. Owns the sprite and text
+// picture, its label and its field text, inside the letterboxed canvas, the layout's background
+// and blackouts spread over the whole window; a button under the mouse is lit and one held down
+// is darker. Owns the sprite and text
 // caches, whose textures belong to the renderer it was given and die with it.
 class SceneRenderer {
  public:
   SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprites, Fonts& fonts,
                 std::function<void(std::string_view)> log);
 
-  void Draw(const std::vector<DrawItem>& items, const CanvasView& view, EditingField editing);
+  void Draw(const std::vector<DrawItem>& items, const CanvasView& view, EditingField editing,
+            PointerLook pointer = {});
   // Where the last Draw copied a texture, in drawable pixels, in the order it did.
   [[nodiscard]] const std::vector<SDL_FRect>& LastCopies() const { return copies_; }
 
@@ -57,12 +67,15 @@ class SceneRenderer {
   // Nothing when the item shows no picture.
   [[nodiscard]] std::optional<ImagePlace> PlaceImage(const DrawItem& item, const PixelRect& rect,
                                                      const CanvasView& view) const;
-  void DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view);
+  void DrawImage(const DrawItem& item, const PixelRect& rect, const CanvasView& view,
+                 const PointerLook& pointer);
   void DrawLabel(const DrawItem& item, const PixelRect& rect, const CanvasView& view);
   void DrawField(const DrawItem& item, const PixelRect& rect, const CanvasView& view,
                  bool caretShown);
-  // Copies a texture with its top left at (x, y), scaled, tinted and faded.
-  void Blit(const CachedTexture& texture, float x, float y, float scaleX, float scaleY, Color tint);
+  // Copies a texture with its top left at (x, y), scaled, tinted and faded; or adds it onto
+  // what is there, to light it.
+  void Blit(const CachedTexture& texture, float x, float y, float scaleX, float scaleY, Color tint,
+            SDL_BlendMode mode = SDL_BLENDMODE_BLEND);
 
   SDL_Renderer* renderer_;
   const SpriteSources* sources_;

@@ -9,8 +9,8 @@ namespace homeward {
 
 namespace {
 
-int SortingOrder(const GameObject& object) {
-  return object.canvas() != nullptr ? object.canvas()->SortingOrder() : 0;
+bool DrawnBefore(const DrawItem& a, const DrawItem& b) {
+  return a.order != b.order ? a.order < b.order : a.walked < b.walked;
 }
 
 }  // namespace
@@ -18,29 +18,15 @@ int SortingOrder(const GameObject& object) {
 void SceneWalk::Collect(const ObjectTrees& screen, const ObjectTrees& survivors,
                         std::vector<DrawItem>& out) {
   out.clear();
-  siblings_.clear();
-  // The survivors come after the screen, but all roots are siblings on the canvas, so a screen
-  // root with a higher sorting order still lifts above them.
+  // The survivors come after the screen in tree order, but the sorting order holds across both.
   for (const ObjectTrees* roots : {&screen, &survivors}) {
-    for (const auto& root : *roots) {
-      siblings_.push_back({SortingOrder(*root), siblings_.size(), root.get()});
-    }
+    for (const auto& root : *roots) Visit(*root, Placement{{}, 1.0F, 1.0F, 0}, out);
   }
-  VisitFrom(0, Placement{{}, 1.0F, 1.0F}, out);
-}
-
-void SceneWalk::VisitFrom(std::size_t first, const Placement& parent, std::vector<DrawItem>& out) {
-  const std::size_t last = siblings_.size();
-  const auto begin = siblings_.begin() + static_cast<std::ptrdiff_t>(first);
-  if (std::any_of(begin, siblings_.end(), [](const Sibling& s) { return s.order != 0; })) {
-    // Ties keep their child order; std::sort, unlike std::stable_sort, needs no buffer.
-    std::sort(begin, siblings_.end(), [](const Sibling& a, const Sibling& b) {
-      return a.order != b.order ? a.order < b.order : a.index < b.index;
-    });
+  // Ties are broken by tree order, so std::sort, which needs no buffer unlike std::stable_sort,
+  // keeps them as walked; a screen without sorting orders is already in order.
+  if (!std::is_sorted(out.begin(), out.end(), DrawnBefore)) {
+    std::sort(out.begin(), out.end(), DrawnBefore);
   }
-  // Children push their own lists after these, which may move the storage: walk by index.
-  for (std::size_t i = first; i < last; ++i) Visit(*siblings_[i].object, parent, out);
-  siblings_.resize(first);
 }
 
 void SceneWalk::Visit(const GameObject& object, const Placement& parent,
@@ -55,18 +41,14 @@ void SceneWalk::Visit(const GameObject& object, const Placement& parent,
     alpha = animator->Alpha();
   }
   const Placement own{parent.centre + (object.Position() + offset) * parent.scale,
-                      parent.scale * scale, parent.alpha * alpha};
+                      parent.scale * scale, parent.alpha * alpha,
+                      object.canvas() != nullptr ? object.canvas()->SortingOrder() : parent.order};
   const Vector2 size = object.Size() * own.scale;
   const Vector2 pivot = object.Pivot();
   const Vector2 centre{own.centre.x + (0.5F - pivot.x) * size.x,
                        own.centre.y + (0.5F - pivot.y) * size.y};
-  out.push_back({&object, centre, size, own.scale, own.alpha});
-  const std::size_t first = siblings_.size();
-  const auto& children = object.Children();
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    siblings_.push_back({SortingOrder(*children[i]), i, children[i].get()});
-  }
-  VisitFrom(first, own, out);
+  out.push_back({&object, centre, size, own.scale, own.alpha, own.order, out.size()});
+  for (const auto& child : object.Children()) Visit(*child, own, out);
 }
 
 void CollectDrawItems(const ObjectTrees& screen, const ObjectTrees& survivors,

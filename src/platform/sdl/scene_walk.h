@@ -16,17 +16,22 @@ using ObjectTrees = std::vector<std::unique_ptr<GameObject>>;
 // next frame, so a list of these is rebuilt for every use and never kept.
 struct DrawItem {
   const GameObject* object = nullptr;
-  Vector2 centre;      // canvas units, origin at the canvas centre, y up
-  Vector2 size;        // as drawn, animator scales included
-  float scale = 1.0F;  // product of the animator scales from the root down to this object
-  float alpha = 1.0F;  // product of the animator alphas from the root down to this object
+  Vector2 centre;          // canvas units, origin at the canvas centre, y up
+  Vector2 size;            // as drawn, animator scales included
+  float scale = 1.0F;      // product of the animator scales from the root down to this object
+  float alpha = 1.0F;      // product of the animator alphas from the root down to this object
+  int order = 0;           // the sorting order it is drawn at: its own canvas's, else its parent's
+  std::size_t walked = 0;  // its place in tree order, which decides among equal orders
 };
 
 // Lists every shown object of the screen and then of the objects that survive screen loads, in
-// draw order: each tree in child order, a parent before its children, siblings stably sorted by
-// canvas sorting order (no canvas counts as 0), hidden objects left out with their whole
-// subtree. It keeps the buffers it sorts siblings in, so that once it has walked a screen a walk
-// allocates nothing. Owned by whoever walks the scene every frame.
+// draw order: by sorting order across the whole screen, a canvas's order holding for its object
+// and everything under it that has no canvas of its own (no canvas anywhere above counts as 0),
+// and in tree order (each tree in child order, a parent before its children) among equal
+// orders; hidden objects are left out with their whole subtree. So a canvas of a higher order
+// is drawn on top of everything of a lower one, wherever either stands in the tree. Sorting in
+// place, a walk allocates nothing once its list has grown to the screen's size. Owned by
+// whoever walks the scene every frame.
 class SceneWalk {
  public:
   // `out` is cleared first; passing the same vector every frame keeps its storage.
@@ -37,19 +42,10 @@ class SceneWalk {
     Vector2 centre;
     float scale;
     float alpha;
-  };
-  struct Sibling {
     int order;
-    std::size_t index;
-    const GameObject* object;
   };
 
-  // Visits the siblings pushed onto `siblings_` from `first` on, in draw order, and pops them.
-  void VisitFrom(std::size_t first, const Placement& parent, std::vector<DrawItem>& out);
-  void Visit(const GameObject& object, const Placement& parent, std::vector<DrawItem>& out);
-
-  // The sibling lists of the walk's current path, one after another.
-  std::vector<Sibling> siblings_;
+  static void Visit(const GameObject& object, const Placement& parent, std::vector<DrawItem>& out);
 };
 
 // A walk of its own, for a caller that walks once.

@@ -54,10 +54,10 @@ SdlGame::SdlGame(GameOptions options)
       audio_(resources_, WriteLogLine),
       prefs_(OpenGamePreferences(WriteLogLine)),
       engine_(StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
-                                      WriteLogLine, FreshSeed()},
+                                      WriteLogLine, FreshSeed(), WriteDebugLogLine},
                           options_)),
       fonts_(fontFiles_.get()),
-      input_(*engine_, window_),
+      input_(*engine_, window_, [this](char32_t c) { return fonts_.CanDraw(c); }),
       renderer_(window_.Renderer(), sprites_, fonts_, WriteLogLine),
       pacer_(window_.RefreshRate()),
       framePeriod_(1.0 / window_.RefreshRate()),
@@ -98,9 +98,12 @@ bool SdlGame::Step() {
                     (options_.frames > 0 && framesDone_ >= options_.frames);
   const bool pictureChanged = engine_->Changes().TakePictureChanged();
   const EditingField editing = input_.Editing();
+  const PointerLook pointer = input_.Look(pictureChanged);
   const bool lastFrameWanted = over && (options_.screenshot || options_.drawList);
-  if (pictureChanged || windowChanged_ || !(editing == drawnEditing_) || lastFrameWanted) {
+  if (pictureChanged || windowChanged_ || !(editing == drawnEditing_) ||
+      !(pointer == drawnPointer_) || lastFrameWanted) {
     drawnEditing_ = editing;
+    drawnPointer_ = pointer;
     windowChanged_ = false;
     Draw();
     if (lastFrameWanted) WriteLastFrame();
@@ -126,7 +129,7 @@ void SdlGame::Handle(const SDL_Event& event) {
 
 void SdlGame::Draw() {
   walk_.Collect(engine_->ScreenRoots(), engine_->Survivors(), items_);
-  renderer_.Draw(items_, window_.View(), drawnEditing_);
+  renderer_.Draw(items_, window_.View(), drawnEditing_, drawnPointer_);
 }
 
 void SdlGame::WriteLastFrame() {

@@ -106,6 +106,7 @@ class SdlGame {
   bool slept_ = false;
   bool windowChanged_ = true;
   EditingField drawnEditing_;
+  PointerLook drawnPointer_;
   int status_ = 0;
 };
 

@@ -15,4 +15,8 @@ void WriteLogLine(std::string_view line) {
 #endif
 }
 
+void WriteDebugLogLine(std::string_view line) {
+  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "%s", std::string(line).c_str());
+}
+
 }  // namespace homeward

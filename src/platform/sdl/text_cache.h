@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/components.h"
 #include "platform/sdl/fonts.h"
@@ -10,18 +11,21 @@
 
 namespace homeward {
 
-// How one text is laid out: its pixel size, the width it wraps at (0: only at line breaks),
-// the weight and how wrapped lines line up.
+// How one text is laid out: its pixel size, the width it wraps at (0: one line, as long as it
+// is), the weight and how wrapped lines line up; or, for one line, the width it shrinks to fit.
 struct TextStyle {
   int pixelSize = 16;
   int wrapWidth = 0;
   bool bold = false;
   TextAlign align = TextAlign::Center;
+  // On one line, at a smaller size where it would be wider than `wrapWidth`, never wrapped.
+  bool oneLine = false;
 };
 
 // Texts rendered into textures, one per text and style, kept while they are being drawn. The
 // glyphs are white, so that the renderer tints them with the label's colour and alpha: a
-// colour change or a fade costs no new texture. Owned by the renderer.
+// colour change or a fade costs no new texture. A text of one line is set in runs, each in the
+// face that has its characters, so that a name in any script shows. Owned by the renderer.
 class TextCache {
  public:
   TextCache(SDL_Renderer& renderer, Fonts& fonts);
@@ -30,11 +34,24 @@ class TextCache {
   [[nodiscard]] const CachedTexture* Get(const std::string& text, const TextStyle& style);
 
  private:
+  // Code points in a row that one face draws, told by the first of them.
+  struct Run {
+    char32_t first;
+    std::string text;
+  };
+
+  // The text on one line, at the largest size up to `pixelSize` that fits `fitWidth` (0: any).
+  [[nodiscard]] SurfacePtr RenderLine(const std::string& text, bool bold, int pixelSize,
+                                      int fitWidth);
+  [[nodiscard]] TTF_Font* RunFace(const Run& run, bool bold, int pixelSize);
+  [[nodiscard]] int LineWidth(bool bold, int pixelSize);
+
   SDL_Renderer* renderer_;
   Fonts* fonts_;
   TextureCache textures_;
   // The key of the texture being looked up, built in place so that a hit allocates nothing.
   std::string key_;
+  std::vector<Run> runs_;
 };
 
 }  // namespace homeward

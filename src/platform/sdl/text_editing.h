@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,18 @@ namespace homeward {
 [[nodiscard]] std::string WithTyped(std::string_view text, std::string_view typed, int limit);
 // `text` without its last code point; empty text stays empty.
 [[nodiscard]] std::string WithoutLastCodePoint(std::string_view text);
+// The code point of UTF-8 `text` that starts at `at`, which moves past it; a broken sequence
+// counts as one U+FFFD per byte.
+[[nodiscard]] char32_t NextCodePoint(std::string_view text, size_t& at);
+// `typed` without the code points `keep` refuses.
+template <class Keep>
+[[nodiscard]] std::string Kept(std::string_view typed, Keep&& keep) {
+  std::string kept;
+  for (size_t at = 0; at < typed.size();) {
+    const size_t start = at;
+    if (keep(NextCodePoint(typed, at))) kept.append(typed.substr(start, at - start));
+  }
+  return kept;
+}
 
 }  // namespace homeward
