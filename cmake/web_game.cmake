@@ -16,12 +16,17 @@ if(HOMEWARD_NO_FONTTOOLS OR NOT HOMEWARD_RSVG)
     "run scripts/install-deps.sh web")
 endif()
 
-# The desktop's font lookup, store and typing give way to the browser's.
+# The desktop's font lookup, fallback fonts, store and typing give way to the browser's.
 file(GLOB HOMEWARD_SDL_SOURCES CONFIGURE_DEPENDS src/platform/sdl/*.cpp src/platform/web/*.cpp)
-list(FILTER HOMEWARD_SDL_SOURCES EXCLUDE REGEX "/(font_lookup|desktop_[a-z_]+)\\.cpp$")
+list(FILTER HOMEWARD_SDL_SOURCES EXCLUDE REGEX "/(font_lookup|fallback_fonts|desktop_[a-z_]+)\\.cpp$")
 add_library(homeward_sdl STATIC ${HOMEWARD_SDL_SOURCES})
 target_link_libraries(homeward_sdl PUBLIC homeward_platform SDL2::SDL2-static
   SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static)
+# The window's icon, as the desktop build makes it; a page has the manifest's icons besides.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dist/homeward.svg)
+file(READ ${CMAKE_SOURCE_DIR}/dist/homeward.svg HOMEWARD_ICON_SVG)
+configure_file(cmake/window_icon.h.in ${CMAKE_BINARY_DIR}/generated/window_icon.h @ONLY)
+target_include_directories(homeward_sdl PRIVATE ${CMAKE_BINARY_DIR}/generated)
 
 # The typeface, cut down to the letters of the game's languages.
 set(HOMEWARD_FONT_DIR /usr/share/fonts/truetype/dejavu)
