@@ -64,8 +64,11 @@ endfunction()
 add_executable(homeward src/app/web_main.cpp)
 target_link_libraries(homeward PRIVATE homeward_sdl homeward_screens)
 homeward_web_program(homeward ${HOMEWARD_DIST})
+# The page's own files are completed after the link, so a change to them links again.
 set_property(TARGET homeward APPEND PROPERTY LINK_DEPENDS
-  "${HOMEWARD_WEB_SOURCES}/library.js;${HOMEWARD_WEB_SOURCES}/pre.js")
+  "${HOMEWARD_WEB_SOURCES}/library.js;${HOMEWARD_WEB_SOURCES}/pre.js"
+  "${HOMEWARD_WEB_SOURCES}/page.js;${HOMEWARD_WEB_SOURCES}/index.html"
+  "${HOMEWARD_WEB_SOURCES}/sw.js;${HOMEWARD_WEB_SOURCES}/make_dist.py")
 target_link_options(homeward PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_homeward_back
   -lidbfs.js

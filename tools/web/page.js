@@ -91,11 +91,12 @@
   // whole for the next visit.
   function installOffline() {
     if (!('serviceWorker' in navigator)) return;
-    navigator.serviceWorker.register('sw.js')
-      .then(function (registration) {
-        return registration.update();
-      })
-      .catch(function (error) {
+    navigator.serviceWorker.register('sw.js').then(
+      function (registration) {
+        // With the network gone the check fails, and the copy kept plays on.
+        registration.update().catch(function () {});
+      },
+      function (error) {
         console.warn('homeward: no offline copy:', error);
       });
   }
