@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Homeward needs to build, test and run, when they are missing.
-# Usage: scripts/install-deps.sh [game|test]   (test adds what the tests and benchmarks need)
+# Usage: scripts/install-deps.sh [game|test|web]   (test adds what the tests and benchmarks need;
+# web what the browser build, its tests and its benchmark need)
 set -euo pipefail
 
 purpose=${1:-game}
@@ -16,6 +17,16 @@ if [[ $purpose == test ]]; then
     xvfb xauth xdotool imagemagick sox libsox-fmt-all python3
     fonts-dejavu-extra openbox
   )
+fi
+if [[ $purpose == web ]]; then
+  # Emscripten and Debian's source packages for the wasm libraries (dpkg-dev unpacks them, the
+  # host's tclsh makes SQLite's amalgamation, googletest brings its sources), fonttools to cut
+  # the fonts down, rsvg-convert for the icons, Chromium and npm for the browser tests.
+  packages+=(
+    emscripten dpkg-dev tcl googletest python3 python3-fonttools librsvg2-bin chromium
+  )
+  # A node.js from elsewhere brings its own npm, which Debian's package would fight.
+  if ! command -v npm >/dev/null; then packages+=(npm); fi
 fi
 
 missing=()

@@ -10,3 +10,13 @@ ctest --preset debug
 cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize
+# The browser build: its libraries (built once per machine and kept), the tests under node, a
+# seeded match against the desktop build's trace, and the page in headless Chromium.
+scripts/install-deps.sh web
+tools/web/build-libs.sh "$HOME/.cache/homeward/wasm"
+cmake --preset web-tests
+cmake --build --preset web-tests
+ctest --preset web-tests
+cmake --preset web
+cmake --build --preset web
+ctest --preset web

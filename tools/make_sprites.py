@@ -57,6 +57,53 @@ def circle_d(cx, cy, r, sweep=1):
             f"A{fmt(r)},{fmt(r)} 0 1,{sweep} {fmt(cx - r)},{fmt(cy)} Z")
 
 
+# SDL_image's SVG rasteriser (nanosvg) garbles some dashed strokes now and then, depending on
+# what its memory held before: dashes are drawn as separate strokes instead of stroke-dasharray,
+# starting where the dash pattern would, on the same path.
+def dashed_circle_d(cx, cy, r, dash, gap):
+    length = 2 * math.pi * r
+    parts = []
+    start = 0.0
+    while start < length:
+        end = min(start + dash, length)
+        a0, a1 = start / r, end / r
+        parts.append(f"M{fmt(cx + r * math.cos(a0))},{fmt(cy + r * math.sin(a0))} "
+                     f"A{fmt(r)},{fmt(r)} 0 0,1 "
+                     f"{fmt(cx + r * math.cos(a1))},{fmt(cy + r * math.sin(a1))}")
+        start += dash + gap
+    return " ".join(parts)
+
+
+def dashed_polyline_d(points, dash, gap):
+    """The dashes along a polyline; a dash that reaches over a corner bends with it."""
+    parts = []
+    walked = 0.0  # along the line, at points[i]
+    start = 0.0  # where the next dash begins
+    current = []
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        length = math.hypot(x1 - x0, y1 - y0)
+        if length == 0:
+            continue
+        at = lambda d: (x0 + (x1 - x0) * (d - walked) / length, y0 + (y1 - y0) * (d - walked) / length)
+        while True:
+            if not current:
+                if start >= walked + length:
+                    break
+                current = [at(start)]
+            end = start + dash
+            if end > walked + length:
+                current.append((x1, y1))
+                break
+            current.append(at(end))
+            parts.append("M" + " L".join(f"{fmt(x)},{fmt(y)}" for x, y in current))
+            current = []
+            start = end + gap
+        walked += length
+    if len(current) > 1:
+        parts.append("M" + " L".join(f"{fmt(x)},{fmt(y)}" for x, y in current))
+    return " ".join(parts)
+
+
 # ---------------------------------------------------------------- tokens
 
 def token_defs(seat, prefix="tk"):
@@ -343,8 +390,8 @@ def seat_kinds():
           KIND_DEFS)
     write("kind_ai", 90, 90, "".join(kind_badge() + robot()) + "\n", KIND_DEFS)
     empty = [circle(45, 45, 37, fill="#FFFFFF", opacity=0.55),
-             circle(45, 45, 37, fill="none", stroke="#9AA2B4", stroke_width=4,
-                    stroke_dasharray="9,7", stroke_linecap="round"),
+             path(dashed_circle_d(45, 45, 37, 9, 7), fill="none", stroke="#9AA2B4",
+                  stroke_width=4, stroke_linecap="round"),
              path("M45,31 V59 M31,45 H59", fill="none", stroke="#9AA2B4", stroke_width=7,
                   stroke_linecap="round")]
     write("kind_none", 90, 90, "".join(empty) + "\n")
@@ -695,8 +742,8 @@ def route_picture():
     items = mini_board(cell) + [
         path(d, fill="none", stroke="#FFFFFF", stroke_width=8, stroke_linecap="round",
              stroke_linejoin="round", opacity=0.9),
-        path(d, fill="none", stroke=INK, stroke_width=3.5, stroke_linecap="round",
-             stroke_linejoin="round", stroke_dasharray="7,6"),
+        path(dashed_polyline_d(points, 7, 6), fill="none", stroke=INK, stroke_width=3.5,
+             stroke_linecap="round", stroke_linejoin="round"),
         arrow_head(x1, y1, x1 - x0, y1 - y0, 9, INK),
         scaled_token(0, 24, *[v - 12 for v in centre(*track[start])], prefix="rt")]
     write("info_route", 300, 300, "".join(items) + "\n", token_defs(0, "rt"))
@@ -989,8 +1036,8 @@ def winner_window():
         items.append(confetti_piece(CONFETTI_SHAPES[i % len(CONFETTI_SHAPES)], x, y, size * 1.3, angle,
                                     SEAT_COLOURS[seat][0], SEAT_COLOURS[seat][2]))
     items += [rect(52, 236, 456, 136, 28, fill=PURPLE[1], opacity=0.12),
-              path("M150,226 H410", stroke=PURPLE[1], stroke_width=3, stroke_linecap="round",
-                   stroke_dasharray="2,10", fill="none", opacity=0.8)]
+              path(dashed_polyline_d([(150, 226), (410, 226)], 2, 10), stroke=PURPLE[1], stroke_width=3,
+                   stroke_linecap="round", fill="none", opacity=0.8)]
     write("winner_window", 560, 420, "".join(items) + "\n", defs + cup_defs)
 
 

@@ -10,12 +10,14 @@ namespace homeward {
 // What the player is to be told about where their settings and match are kept. The store knows
 // it best, so it says; every screen shows it in one line.
 enum class StoreNotice {
-  kNone,          // everything written is kept
-  kSaveFailed,    // the last writes did not reach the file; they are held and tried again
-  kReadOnly,      // the file is read but cannot be written: changes last for this run
-  kNewerVersion,  // a newer version of the game keeps the file, left alone: nothing is kept
-  kNoDataFolder,  // there is no user data folder to keep a file in: nothing is kept
-  kNotKept,       // no store can be kept in the file: nothing is kept
+  kNone,           // everything written is kept
+  kSaveFailed,     // the last writes did not reach the file; they are held and tried again
+  kReadOnly,       // the file is read but cannot be written: changes last for this run
+  kNewerVersion,   // a newer version of the game keeps the file, left alone: nothing is kept
+  kNoDataFolder,   // there is no user data folder to keep a file in: nothing is kept
+  kNotKept,        // no store can be kept in the file: nothing is kept
+  kRefusedByHost,  // the host keeps no files for the game (a browser in private mode): nothing is
+                   // kept
 };
 
 // The key-value store that keeps settings and the saved match across runs. Values are integers

@@ -21,6 +21,8 @@ std::string_view NoticeTextId(StoreNotice notice) {
       return "Store_no_folder";
     case StoreNotice::kNotKept:
       return "Store_not_kept";
+    case StoreNotice::kRefusedByHost:
+      return "Store_refused";
   }
   return {};
 }

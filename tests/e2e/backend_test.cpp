@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -145,6 +146,31 @@ TEST(CanvasView, CanvasIsLetterboxedIntoAnyOutputAndPointsMapBothWays) {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+TEST(CanvasView, TheBackgroundCoversAnyOutputWithTheCanvasCentredInIt) {
+  struct Case {
+    int width;
+    int height;
+    float scale;
+  };
+  const Case cases[] = {
+      {720, 1280, 1.0F},     // the reference size: nothing to cover
+      {900, 500, 1.25F},     // landscape: cut above and below
+      {720, 2000, 1.5625F},  // a tall phone: cut left and right
+      {1170, 2532, 1.978125F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const CanvasView cover = CoverOutput(FitCanvas(c.width, c.height));
+    EXPECT_FLOAT_EQ(cover.scale, c.scale);
+    EXPECT_LE(cover.PixelX(-kCanvasWidth / 2), 0.0F);
+    EXPECT_GE(cover.PixelX(kCanvasWidth / 2), static_cast<float>(c.width) - 1e-3F);
+    EXPECT_LE(cover.PixelY(kCanvasHeight / 2), 0.0F);
+    EXPECT_GE(cover.PixelY(-kCanvasHeight / 2), static_cast<float>(c.height) - 1e-3F);
+    EXPECT_FLOAT_EQ(cover.PixelX(0), c.width / 2.0F);
+    EXPECT_FLOAT_EQ(cover.PixelY(0), c.height / 2.0F);
+  }
+}
 
 TEST(SvgSizing, DeclaredSizeComesFromWidthAndHeightElseTheViewBox) {
   struct Case {
@@ -330,6 +356,17 @@ TEST(SpriteSources, AMissingSpriteFolderStopsTheGameNamingIt) {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+// SDL_image's rasteriser garbles dashed strokes at most sizes, with stray wedges and lines that
+// change with what its memory held before; the sprites draw each dash as a stroke of its own.
+TEST(SpriteSources, NoShippedSpriteUsesADashedStroke) {
+  for (const auto& entry : fs::directory_iterator(fs::path(HOMEWARD_ASSETS) / "sprites")) {
+    std::ifstream file(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("stroke-dasharray"), std::string::npos) << entry.path();
+  }
+}
 
 TEST(TextEditing, TypingAndBackspaceWorkOnCodePoints) {
   struct Case {
@@ -529,18 +566,34 @@ TEST(SceneRenderer, PicturesAreTintedFadedAndSkippedWhenSwitchedOff) {
   EXPECT_NEAR(static_cast<int>((glass >> 8U) & 0xffU), 128, 2);
 }
 
-TEST(SceneRenderer, SortingOrderDrawsASiblingOnTopAndBarsStayBlack) {
+TEST(SceneRenderer, SortingOrderDrawsASiblingOnTopAndOnlyCanvasWidePicturesSpreadPastIt) {
   Scene scene(R"(
     <object name="Root" w="720" h="1280">
       <object name="Red" w="720" h="1280"><canvas order="1"/><image sprite="square" color="#ff0000ff"/></object>
       <object name="Blue" w="720" h="1280"><image sprite="square" color="#0000ffff"/></object>
       <object name="Wide" w="2000" h="100"><image sprite="square" color="#00ff00ff"/></object>
     </object>)");
-  const Canvas canvas(scene, 100, 128);  // canvas 72 wide, bars of 14
+  const Canvas canvas(scene, 100, 128);  // canvas 72 wide, 14 spare on each side
   EXPECT_EQ(canvas.At(50, 20), 0xff0000ffU);
-  EXPECT_EQ(canvas.At(5, 20), 0x000000ffU);
-  EXPECT_EQ(canvas.At(5, 64), 0x000000ffU);  // what reaches past the canvas is not drawn
-  EXPECT_EQ(canvas.At(95, 64), 0x000000ffU);
+  // The picture as large as the canvas covers the spare sides; what else reaches past the
+  // canvas is not drawn there.
+  EXPECT_EQ(canvas.At(5, 20), 0xff0000ffU);
+  EXPECT_EQ(canvas.At(5, 64), 0xff0000ffU);
+  EXPECT_EQ(canvas.At(95, 64), 0xff0000ffU);
+  EXPECT_EQ(canvas.At(50, 64), 0xff0000ffU) << "the sorting order still lifts Red over Wide";
+}
+
+TEST(SceneRenderer, WithoutACanvasWidePictureTheSpareSidesStayBlack) {
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <object name="Wide" w="2000" h="100"><image sprite="square" color="#00ff00ff"/></object>
+      <object name="Half" w="360" h="1280"><image sprite="square" color="#0000ffff"/></object>
+    </object>)");
+  const Canvas canvas(scene, 100, 128);
+  EXPECT_EQ(canvas.At(50, 64), 0x0000ffffU);
+  EXPECT_EQ(canvas.At(20, 64), 0x00ff00ffU);
+  EXPECT_EQ(canvas.At(5, 64), 0x000000ffU);
+  EXPECT_EQ(canvas.At(95, 20), 0x000000ffU);
 }
 
 TEST(SceneRenderer, AButtonUnderTheMouseIsLitAndOneHeldDownIsDarker) {

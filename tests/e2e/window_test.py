@@ -3,8 +3,9 @@
 looked at through screenshots, clicked and typed into with xdotool, as a person would.
 
 First run: the window carries the game's icon and a least size; the main menu is drawn with
-its texts; a seat's name is typed; in a landscape window
-the canvas is letterboxed and the play button still answers, bringing the match screen; losing
+its texts; a seat's name is typed; in a landscape window the canvas is letterboxed with the
+layout's background spread beside it, and the play button still answers, bringing the match
+screen; losing
 the window focus pauses the match; closing the window ends the game with status 0.
 Second run: the typed name is back; the back key asks whether to quit, and yes quits with 0.
 Two more runs on fresh folders: a name typed and a seat's kind changed on the main menu are
@@ -32,7 +33,8 @@ FIELD_INK = (0x33, 0x33, 0x33)  # the colour the backend draws field text in
 QUIT_YES = {"centre": (140.0, -40.0), "size": (240.0, 108.0)}
 THIRD_KIND = {"centre": (-192.0, -5.0), "size": (116.0, 116.0)}  # seat 3's kind button
 WINDOW_NAME = "^Homeward$"
-# A landscape size the window is changed to: the canvas then sits between bars left and right.
+# A landscape size the window is changed to: the canvas then sits in the middle, the background
+# spread beside it.
 LANDSCAPE = (1100, 660)
 # The smallest window the game allows, in points, and the size of the icon it gives the window.
 MINIMUM_SIZE = (360, 640)
@@ -299,19 +301,18 @@ def wait_for_overlay(window, before, what):
     wait_until(darker, what)
 
 
-def letterboxed(window, image):
-    """The width of the black bars beside the canvas when both are there and the canvas is not
-    black where it starts."""
+def background_fills(window, image):
+    """The width of the spare sides beside the letterboxed canvas when the layout's background
+    covers them, with no black bar on either side."""
     bar = int(window.left) - 1
     if bar < 2 or window.width != image.width:
         return None
     rows = range(0, window.height, 7)
     columns = range(0, bar, 5)
     black = (0, 0, 0)
-    left_black = all(image.pixel(x, y) == black for y in rows for x in columns)
-    right_black = all(image.pixel(window.width - 1 - x, y) == black for y in rows for x in columns)
-    canvas_colour = sum(image.pixel(bar + 3, y) != black for y in rows) > len(rows) / 2
-    return bar if left_black and right_black and canvas_colour else None
+    left = all(image.pixel(x, y) != black for y in rows for x in columns)
+    right = all(image.pixel(window.width - 1 - x, y) != black for y in rows for x in columns)
+    return bar if left and right else None
 
 
 def start_game(binary, home):
@@ -377,9 +378,9 @@ def first_run(binary, home, display):
         run("xdotool", "windowmove", "--sync", window.id, "0", "0")
         run("xdotool", "windowsize", "--sync", window.id, *map(str, LANDSCAPE))
         window = Window(window.id)
-        bars = wait_until(lambda: letterboxed(window, window.screenshot()),
-                          "the canvas is letterboxed in the landscape window")
-        print(f"landscape {window.width}x{window.height}, bars {bars} pixels wide")
+        sides = wait_until(lambda: background_fills(window, window.screenshot()),
+                           "the background fills the landscape window beside the canvas")
+        print(f"landscape {window.width}x{window.height}, background over {sides} pixels a side")
         menu = window.screenshot().region(window.canvas(), step=3)
         window.click(PLAY_BUTTON)
         match = wait_for_change(window, window.canvas(), menu, MIN_NEW_SCREEN_SHARE,

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "platform/sqlite_preference_store.h"
 #include "screens/game_behaviours.h"
 #include "support/field_values.h"
+#include "support/temp_path.h"
 #include "support/token_records.h"
 #include "tools/match_checks.h"
 #include "tools/save_counting_store.h"
@@ -213,8 +213,7 @@ TEST(SaveTest, ATokenStillBeingCapturedIsSavedAsTheYardTokenItWillBe) {
 }
 
 TEST(SaveTest, EverySaveOfAWholeMatchResumesThroughTheSqliteStoreAsItWasPlayed) {
-  auto file = std::filesystem::temp_directory_path() /
-              ("homeward-roundtrip-" + std::to_string(::getpid()) + ".sqlite3");
+  auto file = UniqueTempPath("homeward-roundtrip").replace_extension(".sqlite3");
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
   auto sqlite = SqlitePreferenceStore::Open(file, [](std::string_view) {});
   ASSERT_NE(sqlite, nullptr);

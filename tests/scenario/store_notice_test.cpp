@@ -59,8 +59,9 @@ void Tap(HeadlessSession& session, const std::string& selector) {
 }
 
 TEST(StoreNotice, EachProblemOfTheStoreIsSaidOnEveryScreenInTheLanguageChosen) {
-  for (StoreNotice notice : {StoreNotice::kReadOnly, StoreNotice::kNewerVersion,
-                             StoreNotice::kNoDataFolder, StoreNotice::kNotKept}) {
+  for (StoreNotice notice :
+       {StoreNotice::kReadOnly, StoreNotice::kNewerVersion, StoreNotice::kNoDataFolder,
+        StoreNotice::kNotKept, StoreNotice::kRefusedByHost}) {
     SCOPED_TRACE(std::string(NoticeTextId(notice)));
     MemoryPreferenceStore store(notice);
     StoreLanguageIndex(store, 1);

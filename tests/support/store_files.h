@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/sqlite_preference_store.h"
+#include "support/temp_path.h"
 
 namespace homeward::testing {
 
@@ -25,8 +25,7 @@ class TempFolder {
     for (char& c : name) {
       if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
     }
-    path_ = std::filesystem::temp_directory_path() /
-            ("homeward-prefs-" + std::to_string(getpid()) + "-" + name);
+    path_ = UniqueTempPath("homeward-prefs-" + name);
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

@@ -1,15 +1,13 @@
 #include "support/test_session.h"
 
-#include <unistd.h>
-
 #include "support/smoke_screen.h"
+#include "support/temp_path.h"
 
 namespace homeward::testing {
 
 std::filesystem::path SmokeAssets() {
   static const std::filesystem::path root = [] {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("homeward-smoke-" + std::to_string(::getpid()));
+    auto dir = UniqueTempPath("homeward-smoke");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     for (const char* folder : {"sprites", "audio", "animations", "localized_texts"}) {

@@ -57,7 +57,13 @@ constexpr std::array kTextIds{"Player",
                               "homeColumn",
                               "exactFinish",
                               "stacks",
-                              "sixAtLatest"};
+                              "sixAtLatest",
+                              "Store_refused",
+                              "Web_loading",
+                              "Web_unsupported",
+                              "Web_failed",
+                              "Web_closed",
+                              "Web_play_again"};
 
 // The services a screen would find, over the given content folder.
 struct TestRun {

@@ -19,6 +19,7 @@
 
 #include "platform/memory_preference_store.h"
 #include "platform/sqlite_preference_store.h"
+#include "support/processes.h"
 #include "support/store_files.h"
 
 namespace homeward {
@@ -263,6 +264,7 @@ void WriteSavedMatch(PreferenceStore& store) {
 }
 
 TEST_F(SqlitePreferenceStoreTest, GroupCutOffByADeadProcessLeavesNoTrace) {
+  HOMEWARD_NEEDS_PROCESSES();
   {
     auto store = Open();
     store->SetInt("currentPlayer", 1);
@@ -280,6 +282,7 @@ TEST_F(SqlitePreferenceStoreTest, GroupCutOffByADeadProcessLeavesNoTrace) {
 }
 
 TEST_F(SqlitePreferenceStoreTest, CommittedGroupSurvivesADeadProcess) {
+  HOMEWARD_NEEDS_PROCESSES();
   Open()->SetString("language", "English");
   const int status = InChildThatDies(file_, [](PreferenceStore& store) {
     store.BeginGroup();
@@ -293,6 +296,7 @@ TEST_F(SqlitePreferenceStoreTest, CommittedGroupSurvivesADeadProcess) {
 }
 
 TEST_F(SqlitePreferenceStoreTest, SingleWriteSurvivesADeadProcess) {
+  HOMEWARD_NEEDS_PROCESSES();
   const int status = InChildThatDies(file_, [](PreferenceStore& store) {
     store.SetInt("sound", 1);
     return true;

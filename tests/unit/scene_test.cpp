@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/layout_loader.h"
+#include "support/processes.h"
 #include "support/test_session.h"
 
 namespace homeward {
@@ -55,15 +56,17 @@ TEST(Screens, AreLoadedByTheNamesTheScreenTableGivesThemInTheOrderOfTheirIndexes
 using SceneDeathTest = SceneTest;
 
 TEST_F(SceneDeathTest, AHandleUsedAfterItsObjectIsGoneStopsTheGameNamingTheObject) {
+  HOMEWARD_NEEDS_PROCESSES();  // a death test runs in a process of its own
   ObjectRef title = engine().Find("Title");
   engine().Destroy(title);
   session->RunFrames(1);
-  EXPECT_DEATH((void)title->Name(), "object 'Canvas/Title' \\(destroyed\\) is used");
-  EXPECT_DEATH((void)*title, "'Canvas/Title'");
-  EXPECT_DEATH((void)ObjectRef()->Name(), "never bound");
+  EXPECT_DEATH_IF_SUPPORTED((void)title->Name(), "object 'Canvas/Title' \\(destroyed\\) is used");
+  EXPECT_DEATH_IF_SUPPORTED((void)*title, "'Canvas/Title'");
+  EXPECT_DEATH_IF_SUPPORTED((void)ObjectRef()->Name(), "never bound");
 }
 
 TEST_F(SceneDeathTest, ABehaviourReferenceUsedAfterItsObjectIsGoneStopsTheGameToo) {
+  HOMEWARD_NEEDS_PROCESSES();  // a death test runs in a process of its own
   GameObject& controller = *engine().FindPath("Canvas/Controller");
   Behaviour* smoke = controller.FindBehaviour("SmokeScreen");
   const BehaviourRef<Behaviour> ref(controller.Ref(), smoke);
@@ -72,7 +75,7 @@ TEST_F(SceneDeathTest, ABehaviourReferenceUsedAfterItsObjectIsGoneStopsTheGameTo
   session->RunFrames(1);
   EXPECT_EQ(ref.TryGet(), nullptr);
   EXPECT_FALSE(ref);
-  EXPECT_DEATH((void)ref->TypeName(), "'Canvas/Controller' \\(destroyed\\)");
+  EXPECT_DEATH_IF_SUPPORTED((void)ref->TypeName(), "'Canvas/Controller' \\(destroyed\\)");
 }
 
 TEST_F(SceneTest, ACloneIsADeepCopyWithItsOwnHandle) {

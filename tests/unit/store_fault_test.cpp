@@ -22,6 +22,7 @@
 #include "platform/preference_file.h"
 #include "platform/sqlite_preference_store.h"
 #include "support/full_disk.h"
+#include "support/processes.h"
 #include "support/store_files.h"
 
 namespace homeward {
@@ -168,6 +169,7 @@ int ExitStatus(pid_t child) {
 }
 
 TEST_F(StoreFaultTest, AnotherProcessHoldingTheFileForAMomentIsWaitedFor) {
+  HOMEWARD_NEEDS_PROCESSES();
   auto store = Open();
   store->SetInt("sound", 0);
   const pid_t holder = HoldFileFromAnotherProcess(file_, std::chrono::milliseconds(300));
@@ -180,6 +182,7 @@ TEST_F(StoreFaultTest, AnotherProcessHoldingTheFileForAMomentIsWaitedFor) {
 }
 
 TEST_F(StoreFaultTest, ALockHeldPastTheBusyTimeoutFailsTheSaveWhichLandsWithTheNextOne) {
+  HOMEWARD_NEEDS_PROCESSES();
   auto store = Open();
   SaveMatch(*store, 1);
   const pid_t holder = HoldFileFromAnotherProcess(
@@ -196,6 +199,7 @@ TEST_F(StoreFaultTest, ALockHeldPastTheBusyTimeoutFailsTheSaveWhichLandsWithTheN
 }
 
 TEST_F(StoreFaultTest, TwoProcessesWritingAtOnceLoseNothing) {
+  HOMEWARD_NEEDS_PROCESSES();
   Open().reset();
   constexpr int kWrites = 400;
   int go[2];
@@ -329,6 +333,7 @@ class ReadOnlyStoreTest : public StoreFaultTest,
                           public ::testing::WithParamInterface<ReadOnlyCase> {};
 
 TEST_P(ReadOnlyStoreTest, IsReadAndUsedWithChangesKeptForTheRun) {
+  HOMEWARD_NEEDS_PROCESSES();
   {
     auto store = Open();
     SaveMatch(*store, 3);

@@ -14,4 +14,14 @@ CanvasView FitCanvas(int pixelWidth, int pixelHeight) {
   return view;
 }
 
+CanvasView CoverOutput(const CanvasView& fitted) {
+  const float width = 2 * fitted.left + kCanvasWidth * fitted.scale;
+  const float height = 2 * fitted.top + kCanvasHeight * fitted.scale;
+  CanvasView view;
+  view.scale = std::max(width / kCanvasWidth, height / kCanvasHeight);
+  view.left = (width - kCanvasWidth * view.scale) / 2;
+  view.top = (height - kCanvasHeight * view.scale) / 2;
+  return view;
+}
+
 }  // namespace homeward

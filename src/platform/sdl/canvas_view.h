@@ -5,7 +5,7 @@
 namespace homeward {
 
 // Layouts are authored for one portrait canvas; every window shows that canvas whole, as large
-// as fits, centred with bars on the two spare sides.
+// as fits, centred, with the layout's background stretched over the two spare sides.
 inline constexpr float kCanvasWidth = 720.0F;
 inline constexpr float kCanvasHeight = 1280.0F;
 
@@ -29,5 +29,9 @@ struct CanvasView {
 
 // The letterboxed view of the canvas in an output of `pixelWidth` x `pixelHeight`.
 [[nodiscard]] CanvasView FitCanvas(int pixelWidth, int pixelHeight);
+// The view in which the canvas covers the whole output that `fitted` letterboxes it into, cut
+// off on the two long sides: the layout's background is drawn in it, so that no bars show in
+// any aspect while the playing area stays letterboxed.
+[[nodiscard]] CanvasView CoverOutput(const CanvasView& fitted);
 
 }  // namespace homeward

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/sdl/text_editing.h"
 
@@ -46,13 +47,65 @@ bool IsEnter(SDL_Scancode code) {
 }  // namespace
 
 InputRouter::InputRouter(Engine& engine, GameWindow& window, std::function<bool(char32_t)> drawable)
-    : engine_(engine), window_(window), drawable_(std::move(drawable)) {
+    : engine_(engine),
+      window_(window),
+      drawable_(std::move(drawable)),
+      entry_([this](const SDL_Event& event) { return FieldAt(event); }) {
   // SDL starts desktop windows with text input on; it is only wanted while a field is edited.
   SDL_StopTextInput();
 }
 
 void InputRouter::BeginEvents() {
   itemsCurrent_ = false;
+  TakeEntryInput();
+}
+
+void InputRouter::TakeEntryInput() {
+  if (std::optional<std::string> typed = entry_.TakeText()) {
+    if (GameObject* field = EditedField()) {
+      std::string kept = LimitCodePoints(Kept(*typed, drawable_), field->input()->CharacterLimit());
+      if (kept != *typed) entry_.Replace(kept);
+      SetFieldText(std::move(kept));
+    }
+  }
+  if (entry_.TakeFinished()) StopEditing();
+}
+
+std::optional<InputRouter::Pointer> InputRouter::PointerOf(const SDL_Event& event) const {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches arrive as finger events as well; their mouse copies would tap twice.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+        return std::nullopt;
+      }
+      return Pointer{kMousePointer,
+                     window_.PointsToPixels(static_cast<float>(event.button.x),
+                                            static_cast<float>(event.button.y)),
+                     event.type == SDL_MOUSEBUTTONDOWN};
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP: {
+      int width = 0;
+      int height = 0;
+      SDL_GetWindowSize(&window_.Window(), &width, &height);
+      return Pointer{event.tfinger.fingerId,
+                     window_.PointsToPixels(event.tfinger.x * static_cast<float>(width),
+                                            event.tfinger.y * static_cast<float>(height)),
+                     event.type == SDL_FINGERDOWN};
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+bool InputRouter::FieldAt(const SDL_Event& event) {
+  const std::optional<Pointer> pointer = PointerOf(event);
+  if (!pointer) return false;
+  // Between frames the objects may have changed since the items were collected.
+  itemsCurrent_ = false;
+  const GameObject* target = TargetAt(pointer->pixels).TryGet();
+  itemsCurrent_ = false;
+  return target != nullptr && target->input() != nullptr && target->input()->Interactable();
 }
 
 void InputRouter::Handle(const SDL_Event& event) {
@@ -75,36 +128,19 @@ void InputRouter::Handle(const SDL_Event& event) {
       lookStale_ = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      // Touches arrive as finger events as well; their mouse copies would tap twice.
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-      const SDL_FPoint pixels = window_.PointsToPixels(static_cast<float>(event.button.x),
-                                                       static_cast<float>(event.button.y));
-      mouse_ = pixels;
-      lookStale_ = true;
-      if (event.type == SDL_MOUSEBUTTONDOWN) {
-        PointerDown(kMousePointer, pixels);
-      } else {
-        PointerUp(kMousePointer, pixels);
-      }
-      break;
-    }
+    case SDL_MOUSEBUTTONUP:
     case SDL_FINGERDOWN:
-    case SDL_FINGERUP: {
-      int width = 0;
-      int height = 0;
-      SDL_GetWindowSize(&window_.Window(), &width, &height);
-      const SDL_FPoint pixels =
-          window_.PointsToPixels(event.tfinger.x * static_cast<float>(width),
-                                 event.tfinger.y * static_cast<float>(height));
-      lookStale_ = true;
-      if (event.type == SDL_FINGERDOWN) {
-        PointerDown(event.tfinger.fingerId, pixels);
-      } else {
-        PointerUp(event.tfinger.fingerId, pixels);
+    case SDL_FINGERUP:
+      if (const std::optional<Pointer> pointer = PointerOf(event)) {
+        if (pointer->id == kMousePointer) mouse_ = pointer->pixels;
+        lookStale_ = true;
+        if (pointer->down) {
+          PointerDown(pointer->id, pointer->pixels);
+        } else {
+          PointerUp(pointer->id, pointer->pixels);
+        }
       }
       break;
-    }
     case SDL_KEYDOWN:
       Key(event.key);
       break;
@@ -244,23 +280,22 @@ void InputRouter::StartEditing(const GameObject& field) {
   editing_ = field.Ref();
   editedText_.reset();
   editingSince_ = SDL_GetTicks64();
+  SDL_Rect area{0, 0, 0, 0};
   for (const DrawItem& item : items_) {
     if (item.object != &field) continue;
     const CanvasView view = window_.View();
-    SDL_Rect area = window_.PixelsToPoints({view.PixelX(item.centre.x - item.size.x / 2),
-                                            view.PixelY(item.centre.y + item.size.y / 2),
-                                            item.size.x * view.scale, item.size.y * view.scale});
-    // Where an input method puts its candidate list: just under the field.
-    SDL_SetTextInputRect(&area);
+    area = window_.PixelsToPoints({view.PixelX(item.centre.x - item.size.x / 2),
+                                   view.PixelY(item.centre.y + item.size.y / 2),
+                                   item.size.x * view.scale, item.size.y * view.scale});
   }
-  SDL_StartTextInput();
+  entry_.Begin(area, field.input()->Text());
 }
 
 void InputRouter::StopEditing() {
   if (!editing_) return;
   editing_ = ObjectRef();
   editedText_.reset();
-  SDL_StopTextInput();
+  entry_.End();
 }
 
 void InputRouter::AfterFrame() {

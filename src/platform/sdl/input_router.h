@@ -13,6 +13,7 @@
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/scene_walk.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/text_entry.h"
 
 namespace homeward {
 
@@ -55,6 +56,18 @@ class InputRouter {
   struct Press {
     ObjectRef target;
   };
+  struct Pointer {
+    SDL_FingerID id;
+    SDL_FPoint pixels;
+    bool down;
+  };
+
+  // The pointer a press or release event is about; nothing for other events and for the copies
+  // of touches that SDL makes as mouse events.
+  [[nodiscard]] std::optional<Pointer> PointerOf(const SDL_Event& event) const;
+  // Whether a press or release lands on a tappable text field; asked outside the frame.
+  [[nodiscard]] bool FieldAt(const SDL_Event& event);
+  void TakeEntryInput();
   enum class Cursor { Arrow, Hand, Text };
 
   void PointerDown(SDL_FingerID pointer, SDL_FPoint pixels);
@@ -92,6 +105,7 @@ class InputRouter {
   Cursor cursor_ = Cursor::Arrow;
   CursorPtr hand_;
   CursorPtr text_;
+  TextEntry entry_;
 };
 
 }  // namespace homeward

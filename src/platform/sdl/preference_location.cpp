@@ -10,6 +10,7 @@
 
 #include "platform/memory_preference_store.h"
 #include "platform/preference_file.h"
+#include "platform/sdl/store_host.h"
 
 namespace homeward {
 
@@ -80,6 +81,10 @@ std::optional<fs::path> UserDataFolder(std::string& problem) {
 }
 
 GamePreferences OpenGamePreferences(const std::function<void(std::string_view)>& log) {
+  if (std::optional<std::string> refused = HostRefusesStore()) {
+    log("preferences: " + *refused + std::string(kNotKeptAfterClosing));
+    return {{}, std::make_unique<MemoryPreferenceStore>(StoreNotice::kRefusedByHost)};
+  }
   std::string problem;
   std::optional<fs::path> folder = UserDataFolder(problem);
 #if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
@@ -91,7 +96,7 @@ GamePreferences OpenGamePreferences(const std::function<void(std::string_view)>&
     return {{}, std::make_unique<MemoryPreferenceStore>(StoreNotice::kNoDataFolder)};
   }
   InstanceLock lock = InstanceLock::Acquire(*folder, log);
-  return {std::move(lock), OpenPreferenceFile(*folder / "prefs.sqlite3", log)};
+  return {std::move(lock), KeptByHost(OpenPreferenceFile(*folder / "prefs.sqlite3", log))};
 }
 
 }  // namespace homeward

@@ -14,6 +14,9 @@ constexpr float kFieldTextHeight = 0.5F;
 constexpr float kFieldInset = 0.2F;
 constexpr Color kFieldTextColour{0.2F, 0.2F, 0.2F, 1.0F};
 constexpr float kCaretWidth = 2.0F;  // layout units
+// Sprites are never rasterised larger than this on a side: a background spread over a wide
+// window is stretched from a texture of this size instead.
+constexpr float kLargestTexture = 4096.0F;
 // A button held down is this much darker; one under the mouse gets this share of its own
 // picture added, which lights it in its own colours.
 constexpr float kPressedShade = 0.8F;
@@ -29,6 +32,22 @@ int Pixels(float value) {
 
 Color Faded(Color colour, float alpha) {
   return {colour.r, colour.g, colour.b, colour.a * alpha};
+}
+
+// A picture exactly as large as the canvas, where the canvas is: the layout's background, or a
+// blackout over all of it.
+bool SpansCanvas(const DrawItem& item) {
+  constexpr float kNear = 0.5F;  // layout units
+  return item.object->image() != nullptr && item.scale == 1.0F && std::abs(item.centre.x) < kNear &&
+         std::abs(item.centre.y) < kNear && std::abs(item.size.x - kCanvasWidth) < kNear &&
+         std::abs(item.size.y - kCanvasHeight) < kNear;
+}
+
+// The pixels a picture is rasterised at: its size on screen, in proportion no side larger than
+// kLargestTexture.
+SDL_Point RasterSize(float width, float height) {
+  const float shrink = std::min(1.0F, kLargestTexture / std::max(width, height));
+  return {Pixels(width * shrink), Pixels(height * shrink)};
 }
 
 }  // namespace
@@ -51,18 +70,31 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& v
                  Pixels(kCanvasWidth * view.scale), Pixels(kCanvasHeight * view.scale)};
   SDL_RenderSetClipRect(renderer_, &canvasClip_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  const CanvasView cover = CoverOutput(view);
+  // The layout's background spreads over the whole output, bars included; everything else stays
+  // inside the canvas.
+  auto viewOf = [&view, &cover](const DrawItem& item) -> const CanvasView& {
+    return SpansCanvas(item) ? cover : view;
+  };
   wanted_.clear();
   for (const DrawItem& item : items) {
-    if (std::optional<ImagePlace> place = PlaceImage(item, RectOf(item, view), view)) {
-      wanted_.push_back(
-          {&item.object->image()->Sprite(), Pixels(place->width), Pixels(place->height)});
+    const CanvasView& itemView = viewOf(item);
+    if (std::optional<ImagePlace> place = PlaceImage(item, RectOf(item, itemView), itemView)) {
+      const SDL_Point size = RasterSize(place->width, place->height);
+      wanted_.push_back({&item.object->image()->Sprite(), size.x, size.y});
     }
   }
   sprites_.Prepare(wanted_);
   for (const DrawItem& item : items) {
     const PixelRect rect = RectOf(item, view);
     const GameObject& object = *item.object;
-    DrawImage(item, rect, view, pointer);
+    if (SpansCanvas(item)) {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      DrawImage(item, RectOf(item, cover), cover, pointer);
+      SDL_RenderSetClipRect(renderer_, &canvasClip_);
+    } else {
+      DrawImage(item, rect, view, pointer);
+    }
     if (object.text() != nullptr) DrawLabel(item, rect, view);
     if (object.input() != nullptr) {
       DrawField(item, rect, view, editing.field == &object && editing.caretShown);
@@ -132,7 +164,8 @@ void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const
   const Image& image = *item.object->image();
   const float width = place->width;
   const float height = place->height;
-  const CachedTexture* texture = sprites_.Get(image.Sprite(), Pixels(width), Pixels(height));
+  const SDL_Point size = RasterSize(width, height);
+  const CachedTexture* texture = sprites_.Get(image.Sprite(), size.x, size.y);
   if (texture == nullptr) return;
   // The texture is the rectangle rounded to whole pixels; it only needs stretching when it had
   // to be made smaller than that, or was made with fewer pixels on purpose. Each side stretches

@@ -32,9 +32,10 @@ struct PointerLook {
   friend bool operator==(const PointerLook&, const PointerLook&) = default;
 };
 
-// Draws one frame of the scene into the window's renderer: the letterbox bars, then every
-// item in draw order with its picture, its label and its field text; a button under the mouse
-// is lit and one held down is darker. Owns the sprite and text
+// Draws one frame of the scene into the window's renderer: every item in draw order with its
+// picture, its label and its field text, inside the letterboxed canvas, the layout's background
+// and blackouts spread over the whole window; a button under the mouse is lit and one held down
+// is darker. Owns the sprite and text
 // caches, whose textures belong to the renderer it was given and die with it.
 class SceneRenderer {
  public:

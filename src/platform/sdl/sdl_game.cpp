@@ -14,6 +14,7 @@
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/sdl_log.h"
 #include "platform/sdl/startup_error.h"
+#include "platform/sdl/thread_support.h"
 
 namespace homeward {
 
@@ -45,7 +46,9 @@ std::unique_ptr<Engine> StartEngine(EngineSetup setup, const GameOptions& option
 SdlGame::SdlGame(GameOptions options)
     : options_(std::move(options)),
       // Where no thread can be started, the search runs when it is waited for.
-      fontFiles_(std::async(std::launch::async | std::launch::deferred, FindFontFiles)),
+      fontFiles_(std::async(
+          kCanStartThreads ? std::launch::async | std::launch::deferred : std::launch::deferred,
+          FindFontFiles)),
       resources_(options_.assets),
       sprites_(SpriteSources::Load(options_.assets / "sprites")),
       audio_(resources_, WriteLogLine),

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/sdl/thread_support.h"
+
 namespace homeward {
 
 namespace {
@@ -76,10 +78,11 @@ void SpriteCache::RasteriseAll() {
       missing.surface = Rasterise(missing.sprite, missingSizes_[i], missing.error);
     }
   };
-  // This thread takes its share too, so where no thread can be started (a browser without
-  // threads) it simply makes them all.
-  std::vector<std::jthread> helpers;
-  const size_t wanted = std::min<size_t>(missing_.size(), std::thread::hardware_concurrency());
+  // This thread takes its share too, so where no thread can be started it simply makes them
+  // all.
+  std::vector<std::thread> helpers;
+  const size_t wanted =
+      kCanStartThreads ? std::min<size_t>(missing_.size(), std::thread::hardware_concurrency()) : 1;
   for (size_t i = 1; i < wanted; ++i) {
     try {
       helpers.emplace_back(work);
@@ -88,6 +91,7 @@ void SpriteCache::RasteriseAll() {
     }
   }
   work();
+  for (std::thread& helper : helpers) helper.join();
 }
 
 void SpriteCache::Prepare(std::span<const SpriteSize> wanted) {
@@ -96,7 +100,8 @@ void SpriteCache::Prepare(std::span<const SpriteSize> wanted) {
   for (const SpriteSize& size : wanted) {
     const SDL_Point clamped = BuildKey(*size.sprite, size.width, size.height);
     if (textures_.Find(key_) != nullptr ||
-        std::ranges::any_of(missing_, [this](const Missing& m) { return m.key == key_; })) {
+        std::any_of(missing_.begin(), missing_.end(),
+                    [this](const Missing& m) { return m.key == key_; })) {
       continue;
     }
     missing_.push_back(Missing{key_, *size.sprite, nullptr, {}});

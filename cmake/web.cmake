@@ -1,0 +1,52 @@
+# The browser build's toolchain settings, for the game (`web` preset) and for the tests under
+# node (`web-tests`). Included before any package is looked up: the libraries come from the
+# prefix that tools/web/build-libs.sh fills, never from Emscripten's ports, which download.
+
+set(HOMEWARD_WEB_PREFIX "$ENV{HOME}/.cache/homeward/wasm" CACHE PATH
+  "The wasm libraries built by tools/web/build-libs.sh")
+if(NOT EXISTS "${HOMEWARD_WEB_PREFIX}/homeward-libs.stamp")
+  message(FATAL_ERROR "The wasm libraries are not built: run "
+    "tools/web/build-libs.sh ${HOMEWARD_WEB_PREFIX}")
+endif()
+
+# Emscripten's sysroot has an sdl2-config.cmake that quietly switches to the downloading port:
+# the prefix is searched first.
+list(PREPEND CMAKE_FIND_ROOT_PATH "${HOMEWARD_WEB_PREFIX}")
+list(PREPEND CMAKE_PREFIX_PATH "${HOMEWARD_WEB_PREFIX}")
+set(ENV{PKG_CONFIG_LIBDIR} "${HOMEWARD_WEB_PREFIX}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+
+# The game throws and catches; without these a throw aborts the page.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+if(NOT HOMEWARD_SDL)
+  # The tests and the headless driver run under node, on the machine's own files, and end with
+  # the status main returns.
+  add_link_options(-sNODERAWFS=1 -sEXIT_RUNTIME=1)
+endif()
+# Emscripten's JS optimiser needs acorn, which Debian keeps in /usr/share/nodejs.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+# Node 18 and later fetch the .wasm file by URL unless told not to, and fail on a file path.
+set(CMAKE_CROSSCOMPILING_EMULATOR node --no-experimental-fetch)
+
+# Emscripten 3.1.6 ships libc++ 13, which lacks <coroutine> and the floating-point overloads of
+# <charconv>; small fill-ins stand in where the standard headers fall short.
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_FLAGS "-std=c++20")
+check_cxx_source_compiles("#include <coroutine>\nint main() { return 0; }" HOMEWARD_HAS_COROUTINE)
+check_cxx_source_compiles([[
+#include <charconv>
+int main() {
+  const char text[] = "1.5";
+  float value = 0;
+  return std::from_chars(text, text + 3, value).ec == std::errc() ? 0 : 1;
+}]] HOMEWARD_HAS_FLOAT_CHARCONV)
+unset(CMAKE_REQUIRED_FLAGS)
+if(NOT HOMEWARD_HAS_COROUTINE)
+  include_directories(BEFORE "${CMAKE_CURRENT_LIST_DIR}/../src/compat/coroutine")
+  # clang 14 finds the coroutine traits in std::experimental and says so each time.
+  add_compile_options(-Wno-deprecated-experimental-coroutine)
+endif()
+if(NOT HOMEWARD_HAS_FLOAT_CHARCONV)
+  include_directories(BEFORE "${CMAKE_CURRENT_LIST_DIR}/../src/compat/charconv")
+endif()

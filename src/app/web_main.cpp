@@ -1,0 +1,110 @@
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "localization/localization_manager.h"
+#include "platform/layout_loader.h"
+#include "platform/preference_file.h"
+#include "platform/resources.h"
+#include "platform/sdl/sdl_game.h"
+#include "platform/sdl/sdl_log.h"
+#include "platform/sdl/startup_error.h"
+#include "platform/web/page.h"
+#include "screens/game_behaviours.h"
+
+namespace {
+
+// The page preloads the content here; SDL's base path in a browser is the root.
+constexpr const char* kAssets = "/assets";
+
+// The game as a browser page hosts it: the page calls Frame once per display frame, and the
+// game's own one-frame step does the rest, so nothing blocks the page between frames. Owned by
+// main for the life of the page; gone once the game has quit.
+class BrowserGame {
+ public:
+  explicit BrowserGame(homeward::GameOptions options) : game_(std::move(options)) {}
+
+  static void Frame(void* self) { static_cast<BrowserGame*>(self)->Step(); }
+
+ private:
+  void Step() {
+    bool running = false;
+    try {
+      running = game_.Step();
+    } catch (const homeward::LayoutError& error) {
+      Stop();
+      homeward::page::ShowFailure(error.what());
+      return;
+    }
+    if (!firstFrameShown_) {
+      firstFrameShown_ = true;
+      homeward::page::FirstFrameDrawn();
+    }
+    if (running) return;
+    // On a page, quitting cannot close the tab: the game ends and the page says so, in the
+    // language the game was showing.
+    const homeward::LocalizationManager& texts = homeward::LocalizationManager::i();
+    const std::string closed = texts.GetText("Web_closed");
+    const std::string again = texts.GetText("Web_play_again");
+    Stop();
+    homeward::page::ShowClosed(closed, again);
+  }
+
+  // Takes the game down, saving once more what has not landed; its store is flushed as it goes.
+  void Stop() {
+    emscripten_cancel_main_loop();
+    if (!homeward::SavedEverything(game_.engine().Prefs())) {
+      homeward::WriteLogLine("some changes could not be saved before the game ended");
+    }
+    delete this;
+  }
+
+  homeward::SdlGame game_;
+  bool firstFrameShown_ = false;
+};
+
+void Fail(const std::string& message) {
+  homeward::WriteLogLine(message);
+  homeward::page::ShowFailure(message);
+}
+
+}  // namespace
+
+// The page turns the browser's back gesture and button into the game's back key.
+extern "C" EMSCRIPTEN_KEEPALIVE void homeward_back() {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  event.key.keysym.sym = SDLK_AC_BACK;
+  SDL_PushEvent(&event);
+  event.type = SDL_KEYUP;
+  event.key.state = SDL_RELEASED;
+  SDL_PushEvent(&event);
+}
+
+int main() {
+  homeward::GameOptions options;
+  options.assets = kAssets;
+  options.registerBehaviours = homeward::RegisterGameBehaviours;
+  if (std::optional<std::string> problem =
+          homeward::LocalizationManager::CheckTextResource(homeward::Resources(options.assets))) {
+    Fail(*problem);
+    return 1;
+  }
+  try {
+    // Owned by the page's frame loop from here on; it deletes itself when the game ends.
+    auto* game = new BrowserGame(std::move(options));
+    emscripten_set_main_loop_arg(&BrowserGame::Frame, game, 0, 0);
+  } catch (const homeward::StartupError& error) {
+    Fail(error.what());
+    return 1;
+  } catch (const homeward::LayoutError& error) {
+    Fail(std::string(kAssets) + ": " + error.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,77 @@
+#include "platform/web/page.h"
+
+#include <cstdlib>
+#include <memory>
+
+extern "C" {
+// Defined in tools/web/library.js. Strings handed back are allocated with malloc.
+void homeward_entry_begin(int x, int y, int width, int height, const char* text);
+void homeward_entry_focus();
+void homeward_entry_end();
+char* homeward_entry_take_text();
+int homeward_entry_take_finished();
+void homeward_entry_replace(const char* text);
+char* homeward_store_refusal();
+void homeward_store_flush();
+void homeward_page_first_frame();
+void homeward_page_closed(const char* closed, const char* again);
+void homeward_page_failure(const char* message);
+}
+
+namespace homeward::page {
+
+namespace {
+
+std::optional<std::string> Taken(char* text) {
+  if (text == nullptr) return std::nullopt;
+  std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
+  return std::string(owned.get());
+}
+
+}  // namespace
+
+void BeginEntry(int x, int y, int width, int height, std::string_view text) {
+  homeward_entry_begin(x, y, width, height, std::string(text).c_str());
+}
+
+void FocusEntry() {
+  homeward_entry_focus();
+}
+
+void EndEntry() {
+  homeward_entry_end();
+}
+
+std::optional<std::string> TakeEntryText() {
+  return Taken(homeward_entry_take_text());
+}
+
+bool TakeEntryFinished() {
+  return homeward_entry_take_finished() != 0;
+}
+
+void ReplaceEntryText(std::string_view text) {
+  homeward_entry_replace(std::string(text).c_str());
+}
+
+std::optional<std::string> StoreRefusal() {
+  return Taken(homeward_store_refusal());
+}
+
+void FlushStore() {
+  homeward_store_flush();
+}
+
+void FirstFrameDrawn() {
+  homeward_page_first_frame();
+}
+
+void ShowClosed(std::string_view closed, std::string_view again) {
+  homeward_page_closed(std::string(closed).c_str(), std::string(again).c_str());
+}
+
+void ShowFailure(std::string_view message) {
+  homeward_page_failure(std::string(message).c_str());
+}
+
+}  // namespace homeward::page

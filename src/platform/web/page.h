@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace homeward::page {
+
+// The calls from the game into the page that hosts it in a browser (tools/web/library.js): the
+// hidden input that opens a phone's keyboard, the store's copy in IndexedDB, and what the page
+// shows around the canvas. Only the browser build has them.
+
+// The hidden input, placed over the field at `x`, `y`, `width`, `height` (CSS pixels) with
+// `text` in it, takes the focus.
+void BeginEntry(int x, int y, int width, int height, std::string_view text);
+// Takes the focus now, from inside a tap's event handler, where a phone opens its keyboard.
+void FocusEntry();
+// Typing stops; the input gives the focus back once the frame is over, unless typing begins
+// again in it (a tap from one field to the next).
+void EndEntry();
+// The input's text when it changed since the last call.
+[[nodiscard]] std::optional<std::string> TakeEntryText();
+// True once after the player pressed Enter or the keyboard went away.
+[[nodiscard]] bool TakeEntryFinished();
+void ReplaceEntryText(std::string_view text);
+
+// Why the page could not give the game a lasting file system for its store, or nothing.
+[[nodiscard]] std::optional<std::string> StoreRefusal();
+// Copies the store's files to IndexedDB soon; calls made meanwhile are folded into one.
+void FlushStore();
+
+// The first frame is on the canvas.
+void FirstFrameDrawn();
+// The game has quit: the page says so in `closed` and offers `again` to start it anew.
+void ShowClosed(std::string_view closed, std::string_view again);
+// The game cannot run on: the page shows `message` instead of the canvas.
+void ShowFailure(std::string_view message);
+
+}  // namespace homeward::page

@@ -1,0 +1,515 @@
+// The browser build end to end, in Debian's headless Chromium driven by puppeteer-core: the page
+// is served from build/web/dist on 127.0.0.1 at a free port, and looked at and tapped as a
+// player would, on a desktop-sized window and on a phone-sized one at three device pixels per
+// CSS pixel with touch.
+//
+// Usage: node e2e_test.mjs DIST_DIR SCREENSHOT_DIR
+// The screenshots of a phone in portrait and of a desktop in landscape land in SCREENSHOT_DIR.
+
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {launchChromium, serve, stopServer} from './browser.mjs';
+import {blackShare, brightness, changedShare, decodePng, distinctColours} from './png.mjs';
+
+const [distDir, shotDir] = process.argv.slice(2);
+if (!distDir || !shotDir) {
+  console.error('usage: node e2e_test.mjs DIST_DIR SCREENSHOT_DIR');
+  process.exit(2);
+}
+
+// What the test looks at and taps, in layout units of the reference canvas (origin at its
+// centre, y up). When the screens change, this block is what changes with them.
+const CANVAS = {w: 720, h: 1280};
+const PLAY = {x: 0, y: -370, w: 420, h: 110};
+const CONTINUE = {x: 0, y: -310, w: 420, h: 110};
+const NEW_GAME = {x: 0, y: -440, w: 420, h: 110};
+const NAME_FIELD = {x: 92, y: 255, w: 420, h: 104};  // seat 1's
+const NAME_LIMIT = 12;
+const QUIT_YES = {x: 140, y: -40, w: 240, h: 108};
+const STORE_NOTICE = {x: -70, y: -610, w: 560, h: 56};  // the line that says nothing is kept
+const BOARD = {x: 0, y: 0, w: 660, h: 660};
+const P1_DICE = {x: -190, y: -515, w: 104, h: 104};
+const P1_PANEL = {x: -190, y: -400, w: 300, h: 84};  // with the seat's name
+const OTHER_DICE = [{x: -190, y: 515, w: 104, h: 104}, {x: 190, y: 515, w: 104, h: 104},
+                    {x: 190, y: -515, w: 104, h: 104}];
+const P1_YARD = [{x: -253, y: -143}, {x: -143, y: -143}, {x: -253, y: -253}, {x: -143, y: -253}];
+const WHOLE = {x: 0, y: 0, w: CANVAS.w, h: CANVAS.h};
+const UNSUPPORTED = 'This browser cannot run Homeward: the game needs WebAssembly and WebGL. ' +
+    'Please open this page in an up-to-date browser.';
+const CLOSED = 'The game is closed.';
+
+// A drawn screen has gradients and anti-aliased edges: many more colours than a blank page.
+const MIN_DISTINCT_COLOURS = 200;
+const MIN_NEW_SCREEN_SHARE = 0.5;
+const MIN_TEXT_CHANGE_SHARE = 0.01;
+const MAX_OVERLAY_BRIGHTNESS = 0.75;
+// Blinking dice and the odd glint aside, a resumed board is the board that was left.
+const MAX_RESUMED_BOARD_CHANGE = 0.03;
+// A breathing plate caught a frame off the breath it was left at; another name is far more.
+const MAX_LIT_PLATE_CHANGE = 0.01;
+const WAIT_MS = 20000;
+const MATCH_MS = 150000;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const began = Date.now();
+
+async function waitUntil(what, probe, timeout = WAIT_MS, every = 150) {
+  console.log(`  ${((Date.now() - began) / 1000).toFixed(1)} s: until ${what}`);
+  const end = Date.now() + timeout;
+  const late = () => new Error(`timed out waiting until ${what}`);
+  for (;;) {
+    // A probe that never answers (a promise the page never settles) runs out of time as well.
+    let timer;
+    const expired = new Promise((resolve, reject) => {
+      timer = setTimeout(() => reject(late()), Math.max(0, end - Date.now()) + 1000);
+    });
+    const value = await Promise.race([probe(), expired]).finally(() => clearTimeout(timer));
+    if (value) return value;
+    if (Date.now() > end) throw late();
+    await sleep(every);
+  }
+}
+
+// One page of the game with its console kept, seen through its viewport.
+class GamePage {
+  constructor(page, viewport) {
+    this.page = page;
+    this.viewport = viewport;
+    this.console = [];
+    // The game's own lines about its problems are few: they are shown as they come, for a
+    // look when a check fails.
+    page.on('console', (message) => {
+      this.console.push(message.text());
+      if (message.text().startsWith('homeward:')) console.log(`    page: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => this.console.push(`page error: ${error.message}`));
+  }
+
+  static async open(context, url, viewport, beforeLoad) {
+    const page = await context.newPage();
+    await page.setViewport(viewport);
+    const game = new GamePage(page, viewport);
+    if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+    await page.goto(url);
+    return game;
+  }
+
+  // CSS pixels of a layout point, with the canvas letterboxed into the viewport.
+  point(x, y) {
+    const {width, height} = this.viewport;
+    const scale = Math.min(width / CANVAS.w, height / CANVAS.h);
+    const left = (width - CANVAS.w * scale) / 2;
+    const top = (height - CANVAS.h * scale) / 2;
+    return {x: left + (x + CANVAS.w / 2) * scale, y: top + (CANVAS.h / 2 - y) * scale};
+  }
+
+  // A layout rectangle in screenshot pixels.
+  rect(thing) {
+    const ratio = this.viewport.deviceScaleFactor || 1;
+    const a = this.point(thing.x - thing.w / 2, thing.y + thing.h / 2);
+    const b = this.point(thing.x + thing.w / 2, thing.y - thing.h / 2);
+    return {x0: a.x * ratio, y0: a.y * ratio, x1: b.x * ratio, y1: b.y * ratio};
+  }
+
+  async shot(file) {
+    const png = await this.page.screenshot(file ? {path: file} : {});
+    return decodePng(Buffer.from(png));
+  }
+
+  async tap(thing) {
+    const {x, y} = this.point(thing.x, thing.y);
+    if (this.viewport.hasTouch) {
+      await this.page.touchscreen.tap(x, y);
+    } else {
+      await this.page.mouse.click(x, y);
+    }
+  }
+
+  async firstFrame() {
+    await this.page.waitForFunction(
+        () => performance.getEntriesByName('homeward-first-frame').length > 0,
+        {timeout: WAIT_MS});
+  }
+
+  // The screen once it has drawn and stopped changing in `thing` (the whole canvas by default).
+  async settled(what, thing = WHOLE, quietMs = 600) {
+    return waitUntil(what, async () => {
+      const first = await this.shot();
+      if (distinctColours(first, this.rect(WHOLE), 3) < MIN_DISTINCT_COLOURS) return null;
+      await sleep(quietMs);
+      const again = await this.shot();
+      return changedShare(first, again, this.rect(thing)) === 0 ? again : null;
+    });
+  }
+
+  async changed(what, before, thing, share, step = 2) {
+    return waitUntil(what, async () => {
+      const now = await this.shot();
+      return changedShare(before, now, this.rect(thing), step) >= share ? now : null;
+    });
+  }
+
+  async entryFocused() {
+    return this.page.evaluate(() => document.activeElement === document.getElementById('entry'));
+  }
+
+  async logged(fragment) {
+    return waitUntil(`the log says "${fragment}"`,
+                     async () => this.console.some((line) => line.includes(fragment)));
+  }
+}
+
+// Opens the menu's first name field, types, and checks what a player sees: the phone's keyboard
+// target takes the focus inside the tap, the text shows, the length limit holds, Enter ends it.
+async function typeName(game) {
+  const before = await game.settled('the menu is drawn', NAME_FIELD);
+  await game.tap(NAME_FIELD);
+  await waitUntil('the hidden input takes the focus', () => game.entryFocused(), 3000);
+  await sleep(200);
+  await game.page.keyboard.press('Backspace');
+  await game.page.keyboard.type('Ann', {delay: 40});
+  await game.changed('the typed name shows in the field', before, NAME_FIELD,
+                     MIN_TEXT_CHANGE_SHARE);
+  await game.page.keyboard.type('abcdefghijklmnopqrstuvwxyz', {delay: 10});
+  const kept = await waitUntil('the field keeps its length limit', async () => {
+    const value = await game.page.evaluate(() => document.getElementById('entry').value);
+    return [...value].length === NAME_LIMIT ? value : null;
+  });
+  if (!kept.startsWith('Player Ann')) throw new Error(`the field holds "${kept}"`);
+  await game.page.keyboard.press('Enter');
+  await waitUntil('Enter ends the typing', async () => !(await game.entryFocused()), 3000);
+  return kept;
+}
+
+async function checkUnsupported(context, url) {
+  const withoutWasm = await GamePage.open(context, url, {width: 540, height: 960}, () => {
+    delete window.WebAssembly;
+  });
+  const withoutWebgl = await GamePage.open(context, url, {width: 540, height: 960}, () => {
+    const original = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+      return /webgl/.test(type) ? null : original.call(this, type, ...rest);
+    };
+  });
+  for (const game of [withoutWasm, withoutWebgl]) {
+    const text = await game.page.$eval('#message-text', (element) => element.textContent);
+    const canvasHidden = await game.page.$eval('#canvas', (element) => element.hidden);
+    if (text !== UNSUPPORTED || !canvasHidden) {
+      throw new Error(`a browser without WebAssembly or WebGL sees "${text}"`);
+    }
+    await game.page.close();
+  }
+}
+
+// Private mode and the like: the browser refuses IndexedDB, and the game still runs, on a store
+// in memory, saying so in its notice line.
+async function checkRefusedStore(context, url) {
+  const game = await GamePage.open(context, url, {width: 540, height: 960}, () => {
+    IDBFactory.prototype.open = () => {
+      throw new DOMException('The user denied permission to access the database.',
+                             'SecurityError');
+    };
+  });
+  await game.firstFrame();
+  await game.logged('settings will not be kept');
+  const refused = await game.settled('the menu is drawn on a store in memory');
+  // The same menu on a store the browser keeps shows no notice where this one says so.
+  const kept = await GamePage.open(context, url, {width: 540, height: 960});
+  await kept.firstFrame();
+  const normal = await kept.settled('the menu is drawn on a kept store');
+  if (changedShare(normal, refused, game.rect(STORE_NOTICE)) < 0.2) {
+    throw new Error('the menu does not say that nothing will be kept');
+  }
+  await kept.page.close();
+  await game.page.close();
+}
+
+// A store file that is not ours is moved aside and a fresh one started, as on the desktop.
+async function checkDamagedStore(context, url) {
+  const game = await GamePage.open(context, url, {width: 540, height: 960});
+  await game.firstFrame();
+  await game.page.evaluate(() => new Promise((resolve, reject) => {
+    const folder = '/libsdl/Homeward/Homeward';
+    for (const name of FS.readdir(folder)) {
+      if (name.startsWith('prefs.sqlite3')) FS.unlink(`${folder}/${name}`);
+    }
+    FS.writeFile(`${folder}/prefs.sqlite3`, 'this is no database, just some words '.repeat(200));
+    FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+  }));
+  await game.page.reload();
+  await game.firstFrame();
+  await game.logged('and started a fresh one');
+  const names = await game.page.evaluate(() => FS.readdir('/libsdl/Homeward/Homeward'));
+  if (!names.some((name) => name.startsWith('prefs.sqlite3.broken-'))) {
+    throw new Error(`no file was moved aside: ${names.join(', ')}`);
+  }
+  await game.settled('the menu is drawn on a fresh store');
+  await game.page.close();
+}
+
+// A phone in portrait: a sharp canvas, the keyboard through a tap, a match by touch; then turned.
+async function checkPhone(context, url) {
+  const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+  const game = await GamePage.open(context, url, phone);
+  await game.firstFrame();
+  const buffer = await game.page.$eval('#canvas', (canvas) => [canvas.width, canvas.height]);
+  if (buffer[0] !== 1170 || buffer[1] !== 2532) {
+    throw new Error(`the canvas draws ${buffer.join('x')} pixels on a 1170x2532 phone`);
+  }
+  await typeName(game);
+  const menu = await game.settled('the menu settles after typing');
+  await game.tap(PLAY);
+  await game.changed('a tap on Play brings the match screen', menu, WHOLE, MIN_NEW_SCREEN_SHARE,
+                     6);
+  // The new match waits for the first seat's throw: the picture for the README.
+  const match = await game.settled('the match is drawn', BOARD);
+  await game.shot(path.join(shotDir, 'web_phone.png'));
+  await game.tap(P1_DICE);
+  await game.changed('a tapped throw rolls the dice', match, P1_DICE, 0.05);
+
+  // Turned to landscape: the canvas follows at once and the background fills the sides.
+  game.viewport = {...phone, width: 844, height: 390};
+  await game.page.setViewport(game.viewport);
+  await waitUntil('the canvas follows the turn', async () => {
+    const size = await game.page.$eval('#canvas', (canvas) => [canvas.width, canvas.height]);
+    return size[0] === 2532 && size[1] === 1170;
+  });
+  // The computer seats play on meanwhile: any frame will do.
+  await sleep(500);
+  const turned = await game.shot();
+  const side = {x0: 0, y0: 0, x1: game.rect(WHOLE).x0 - 2, y1: turned.height};
+  if (blackShare(turned, side) > 0) throw new Error('black bars beside the turned canvas');
+  await game.page.close();
+}
+
+async function checkDesktopLandscape(context, url) {
+  const game = await GamePage.open(context, url, {width: 1280, height: 720});
+  await game.firstFrame();
+  const menu = await game.settled('the landscape menu is drawn');
+  const side = {x0: 0, y0: 0, x1: game.rect(WHOLE).x0 - 2, y1: menu.height};
+  if (blackShare(menu, side) > 0) throw new Error('black bars beside the landscape canvas');
+  await game.shot(path.join(shotDir, 'web_desktop.png'));
+  await game.page.close();
+}
+
+// A new build on the server: the visit that finds it fetches it whole into a cache of its own and
+// drops the old one; the visit after that plays the new build.
+async function checkNewBuild(context) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'homeward-dist-'));
+  fs.cpSync(distDir, copy, {recursive: true});
+  const {server, address} = serve(copy);
+  try {
+    const url = await address;
+    const game = await GamePage.open(context, url, {width: 540, height: 960});
+    await game.firstFrame();
+    await waitUntil('the offline copy is ready', () => game.page.evaluate(
+        async () => !!(await navigator.serviceWorker.ready) && !!navigator.serviceWorker.controller));
+
+    const edit = (name, from, to) => {
+      const file = path.join(copy, name);
+      fs.writeFileSync(file, fs.readFileSync(file, 'utf8').replace(from, to));
+    };
+    edit('index.html', '<title>', '<meta name="homeward-build" content="next"><title>');
+    edit('sw.js', /var CACHE = 'homeward-[^']*'/, 'var CACHE = \'homeward-next\'');
+
+    await game.page.reload();
+    await game.firstFrame();
+    await waitUntil('the new build is cached and the old one gone', () => game.page.evaluate(
+        async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          const names = (await caches.keys()).filter((name) => name.startsWith('homeward-'));
+          return names.join() === 'homeward-next' && !registration.installing &&
+              !registration.waiting && registration.active.state === 'activated';
+        }));
+    await game.page.reload();
+    await game.firstFrame();
+    const build = await game.page.$eval('meta[name="homeward-build"]', (meta) => meta.content)
+        .catch(() => 'the one before');
+    if (build !== 'next') throw new Error(`the next visit plays ${build}`);
+    await game.page.close();
+  } finally {
+    await stopServer(server);
+    fs.rmSync(copy, {recursive: true, force: true});
+  }
+}
+
+// While the board is as it began, throws for the first seat and taps its yard tokens (one moves
+// out on a six); the computer plays the other seats. Done once a token stands on the board and
+// the board has been still for a while: the match then waits for the first seat to throw, with
+// nothing on the board blinking, until a tap.
+async function playUntilATokenIsOut(game, emptyBoard) {
+  return waitUntil('a token is out and the match waits for the first seat', async () => {
+    const board = await game.shot();
+    if (changedShare(emptyBoard, board, game.rect(BOARD)) < 0.002) {
+      await game.tap(P1_DICE);
+      await sleep(1500);
+      for (const token of P1_YARD) await game.tap({...token, w: 44, h: 44});
+      return null;
+    }
+    await sleep(2500);
+    const still = await game.shot();
+    return changedShare(board, still, game.rect(BOARD)) === 0 ? still : null;
+  }, MATCH_MS, 0);
+}
+
+// The whole life of a match on a desktop-sized page: the first frame, sound after the first
+// gesture, a name, a match with throws, the back button pausing it, a reload that offers to
+// continue it as it was, a reload with the server gone, and quitting.
+async function checkMatchLife(context, url, server) {
+  const viewport = {width: 540, height: 960};
+  const game = await GamePage.open(context, url, viewport);
+  await game.firstFrame();
+  const fresh = await game.settled('the first frame is drawn and not blank');
+  // Headless Chromium lets a page start sound without a gesture, which a phone does not: the
+  // test puts the sound back where a phone keeps it until the first tap, and listens.
+  await game.page.evaluate(() => {
+    const node = Module.SDL2.audio.scriptProcessorNode;
+    const play = node.onaudioprocess;
+    window.homewardLoudest = 0;
+    node.onaudioprocess = (event) => {
+      play(event);
+      for (const sample of event.outputBuffer.getChannelData(0)) {
+        window.homewardLoudest = Math.max(window.homewardLoudest, Math.abs(sample));
+      }
+    };
+    return Module.SDL2.audioContext.suspend();
+  });
+  // Buffers already on their way may still arrive; after them, none.
+  await sleep(300);
+  await game.page.evaluate(() => {
+    window.homewardLoudest = 0;
+  });
+  await sleep(600);
+  const silent = await game.page.evaluate(
+      () => [Module.SDL2.audioContext.state, window.homewardLoudest]);
+  if (silent[0] !== 'suspended' || silent[1] !== 0) {
+    throw new Error(`before any gesture the sound is ${silent[0]}, at ${silent[1]}`);
+  }
+
+  await typeName(game);
+  await waitUntil('the first gesture starts the sound, and the menu music with it',
+                  () => game.page.evaluate(() => Module.SDL2.audioContext.state === 'running' &&
+                                               window.homewardLoudest > 0.01));
+
+  const menu = await game.settled('the menu settles after typing');
+  await game.tap(PLAY);
+  const match = await game.changed('a tap on Play brings the match screen', menu, WHOLE,
+                                   MIN_NEW_SCREEN_SHARE, 4);
+  const emptyBoard = await game.settled('the new match is drawn', BOARD);
+  await game.tap(P1_DICE);
+  await game.changed('a tapped throw rolls the dice', match, P1_DICE, 0.05);
+  await waitUntil('the throw moves the game on to another seat or a token', async () => {
+    const now = await game.shot();
+    return [...OTHER_DICE, BOARD].some(
+        (thing) => changedShare(emptyBoard, now, game.rect(thing)) > 0.01);
+  });
+
+  const left = await playUntilATokenIsOut(game, emptyBoard);
+  await game.page.goBack();
+  await waitUntil('the back button pauses the match', async () => {
+    const now = await game.shot();
+    return brightness(now, game.rect(WHOLE)) <
+        MAX_OVERLAY_BRIGHTNESS * brightness(left, game.rect(WHOLE));
+  });
+  if (!game.page.url().startsWith(url)) throw new Error(`back left the page for ${game.page.url()}`);
+
+  await game.page.reload();
+  await game.firstFrame();
+  const offered = await game.settled('the menu is drawn again after the reload');
+  if (changedShare(fresh, offered, game.rect(NEW_GAME)) < 0.3) {
+    throw new Error('after a reload the menu does not offer to continue the match');
+  }
+
+  await game.tap(CONTINUE);
+  await game.changed('Continue brings the match back', offered, WHOLE, MIN_NEW_SCREEN_SHARE, 4);
+  const resumed = await game.settled('the resumed match is drawn', BOARD);
+  const moved = changedShare(left, resumed, game.rect(BOARD));
+  if (moved > MAX_RESUMED_BOARD_CHANGE) {
+    throw new Error(`the resumed board differs from the one left in ${(moved * 100).toFixed(1)} %`);
+  }
+  // The plate of the seat to play breathes: at some moment of each breath it is the plate left.
+  await waitUntil('the first seat keeps the name typed for it', async () =>
+      changedShare(left, await game.shot(), game.rect(P1_PANEL)) <= MAX_LIT_PLATE_CHANGE,
+                  WAIT_MS, 0);
+
+  await waitUntil('the offline copy is ready', () => game.page.evaluate(
+      async () => !!(await navigator.serviceWorker.ready) && !!navigator.serviceWorker.controller));
+  await stopServer(server);
+  await game.page.reload();
+  await game.firstFrame();
+  const offline = await game.settled('with the server gone, the game starts from its copy');
+
+  // Quitting: the back key asks on the main menu; yes ends the game in a page that says so.
+  await game.page.goBack();
+  await game.changed('the back key asks whether to quit', offline, WHOLE, 0.3, 4);
+  await game.settled('the quit question is drawn');
+  await game.tap(QUIT_YES);
+  await waitUntil('yes ends the game in a page that says so', () => game.page.$eval(
+      '#message-text',
+      (element, closed) => element.textContent === closed && !element.parentElement.hidden,
+      CLOSED));
+  await game.page.click('#message button');
+  await game.firstFrame();
+  await game.settled('the game starts again');
+  await game.page.close();
+}
+
+async function main() {
+  fs.mkdirSync(shotDir, {recursive: true});
+  // Sound waits for a gesture, as on a phone.
+  const chromium = await launchChromium(['--autoplay-policy=user-gesture-required']);
+  const {browser} = chromium;
+  const {server, address} = serve(distDir);
+  const url = await address;
+  const checks = [
+    ['a browser without WebAssembly or WebGL gets a plain page that says so', checkUnsupported],
+    ['a store the browser refuses falls back to memory', checkRefusedStore],
+    ['a damaged store file is moved aside', checkDamagedStore],
+    ['a phone at three pixels per point plays by touch and turns', checkPhone],
+    ['a landscape desktop page fills the window', checkDesktopLandscape],
+    ['a new build replaces the cached one on the next visit', checkNewBuild],
+    ['a match lives through reloads, the back button, the network going and quitting',
+     checkMatchLife],
+  ];
+  // HOMEWARD_E2E_ONLY=words runs only the checks whose names hold them, while working on one.
+  const only = process.env.HOMEWARD_E2E_ONLY;
+  const chosen = checks.filter(([name]) => !only || name.includes(only));
+  let failed = 0;
+  try {
+    for (const [name, check] of chosen) {
+      const context = await browser.createBrowserContext();
+      const started = Date.now();
+      try {
+        await check(context, url, server);
+        console.log(`ok: ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+      } catch (error) {
+        ++failed;
+        console.log(`FAILED: ${name}: ${error.message}`);
+        // What the pages showed when it failed, for a look afterwards; a page stuck in a loop
+        // answers nothing, and is left.
+        const pages = await context.pages();
+        for (let i = 0; i < pages.length; ++i) {
+          const file = path.join(shotDir, `failed-${failed}-${i}.png`);
+          const shot = pages[i].screenshot({path: file}).then(() => true, () => false);
+          if (await Promise.race([shot, sleep(5000).then(() => false)])) {
+            console.log(`  the page as it was: ${file}`);
+          }
+        }
+      } finally {
+        await context.close();
+      }
+    }
+  } finally {
+    await stopServer(server);
+    await chromium.close();
+  }
+  if (failed) {
+    console.log(`${failed} of ${chosen.length} checks failed`);
+    process.exit(1);
+  }
+}
+
+await main();
