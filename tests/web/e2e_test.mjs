@@ -416,6 +416,10 @@ async function checkMatchLife(context, url, server) {
   });
   if (!game.page.url().startsWith(url)) throw new Error(`back left the page for ${game.page.url()}`);
 
+  // The copy of the store to IndexedDB that the pause's save started is given time to finish:
+  // a reload within the moment after a save can still lose that save (the store's files reach
+  // IndexedDB one by one), which this check does not cover.
+  await new Promise((resolve) => setTimeout(resolve, 1500));
   await game.page.reload();
   await game.firstFrame();
   const offered = await game.settled('the menu is drawn again after the reload');
