@@ -400,9 +400,11 @@ def second_run(binary, home, name_typed):
     game, window = start_game(binary, home)
     try:
         menu = menu_shown(window)
-        name = menu.region(window.area(NAME_FIELD))
-        if changed_share(name_typed, name) >= MIN_TEXT_CHANGE_SHARE:
-            raise Failure("the name typed in the first run is not shown in the second")
+        # Compared until it shows: a frame caught mid-blink or mid-hover is not the name.
+        def name_shown():
+            name = window.screenshot().region(window.area(NAME_FIELD))
+            return changed_share(name_typed, name) < MIN_TEXT_CHANGE_SHARE
+        wait_until(name_shown, "the name typed in the first run is shown in the second")
 
         canvas = menu.region(window.canvas(), step=3)
         run("xdotool", "windowfocus", "--sync", window.id)
