@@ -197,6 +197,21 @@ template <typename RowReader>
   return uri + "?immutable=1";
 }
 
+#ifdef __EMSCRIPTEN__
+// A browser page keeps the file in memory and copies it to IndexedDB whole. With a rollback
+// journal the database file alone holds every commit the moment it returns, so any one copy of
+// it is a whole record; a write-ahead log would spread a commit over the file, the log and the
+// log's index, copied at different moments. A store kept with a log by an earlier build is
+// carried over: opening it replays the log, and the change of journal folds it into the file.
+constexpr const char* kJournalPragma = "PRAGMA journal_mode = DELETE";
+constexpr std::string_view kJournalMode = "delete";
+constexpr const char* kJournalRefused = "it cannot keep a rollback journal";
+#else
+constexpr const char* kJournalPragma = "PRAGMA journal_mode = WAL";
+constexpr std::string_view kJournalMode = "wal";
+constexpr const char* kJournalRefused = "it cannot use a write-ahead log";
+#endif
+
 enum class Verdict { kReady, kForeign, kNewer, kUnusable };
 
 }  // namespace
@@ -294,8 +309,8 @@ struct Attempt {
   // far as a killed or crashed process goes; only a power cut can lose the last few commits,
   // and even then never part of one. FULL would add a sync to every move the game saves.
   std::string journalMode;
-  if (!QueryText(raw, "PRAGMA journal_mode = WAL", journalMode)) return Failed(raw, "configuring");
-  if (journalMode != "wal") return {Verdict::kUnusable, "it cannot use a write-ahead log", nullptr};
+  if (!QueryText(raw, kJournalPragma, journalMode)) return Failed(raw, "configuring");
+  if (journalMode != kJournalMode) return {Verdict::kUnusable, kJournalRefused, nullptr};
   if (sqlite3_exec(raw, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
     return Failed(raw, "configuring");
   }

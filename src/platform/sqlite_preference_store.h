@@ -12,9 +12,10 @@
 
 namespace homeward {
 
-// The store the real game keeps in the user's data folder: one SQLite file in WAL mode. What a
-// reopened store reads is exactly what was committed; a write outside a group commits at once,
-// a group commits as one transaction. The engine owns the store for the run.
+// The store the real game keeps in the user's data folder: one SQLite file in WAL mode (with a
+// rollback journal in a browser, which copies the file away whole). What a reopened store reads
+// is exactly what was committed; a write outside a group commits at once, a group commits as one
+// transaction. The engine owns the store for the run.
 //
 // A write that cannot land (a full disk, an I/O error, another process holding the file longer
 // than the busy timeout) never stops the game and is never dropped: it stays in memory, where

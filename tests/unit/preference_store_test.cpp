@@ -221,16 +221,67 @@ TEST_F(SqlitePreferenceStoreTest, ValuesSurviveReopenWithoutComplaint) {
   EXPECT_TRUE(log_.lines.empty());
 }
 
-TEST_F(SqlitePreferenceStoreTest, FileUsesWriteAheadLog) {
-  Open().reset();
+#ifdef __EMSCRIPTEN__
+// A browser copies the file away whole, so every commit must be in the file itself.
+constexpr std::string_view kExpectedJournal = "delete";
+#else
+constexpr std::string_view kExpectedJournal = "wal";
+#endif
+
+std::string JournalMode(const fs::path& file) {
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-  sqlite3_stmt* statement = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal");
-  sqlite3_finalize(statement);
+  std::string mode;
+  if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
+    sqlite3_finalize(statement);
+  }
   sqlite3_close(db);
+  return mode;
+}
+
+TEST_F(SqlitePreferenceStoreTest, FileUsesTheJournalOfItsPlatform) {
+  Open().reset();
+  EXPECT_EQ(JournalMode(file_), kExpectedJournal);
+}
+
+// A store as a build that kept a write-ahead log left it when its page went away: the last
+// commits only in the log, never folded into the file, and the log's index dropped as the page
+// drops it.
+TEST_F(SqlitePreferenceStoreTest, StoreLeftWithItsWriteAheadLogOpensWithAllItsData) {
+  Open()->SetString("P1_Name", "Ann");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode = WAL;"
+                           "INSERT INTO prefs VALUES('diceSave', 4324, NULL),"
+                           " ('isOnBoard', NULL, '0000000000000100');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const fs::path log = file_.string() + "-wal";
+  ASSERT_GT(fs::file_size(log), 0u);
+  fs::remove(file_.string() + "-shm");
+
+  const Listing left{{"P1_Name", "Ann"}, {"diceSave", 4324}, {"isOnBoard", "0000000000000100"}};
+  {
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(ListOf(*store), left);
+    EXPECT_EQ(JournalMode(file_), kExpectedJournal);
+    // With a rollback journal the log is folded into the file, which alone holds it all.
+    if (kExpectedJournal == "delete") {
+      EXPECT_FALSE(fs::exists(log));
+    }
+  }
+  EXPECT_EQ(ListOf(*Open()), left);
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(SqlitePreferenceStoreTest, DestroyingTheStoreCommitsAnOpenGroup) {

@@ -4,6 +4,12 @@
 // the storage (no IndexedDB, private mode, no quota) leaves the folder in memory and says why in
 // Module.homewardStoreRefusal; the game then runs on a store in memory and shows that nothing
 // will be kept.
+//
+// The copy back to IndexedDB is begun in the very turn of the commit that asks for it, in one
+// write transaction holding the changed files whole: IndexedDB runs the transactions in the
+// order they were begun, each lands entirely or not at all, and one begun before the page goes
+// away still completes. (IDBFS's own syncfs first reads what IndexedDB holds and writes only in
+// a later turn, which a reload right after a save never reaches.)
 
 (function () {
   // SDL_GetPrefPath answers with a folder under this one.
@@ -12,8 +18,13 @@
   // be worse than one that forgets.
   var patienceMs = 4000;
 
-  var flushing = false;
-  var flushAgain = false;
+  // What IndexedDB holds once the copies begun so far have landed: the time stamp of each
+  // path's copy, or null where it holds something of that path that is not known (a copy that
+  // failed). Null until the folder is filled.
+  var kept = null;
+  // When the last copy was taken. A file stamped in that same millisecond may have been written
+  // again after it without its stamp moving, so it is copied once more.
+  var lastCopyMs = 0;
 
   function refuse(reason) {
     Module.homewardStoreRefusal = 'the browser keeps no data for this page (' + reason + ')';
@@ -24,34 +35,88 @@
     }
   }
 
-  function flush() {
-    if (Module.homewardStoreRefusal) return;
-    if (flushing) {
-      flushAgain = true;
-      return;
-    }
-    flushing = true;
-    FS.syncfs(false, function (error) {
-      flushing = false;
-      if (error) console.warn('homeward: the store could not be copied to IndexedDB:', error);
-      if (flushAgain) {
-        flushAgain = false;
-        flush();
+  function warn(error) {
+    console.warn('homeward: the store could not be copied to IndexedDB:', error);
+  }
+
+  // Calls `use` with a new write transaction on the files' object store: at once while the
+  // connection that filled the folder is open, else once a new one is.
+  function withTransaction(use) {
+    IDBFS.getDB(folder, function (error, db) {
+      if (error) return warn(error);
+      var transaction;
+      try {
+        transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      } catch (closed) {
+        // The browser closed the connection: open it again, once.
+        if (IDBFS.dbs[folder] !== db) return warn(closed);
+        delete IDBFS.dbs[folder];
+        return withTransaction(use);
+      }
+      use(transaction);
+    });
+  }
+
+  // Puts every file and folder that changed since its last copy, and takes out what is gone.
+  // Nothing here may throw: the game is in the middle of its frame.
+  function copy() {
+    if (Module.homewardStoreRefusal || !kept) return;
+    withTransaction(function (transaction) {
+      var touched = [];
+      // A failed copy leaves IndexedDB as it was: what it would have changed is copied again
+      // with the next one.
+      transaction.onabort = function () {
+        if (transaction.error) warn(transaction.error);
+        touched.forEach(function (path) {
+          kept.set(path, null);
+        });
+      };
+      try {
+        var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        var local = localStamps();
+        Object.keys(local).sort().forEach(function (path) {
+          if (kept.get(path) === local[path] && local[path] < lastCopyMs) return;
+          touched.push(path);
+          IDBFS.loadLocalEntry(path, function (error, entry) {
+            if (error) throw error;
+            store.put(entry, path);
+            kept.set(path, entry.timestamp.getTime());
+          });
+        });
+        kept.forEach(function (stamp, path) {
+          if (path in local) return;
+          touched.push(path);
+          store.delete(path);
+        });
+        touched.forEach(function (path) {
+          if (!(path in local)) kept.delete(path);
+        });
+        lastCopyMs = Date.now();
+        if (transaction.commit) transaction.commit();
+      } catch (error) {
+        warn(error);
+        transaction.abort();
       }
     });
   }
 
-  // A tab closed or sent away right after a move would otherwise lose it: start a copy at once,
-  // even with another one under way.
-  function flushNow() {
-    if (Module.homewardStoreRefusal) return;
-    FS.syncfs(false, function () {});
+  // The time stamp of every file and folder in the store's folder, by path.
+  function localStamps() {
+    var stamps = {};
+    IDBFS.getLocalSet(FS.lookupPath(folder).node.mount, function (error, local) {
+      if (error) throw error;
+      Object.keys(local.entries).forEach(function (path) {
+        stamps[path] = local.entries[path].timestamp.getTime();
+      });
+    });
+    return stamps;
   }
 
-  // SQLite keeps the index of its write-ahead log in a "-shm" file that it maps into memory,
-  // so the file itself, and its time stamp, stay as they were first copied: a stale index would
-  // hide the commits made since. The index is only a cache of the log, which SQLite rebuilds
-  // when the file is missing, so every copy brought back from IndexedDB is dropped.
+  // SQLite keeps the index of a write-ahead log in a "-shm" file that it maps into memory, so
+  // the file itself stays as it was first copied; the store no longer keeps a log, but one
+  // copied by an earlier build may still be there. A stale index would hide the commits made
+  // since; the index is only a cache of the log, which SQLite rebuilds when the file is
+  // missing, so every copy brought back from IndexedDB is dropped.
   function dropLogIndexes(path) {
     for (var name of FS.readdir(path)) {
       if (name === '.' || name === '..') continue;
@@ -64,7 +129,16 @@
     }
   }
 
-  Module.homewardFlushStore = flush;
+  // After the fill the folder holds what IndexedDB holds, stamped as it is stamped there.
+  function noteFilled() {
+    var local = localStamps();
+    kept = new Map(Object.keys(local).map(function (path) {
+      return [path, local[path]];
+    }));
+    dropLogIndexes(folder);
+  }
+
+  Module.homewardFlushStore = copy;
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir(folder);
@@ -83,7 +157,7 @@
       if (error) {
         refuse(String(error && error.message ? error.message : error));
       } else {
-        dropLogIndexes(folder);
+        noteFilled();
       }
       removeRunDependency('homeward-store');
     };
@@ -94,9 +168,11 @@
       clearTimeout(timer);
       settle(error);
     });
+    // Every commit is copied as it lands; whatever else changed goes when the page is hidden,
+    // in a transaction that the browser still completes as the page goes.
     document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'hidden') flushNow();
+      if (document.visibilityState === 'hidden') copy();
     });
-    window.addEventListener('pagehide', flushNow);
+    window.addEventListener('pagehide', copy);
   });
 })();
