@@ -12,6 +12,9 @@ import path from 'node:path';
 
 import {launchChromium, serve, stopServer} from './browser.mjs';
 import {blackShare, brightness, changedShare, decodePng, distinctColours} from './png.mjs';
+import {
+  oldLayoutStore, replaceStore, STORE_FOLDER, storeHolds, storeInIndexedDB,
+} from './store.mjs';
 
 const [distDir, shotDir] = process.argv.slice(2);
 if (!distDir || !shotDir) {
@@ -88,11 +91,12 @@ class GamePage {
     page.on('pageerror', (error) => this.console.push(`page error: ${error.message}`));
   }
 
-  static async open(context, url, viewport, beforeLoad) {
+  // `beforeLoad` runs in every document the page loads, before its own scripts, given `args`.
+  static async open(context, url, viewport, beforeLoad, ...args) {
     const page = await context.newPage();
     await page.setViewport(viewport);
     const game = new GamePage(page, viewport);
-    if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+    if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad, ...args);
     await page.goto(url);
     return game;
   }
@@ -231,22 +235,125 @@ async function checkRefusedStore(context, url) {
 async function checkDamagedStore(context, url) {
   const game = await GamePage.open(context, url, {width: 540, height: 960});
   await game.firstFrame();
-  await game.page.evaluate(() => new Promise((resolve, reject) => {
-    const folder = '/libsdl/Homeward/Homeward';
-    for (const name of FS.readdir(folder)) {
-      if (name.startsWith('prefs.sqlite3')) FS.unlink(`${folder}/${name}`);
-    }
-    FS.writeFile(`${folder}/prefs.sqlite3`, 'this is no database, just some words '.repeat(200));
-    FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
-  }));
+  const words = Buffer.from('this is no database, just some words '.repeat(200));
+  await replaceStore(game.page, {'prefs.sqlite3': words});
   await game.page.reload();
   await game.firstFrame();
   await game.logged('and started a fresh one');
-  const names = await game.page.evaluate(() => FS.readdir('/libsdl/Homeward/Homeward'));
+  const names = await game.page.evaluate((folder) => FS.readdir(folder), STORE_FOLDER);
   if (!names.some((name) => name.startsWith('prefs.sqlite3.broken-'))) {
     throw new Error(`no file was moved aside: ${names.join(', ')}`);
   }
   await game.settled('the menu is drawn on a fresh store');
+  await game.page.close();
+}
+
+// The keys whose values differ between two listings of a store (or are missing from `actual`).
+function differences(expected, actual) {
+  return Object.keys(expected).filter((key) => actual[key] !== expected[key]);
+}
+
+// Installed before the page loads. Once the test sets homewardSavesToReload to n, the n-th copy
+// of the store that the game asks for from then on is followed by a reload in that same turn,
+// the tightest a player can manage; the store's files as they stood then are kept for the
+// reloaded page to be checked against.
+function reloadRightAfterSave(folder) {
+  const hook = setInterval(() => {
+    if (!window.Module || !Module.homewardFlushStore) return;
+    clearInterval(hook);
+    const flush = Module.homewardFlushStore;
+    Module.homewardFlushStore = () => {
+      flush();
+      if (!window.homewardSavesToReload || --window.homewardSavesToReload > 0) return;
+      const files = {};
+      for (const name of FS.readdir(folder)) {
+        if (!name.startsWith('prefs.sqlite3')) continue;
+        let text = '';
+        for (const byte of FS.readFile(`${folder}/${name}`)) text += String.fromCharCode(byte);
+        files[name] = btoa(text);
+      }
+      sessionStorage.setItem('homeward-saved', JSON.stringify(files));
+      location.reload();
+    };
+  }, 0);
+}
+
+// A save survives a reload that comes in the very moment the game saved it, round after round,
+// each in a browser profile of its own: at the first save of a new match (which holds the whole
+// match), the second or the third. HOMEWARD_E2E_SAVE_ROUNDS sets how many rounds.
+async function checkReloadRightAfterSave(context, url) {
+  const rounds = Number(process.env.HOMEWARD_E2E_SAVE_ROUNDS || 12);
+  for (let round = 1; round <= rounds; ++round) {
+    const own = await context.browser().createBrowserContext();
+    try {
+      const game = await GamePage.open(own, url, {width: 540, height: 960}, reloadRightAfterSave,
+                                       STORE_FOLDER);
+      await game.firstFrame();
+      const menu = await game.settled('the menu is drawn');
+      await game.tap(PLAY);
+      await game.changed('a tap on Play brings the match screen', menu, WHOLE,
+                         MIN_NEW_SCREEN_SHARE, 4);
+      const saves = 1 + (round - 1) % 3;
+      await game.page.evaluate((n) => {
+        window.homewardSavesToReload = n;
+      }, saves);
+      const reloaded = game.page.waitForNavigation({timeout: MATCH_MS});
+      let gone = false;
+      reloaded.then(() => (gone = true), () => (gone = true));
+      console.log(`  round ${round}: the first seat plays until the game has saved ${saves} times`);
+      // A six waits for a token to be tapped out of the yard before the game saves.
+      const taps = [P1_DICE, ...P1_YARD.map((token) => ({...token, w: 44, h: 44}))];
+      for (let tap = 0; !gone; ++tap) {
+        const thing = taps[tap % taps.length];
+        await game.tap(thing).catch(() => {});
+        await sleep(thing === P1_DICE ? 1200 : 150);
+      }
+      await reloaded;
+      await game.firstFrame();
+      const saved =
+          JSON.parse(await game.page.evaluate(() => sessionStorage.getItem('homeward-saved')));
+      const expected = storeHolds(Object.fromEntries(
+          Object.entries(saved).map(([name, base64]) => [name, Buffer.from(base64, 'base64')])));
+      if (!('diceSave' in expected)) throw new Error(`round ${round}: the game saved no match`);
+      const lost = differences(expected, storeHolds(await storeInIndexedDB(game.page)));
+      if (lost.length) {
+        throw new Error(`round ${round}: the reload right after the save lost ${lost.join(', ')}`);
+      }
+    } catch (error) {
+      const pages = await own.pages();
+      const file = path.join(shotDir, `failed-save-${round}.png`);
+      if (pages.length) await pages[0].screenshot({path: file});
+      throw error;
+    } finally {
+      await own.close();
+    }
+  }
+  console.log(`  ${rounds} reloads right after a save, none lost`);
+}
+
+// A player's store kept by a build that used a write-ahead log, with every commit still in the
+// log, opens with all its data; the reload after that leaves IndexedDB holding the store's file
+// alone, with everything in it.
+async function checkOldLayoutStore(context, url) {
+  const game = await GamePage.open(context, url, {width: 540, height: 960});
+  await game.firstFrame();
+  const fresh = await game.settled('the menu is drawn on a fresh store');
+  const {files, held} = oldLayoutStore();
+  await replaceStore(game.page, files);
+  for (const visit of ['first', 'second']) {
+    await game.page.reload();
+    await game.firstFrame();
+    const offered = await game.settled(`the menu is drawn on the earlier store, ${visit} visit`);
+    if (changedShare(fresh, offered, game.rect(NEW_GAME)) < 0.3) {
+      throw new Error(`on the ${visit} visit the menu does not offer the earlier store's match`);
+    }
+  }
+  const kept = await storeInIndexedDB(game.page);
+  if (Object.keys(kept).join() !== 'prefs.sqlite3') {
+    throw new Error(`IndexedDB holds ${Object.keys(kept).join(', ')}`);
+  }
+  const lost = differences(held, storeHolds(kept));
+  if (lost.length) throw new Error(`the earlier store lost ${lost.join(', ')}`);
   await game.page.close();
 }
 
@@ -416,10 +523,6 @@ async function checkMatchLife(context, url, server) {
   });
   if (!game.page.url().startsWith(url)) throw new Error(`back left the page for ${game.page.url()}`);
 
-  // The copy of the store to IndexedDB that the pause's save started is given time to finish:
-  // a reload within the moment after a save can still lose that save (the store's files reach
-  // IndexedDB one by one), which this check does not cover.
-  await new Promise((resolve) => setTimeout(resolve, 1500));
   await game.page.reload();
   await game.firstFrame();
   const offered = await game.settled('the menu is drawn again after the reload');
@@ -472,6 +575,9 @@ async function main() {
     ['a browser without WebAssembly or WebGL gets a plain page that says so', checkUnsupported],
     ['a store the browser refuses falls back to memory', checkRefusedStore],
     ['a damaged store file is moved aside', checkDamagedStore],
+    ['a save right before a reload is never lost', checkReloadRightAfterSave],
+    ['a store kept with a write-ahead log by an earlier build opens with all its data',
+     checkOldLayoutStore],
     ['a phone at three pixels per point plays by touch and turns', checkPhone],
     ['a landscape desktop page fills the window', checkDesktopLandscape],
     ['a new build replaces the cached one on the next visit', checkNewBuild],

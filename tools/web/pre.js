@@ -39,65 +39,68 @@
     console.warn('homeward: the store could not be copied to IndexedDB:', error);
   }
 
-  // Calls `use` with a new write transaction on the files' object store: at once while the
-  // connection that filled the folder is open, else once a new one is.
-  function withTransaction(use) {
+  // Puts every file and folder that changed since its last copy and takes out what is gone, in
+  // one transaction begun at once while the connection that filled the folder is open (else
+  // once a new one is). Nothing here may throw: the game is in the middle of its frame.
+  function copy() {
+    if (Module.homewardStoreRefusal || !kept) return;
     IDBFS.getDB(folder, function (error, db) {
       if (error) return warn(error);
-      var transaction;
       try {
-        transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
-      } catch (closed) {
-        // The browser closed the connection: open it again, once.
-        if (IDBFS.dbs[folder] !== db) return warn(closed);
+        copyInto(db);
+      } catch (failure) {
+        // A connection that the browser has closed begins nothing: it is opened again, once.
+        if (failure.name !== 'InvalidStateError' || IDBFS.dbs[folder] !== db) return warn(failure);
         delete IDBFS.dbs[folder];
-        return withTransaction(use);
+        copy();
       }
-      use(transaction);
     });
   }
 
-  // Puts every file and folder that changed since its last copy, and takes out what is gone.
-  // Nothing here may throw: the game is in the middle of its frame.
-  function copy() {
-    if (Module.homewardStoreRefusal || !kept) return;
-    withTransaction(function (transaction) {
-      var touched = [];
-      // A failed copy leaves IndexedDB as it was: what it would have changed is copied again
-      // with the next one.
-      transaction.onabort = function () {
-        if (transaction.error) warn(transaction.error);
-        touched.forEach(function (path) {
-          kept.set(path, null);
-        });
-      };
-      try {
-        var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
-        var local = localStamps();
-        Object.keys(local).sort().forEach(function (path) {
-          if (kept.get(path) === local[path] && local[path] < lastCopyMs) return;
-          touched.push(path);
-          IDBFS.loadLocalEntry(path, function (error, entry) {
-            if (error) throw error;
-            store.put(entry, path);
-            kept.set(path, entry.timestamp.getTime());
-          });
-        });
-        kept.forEach(function (stamp, path) {
-          if (path in local) return;
-          touched.push(path);
-          store.delete(path);
-        });
-        touched.forEach(function (path) {
-          if (!(path in local)) kept.delete(path);
-        });
-        lastCopyMs = Date.now();
-        if (transaction.commit) transaction.commit();
-      } catch (error) {
-        warn(error);
-        transaction.abort();
-      }
+  function copyInto(db) {
+    var local = localStamps();
+    var changed = Object.keys(local).sort().filter(function (path) {
+      return kept.get(path) !== local[path] || local[path] >= lastCopyMs;
     });
+    var gone = Array.from(kept.keys()).filter(function (path) {
+      return !(path in local);
+    });
+    if (!changed.length && !gone.length) return;
+    var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    try {
+      changed.forEach(function (path) {
+        IDBFS.loadLocalEntry(path, function (error, entry) {
+          if (error) throw error;
+          store.put(entry, path);
+        });
+      });
+      gone.forEach(function (path) {
+        store.delete(path);
+      });
+    } catch (error) {
+      transaction.abort();
+      return warn(error);
+    }
+    // A failed copy leaves IndexedDB as it was: what it would have changed is copied again with
+    // the next one.
+    transaction.onabort = function () {
+      warn(transaction.error);
+      changed.concat(gone).forEach(function (path) {
+        kept.set(path, null);
+      });
+    };
+    changed.forEach(function (path) {
+      kept.set(path, local[path]);
+    });
+    gone.forEach(function (path) {
+      kept.delete(path);
+    });
+    lastCopyMs = Date.now();
+    // Left to itself the transaction commits once the page's turn is over and its requests have
+    // answered, and a page that goes away meanwhile takes it along; asked to, it commits as soon
+    // as the data is written, whatever becomes of the page.
+    if (transaction.commit) transaction.commit();
   }
 
   // The time stamp of every file and folder in the store's folder, by path.
