@@ -38,6 +38,7 @@ const P1_PANEL = {x: -190, y: -400, w: 300, h: 84};  // with the seat's name
 const OTHER_DICE = [{x: -190, y: 515, w: 104, h: 104}, {x: 190, y: 515, w: 104, h: 104},
                     {x: 190, y: -515, w: 104, h: 104}];
 const P1_YARD = [{x: -253, y: -143}, {x: -143, y: -143}, {x: -253, y: -253}, {x: -143, y: -253}];
+const P1_START = {x: -44, y: -264, w: 44, h: 44};  // the field a token comes out of the yard on
 const WHOLE = {x: 0, y: 0, w: CANVAS.w, h: CANVAS.h};
 const UNSUPPORTED = 'This browser cannot run Homeward: the game needs WebAssembly and WebGL. ' +
     'Please open this page in an up-to-date browser.';
@@ -301,8 +302,9 @@ async function checkReloadRightAfterSave(context, url) {
       let gone = false;
       reloaded.then(() => (gone = true), () => (gone = true));
       console.log(`  round ${round}: the first seat plays until the game has saved ${saves} times`);
-      // A six waits for a token to be tapped out of the yard before the game saves.
-      const taps = [P1_DICE, ...P1_YARD.map((token) => ({...token, w: 44, h: 44}))];
+      // A six waits for a token to be tapped out of the yard before the game saves, and the
+      // throw after it for the token on its first field (or another from the yard).
+      const taps = [P1_DICE, ...P1_YARD.map((token) => ({...token, w: 44, h: 44})), P1_START];
       for (let tap = 0; !gone; ++tap) {
         const thing = taps[tap % taps.length];
         await game.tap(thing).catch(() => {});

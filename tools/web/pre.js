@@ -42,7 +42,7 @@
   // Puts every file and folder that changed since its last copy and takes out what is gone, in
   // one transaction begun at once while the connection that filled the folder is open (else
   // once a new one is). Nothing here may throw: the game is in the middle of its frame.
-  function copy() {
+  function copyChanges(reopened) {
     if (Module.homewardStoreRefusal || !kept) return;
     IDBFS.getDB(folder, function (error, db) {
       if (error) return warn(error);
@@ -50,11 +50,15 @@
         copyInto(db);
       } catch (failure) {
         // A connection that the browser has closed begins nothing: it is opened again, once.
-        if (failure.name !== 'InvalidStateError' || IDBFS.dbs[folder] !== db) return warn(failure);
+        if (reopened || failure.name !== 'InvalidStateError') return warn(failure);
         delete IDBFS.dbs[folder];
-        copy();
+        copyChanges(true);
       }
     });
+  }
+
+  function flush() {
+    copyChanges(false);
   }
 
   function copyInto(db) {
@@ -141,7 +145,7 @@
     dropLogIndexes(folder);
   }
 
-  Module.homewardFlushStore = copy;
+  Module.homewardFlushStore = flush;
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir(folder);
@@ -174,8 +178,8 @@
     // Every commit is copied as it lands; whatever else changed goes when the page is hidden,
     // in a transaction that the browser still completes as the page goes.
     document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'hidden') copy();
+      if (document.visibilityState === 'hidden') flush();
     });
-    window.addEventListener('pagehide', copy);
+    window.addEventListener('pagehide', flush);
   });
 })();
