@@ -24,6 +24,21 @@ int MaxTextureSide(SDL_Renderer& renderer) {
   return 4096;
 }
 
+bool DrawsOnTheProcessor(SDL_Renderer& renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(&renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The picture smoothed up to `size`; the picture as it was when it cannot be.
+SurfacePtr StretchedTo(SurfacePtr surface, SDL_Point size) {
+  SurfacePtr stretched(
+      SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, surface->format->format));
+  if (!stretched || SDL_SoftStretchLinear(surface.get(), nullptr, stretched.get(), nullptr) != 0) {
+    return surface;
+  }
+  return stretched;
+}
+
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer& renderer, const SpriteSources& sources,
@@ -32,7 +47,8 @@ SpriteCache::SpriteCache(SDL_Renderer& renderer, const SpriteSources& sources,
       sources_(&sources),
       log_(std::move(log)),
       textures_(kCapacity),
-      maxSide_(MaxTextureSide(renderer)) {}
+      maxSide_(MaxTextureSide(renderer)),
+      stretchOnce_(DrawsOnTheProcessor(renderer)) {}
 
 SDL_Point SpriteCache::BuildKey(const std::string& sprite, int width, int height) {
   width = std::clamp(width, 1, maxSide_);
@@ -52,7 +68,9 @@ SurfacePtr SpriteCache::Rasterise(const std::string& sprite, SDL_Point size,
   auto scaled = [detail](int side) {
     return std::max(1, static_cast<int>(std::lround(static_cast<float>(side) * detail)));
   };
-  return sources_->Rasterise(sprite, scaled(size.x), scaled(size.y), error);
+  SurfacePtr surface = sources_->Rasterise(sprite, scaled(size.x), scaled(size.y), error);
+  if (!surface || !stretchOnce_ || (surface->w == size.x && surface->h == size.y)) return surface;
+  return StretchedTo(std::move(surface), size);
 }
 
 const CachedTexture* SpriteCache::Keep(const std::string& key, const std::string& sprite,
@@ -75,7 +93,7 @@ void SpriteCache::RasteriseAll() {
   auto work = [this, &next] {
     for (size_t i = next++; i < missing_.size(); i = next++) {
       Missing& missing = missing_[i];
-      missing.surface = Rasterise(missing.sprite, missingSizes_[i], missing.error);
+      missing.surface = Rasterise(missing.sprite, missing.size, missing.error);
     }
   };
   // This thread takes its share too, so where no thread can be started it simply makes them
@@ -96,7 +114,6 @@ void SpriteCache::RasteriseAll() {
 
 void SpriteCache::Prepare(std::span<const SpriteSize> wanted) {
   missing_.clear();
-  missingSizes_.clear();
   for (const SpriteSize& size : wanted) {
     const SDL_Point clamped = BuildKey(*size.sprite, size.width, size.height);
     if (textures_.Find(key_) != nullptr ||
@@ -104,8 +121,7 @@ void SpriteCache::Prepare(std::span<const SpriteSize> wanted) {
                     [this](const Missing& m) { return m.key == key_; })) {
       continue;
     }
-    missing_.push_back(Missing{key_, *size.sprite, nullptr, {}});
-    missingSizes_.push_back(clamped);
+    missing_.push_back(Missing{key_, *size.sprite, clamped, nullptr, {}});
   }
   if (missing_.empty()) return;
   RasteriseAll();

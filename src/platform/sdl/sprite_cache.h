@@ -41,13 +41,15 @@ class SpriteCache {
   struct Missing {
     std::string key;
     std::string sprite;
+    SDL_Point size;
     SurfacePtr surface;
     std::string error;
   };
 
   // Sets key_ to the key of the sprite at that size, clamped as it is made; returns the size.
   SDL_Point BuildKey(const std::string& sprite, int width, int height);
-  // The picture at its drawn size; a soft sprite is made with fewer pixels.
+  // The picture at its drawn size; a soft sprite is made with fewer pixels, and stretched back
+  // to its size at once where the renderer would stretch it on every frame.
   [[nodiscard]] SurfacePtr Rasterise(const std::string& sprite, SDL_Point size,
                                      std::string& error) const;
   // Keeps the texture made from `surface` under `key`; nullptr, logged, when there is none.
@@ -61,10 +63,12 @@ class SpriteCache {
   TextureCache textures_;
   std::set<std::string, std::less<>> reported_;
   int maxSide_;
+  // SDL's software renderer stretches a picture on every copy, through temporary surfaces, where
+  // a GPU does it for nothing.
+  bool stretchOnce_;
   // The key of the texture being looked up, built in place so that a hit allocates nothing.
   std::string key_;
   std::vector<Missing> missing_;
-  std::vector<SDL_Point> missingSizes_;
 };
 
 }  // namespace homeward
