@@ -12,6 +12,12 @@
   four computer seats whose tokens keep moving, each against the bare program redrawing the same
   textures at the same places (the game writes them with --draw-list).
 
+On a Linux machine without a graphics device the game draws with SDL's software renderer, where
+a bare SDL program gets an OpenGL emulated on the processor. The start-ups are then measured both
+ways: the references as SDL makes them, the references drawing with the game's renderer, and the
+game made to draw with OpenGL; the redrawing references always use the game's renderer, so that
+a frame is compared with a frame drawn the same way.
+
 Run it under an X server, for example through xvfb-run. Prints a report and, with --json FILE,
 writes the medians.
 
@@ -60,6 +66,22 @@ class Home:
             store_match(headless, self.folder.name, roster, saved)
         self.environment = dict(os.environ, HOME=self.folder.name, SDL_AUDIODRIVER="dummy")
         self.environment.pop("XDG_DATA_HOME", None)
+
+
+def has_graphics_device(devices="/dev"):
+    """Whether the machine shows a node a GPU driver draws through, as the game asks."""
+    if os.path.exists(os.path.join(devices, "nvidia0")):
+        return True
+    try:
+        names = os.listdir(os.path.join(devices, "dri"))
+    except OSError:
+        return False
+    return any(name.startswith(("card", "renderD")) for name in names)
+
+
+# What makes a bare SDL program draw as the game does on this machine.
+SOFTWARE = {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"}
+GAME_RENDERER = {} if has_graphics_device() else SOFTWARE
 
 
 def process_cpu(pid):
@@ -165,7 +187,7 @@ def game_state(options, seconds, draws, roster=None, saved=None, taps=()):
 def bare_state(options, seconds, arguments):
     home = Home(options.headless)
     bare = Watched([options.bare, "--frame-log", *arguments(seconds + 2 * SETTLE_SECONDS)],
-                   home.environment)
+                   dict(home.environment, **GAME_RENDERER))
     try:
         time.sleep(SETTLE_SECONDS)
         return bare.measure(seconds)
@@ -190,11 +212,14 @@ def main():
     with tempfile.TemporaryDirectory(prefix="homeward-draws-") as work:
         waiting_draws = os.path.join(work, "waiting.txt")
         busy_draws = os.path.join(work, "busy.txt")
-        starts = {
-            "game": [options.homeward, "--frames", "1", "--frame-log"],
-            "floor": [options.bare, "--frame-log"],
-            "bare": [options.bare, "--libraries", "--frame-log"],
-        }
+        game = [options.homeward, "--frames", "1", "--frame-log"]
+        floor = [options.bare, "--frame-log"]
+        bare = [options.bare, "--libraries", "--frame-log"]
+        starts = {"game": (game, {}), "floor": (floor, {}), "bare": (bare, {})}
+        if GAME_RENDERER:
+            starts.update({"game, OpenGL": (game, {"SDL_RENDER_DRIVER": "opengl"}),
+                           "floor, software": (floor, GAME_RENDERER),
+                           "bare, software": (bare, GAME_RENDERER)})
         states = {
             "menu": lambda: game_state(options, seconds, None),
             "floor idle": lambda: bare_state(options, seconds, lambda s: ["--idle", str(s)]),
@@ -215,12 +240,12 @@ def main():
                 lambda s: ["--libraries", "--redraw", str(s), "--draws", busy_draws]),
         }
         home = Home(options.headless)
-        for argv in starts.values():  # warm the file cache
-            start_up(argv, home.environment)
+        for argv, extra in starts.values():  # warm the file cache
+            start_up(argv, dict(home.environment, **extra))
         startup = {name: [] for name in starts}
         for _ in range(options.startup_rounds):
-            for name, argv in starts.items():
-                startup[name].append(start_up(argv, home.environment))
+            for name, (argv, extra) in starts.items():
+                startup[name].append(start_up(argv, dict(home.environment, **extra)))
         idle = {name: [] for name in states}
         for _ in range(options.rounds):
             for name, measure in states.items():
@@ -234,6 +259,7 @@ def main():
         "rounds": options.rounds,
         "startupRounds": options.startup_rounds,
         "seconds": seconds,
+        "software": bool(GAME_RENDERER),
         "startup": {name: {"ms": median(runs, 0), "mib": median(runs, 1)}
                     for name, runs in startup.items()},
         "states": {name: {"cpu": median(runs, 0), "presents": median(runs, 1)}
@@ -243,7 +269,7 @@ def main():
         state["cpuPerFrameMs"] = (state["cpu"] * 1000 / state["presents"]
                                   if state["presents"] > 0 else None)
     for name, start in result["startup"].items():
-        print(f"start-up {name:6} {start['ms']:7.1f} ms to the first present, "
+        print(f"start-up {name:15} {start['ms']:7.1f} ms to the first present, "
               f"peak {start['mib']:6.1f} MiB")
     for name, state in result["states"].items():
         per_frame = (f", {state['cpuPerFrameMs']:.3f} ms CPU per frame"

@@ -76,20 +76,24 @@ def percent(state):
 def per_frame(state):
     return f"{states[state]['cpuPerFrameMs']:.2f} ms"
 
-ratios = [
-    ("exec to the end of the first presented frame",
-     f"{start['game']['ms']:.0f} ms", f"bare program with image, ttf and mixer: "
-     f"{start['bare']['ms']:.0f} ms", start["game"]["ms"] / start["bare"]["ms"], "at most 1.1"),
-    ("exec to the end of the first presented frame", f"{start['game']['ms']:.0f} ms",
-     f"floor program: {start['floor']['ms']:.0f} ms", start["game"]["ms"] / start["floor"]["ms"],
-     ""),
-    ("peak resident memory", f"{start['game']['mib']:.1f} MiB",
-     f"bare program with image, ttf and mixer: {start['bare']['mib']:.1f} MiB",
-     start["game"]["mib"] / start["bare"]["mib"], "at most 1.1"),
-    ("peak resident memory", f"{start['game']['mib']:.1f} MiB",
-     f"floor program: {start['floor']['mib']:.1f} MiB",
-     start["game"]["mib"] / start["floor"]["mib"], ""),
-]
+ratios = []
+# The aims are against the references as SDL makes them; where the game draws with SDL's
+# software renderer and they with an emulated OpenGL, the same references drawing like the game,
+# and the game drawing like them, follow.
+compared = [("game", "bare", "bare program with image, ttf and mixer", "at most 1.1"),
+            ("game", "floor", "floor program", "")]
+if process["software"]:
+    compared += [("game", "bare, software",
+                  "bare program with image, ttf and mixer, SDL's software renderer", ""),
+                 ("game", "floor, software", "floor program, SDL's software renderer", ""),
+                 ("game, OpenGL", "bare", "bare program with image, ttf and mixer", "")]
+for measure, key, unit, digits in (("exec to the end of the first presented frame", "ms", "ms", 0),
+                                   ("peak resident memory", "mib", "MiB", 1)):
+    for game, reference, described, aim in compared:
+        ratios.append((measure + (", the game drawing with OpenGL" if game != "game" else ""),
+                       f"{start[game][key]:.{digits}f} {unit}",
+                       f"{described}: {start[reference][key]:.{digits}f} {unit}",
+                       start[game][key] / start[reference][key], aim))
 redraw = states["bare redraw, waiting match"]["cpu"]
 for state, aim in (("menu", "at most 1 % of a core"), ("settings", "at most 1 % of a core"),
                    ("paused match", "at most 1 % of a core"),
@@ -123,7 +127,8 @@ text = ["# Benchmark results", "",
         f"Written by `bench/run_all.sh` on {datetime.date.today().isoformat()}; release build "
         "(`cmake --preset bench`), virtual display (Xvfb 1280x1024).", "",
         f"Machine: {cpu}, {os.cpu_count()} cores, {memory} memory, {platform.platform()}; "
-        f"{compiler}; Mesa's software OpenGL.", "",
+        f"{compiler}; " + ("no graphics device (Mesa's software OpenGL for a bare SDL program)."
+                           if process["software"] else "a graphics device."), "",
         "## Ratios against references measured in the same run", "",
         f"    xvfb-run -a -s \"-screen 0 1280x1024x24\" {process_command}", "",
         f"Medians of {process['startupRounds']} alternating rounds of starts and "
@@ -131,7 +136,12 @@ text = ["# Benchmark results", "",
         "The floor program starts SDL's video and audio, opens the game's window with its "
         "renderer and presents once; the bare program also starts SDL_image, SDL_ttf and "
         "SDL_mixer, and redraws, every frame, textures where the game's last frame copied its own. "
-        "CPU shares count every thread of the process.", "",
+        "CPU shares count every thread of the process. "
+        + ("This machine has no graphics device, so the game draws with SDL's software renderer "
+           "while a bare SDL program gets Mesa's OpenGL emulated on the processor: the start-ups "
+           "are given both ways, and the redrawing references draw with the software renderer "
+           "too, a frame against a frame drawn the same way." if process["software"] else
+           "The game and the references draw with the renderer SDL chooses."), "",
         "| measure | game | reference | ratio | aim |", "|---|---|---|---|---|"]
 for what, game, reference, ratio, aim in ratios:
     text.append(f"| {what} | {game} | {reference} | {ratio:.2f} | {aim} |")

@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -56,6 +58,14 @@ class TempAssets {
     Write("sprites/soft.svg",
           R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10" )"
           R"(data-raster-scale="0.5"><rect width="10" height="10" fill="#ffffff"/></svg>)");
+    Write(
+        "sprites/soft_halves.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2" data-raster-scale="0.5">)"
+        R"(<rect width="1" height="2" fill="#ff0000"/><rect x="1" width="1" height="2" fill="#0000ff"/></svg>)");
+    Write(
+        "sprites/disc.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="-1 -1 2 2">)"
+        R"(<circle r="0.9" fill="#20a040"/><path d="M-1 1 L1 -0.7" stroke="#ffffff" stroke-width="0.1"/></svg>)");
     Write(
         "sprites/halves.svg",
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
@@ -209,13 +219,19 @@ TEST(SvgSizing, ResizedSpriteKeepsItsDrawingBoxAndStretchesToFill) {
       document.load_string(R"(<svg width="2" height="2"><rect width="1" height="2"/></svg>)"));
   ASSERT_TRUE(PrepareSvg(document).has_value());
   pugi::xml_document resized;
-  ASSERT_TRUE(resized.load_string(SvgAtSize(document, 40, 10).c_str()));
+  ASSERT_TRUE(resized.load_string(SvgAtSize(document, 40, 10, 0, 10).c_str()));
   const pugi::xml_node root = resized.document_element();
   EXPECT_STREQ(root.attribute("width").as_string(), "40");
   EXPECT_STREQ(root.attribute("height").as_string(), "10");
   EXPECT_STREQ(root.attribute("viewBox").as_string(), "0 0 2 2");
   EXPECT_STREQ(root.attribute("preserveAspectRatio").as_string(), "none");
   EXPECT_TRUE(root.child("rect"));
+
+  // A band of the same picture: its rows, and the share of the drawing they cover.
+  pugi::xml_document band;
+  ASSERT_TRUE(band.load_string(SvgAtSize(document, 40, 10, 5, 4).c_str()));
+  EXPECT_STREQ(band.document_element().attribute("height").as_string(), "4");
+  EXPECT_STREQ(band.document_element().attribute("viewBox").as_string(), "0 1 2 0.8");
 }
 
 TEST(SvgSizing, RasterScaleIsAShareOfTheDrawnPixelsUpToAll) {
@@ -259,7 +275,7 @@ TEST(SpriteSources, RasterisesAtExactlyTheAskedSizeStretchingTheDrawing) {
   SpriteSources sources = SpriteSources::Load(assets.Root() / "sprites");
   EXPECT_FLOAT_EQ(sources.DeclaredSize("halves").width, 2);
   std::string error;
-  SurfacePtr rasterised = sources.Rasterise("halves", 40, 10, error);
+  SurfacePtr rasterised = sources.Rasterise("halves", 40, 10, 0, 10, error);
   ASSERT_TRUE(rasterised) << error;
   SurfacePtr surface(SDL_ConvertSurfaceFormat(rasterised.get(), SDL_PIXELFORMAT_RGBA32, 0));
   EXPECT_EQ(surface->w, 40);
@@ -269,20 +285,76 @@ TEST(SpriteSources, RasterisesAtExactlyTheAskedSizeStretchingTheDrawing) {
   EXPECT_EQ(PixelAt(*surface, 38, 8), 0x0000ffffU);
 }
 
+// A surface to draw on with SDL's software renderer, large enough for every picture below.
+struct SoftwareCanvas {
+  SurfacePtr target{SDL_CreateRGBSurfaceWithFormat(0, 1024, 1024, 32, SDL_PIXELFORMAT_RGBA32)};
+  RendererPtr renderer{SDL_CreateSoftwareRenderer(target.get())};
+
+  // The canvas after `texture` replaced its top left corner, copied at its own size.
+  const SDL_Surface& Drawn(const CachedTexture& texture) {
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect at{0, 0, texture.width, texture.height};
+    SDL_RenderCopy(renderer.get(), texture.texture, nullptr, &at);
+    SDL_RenderPresent(renderer.get());
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
+    return *target;
+  }
+};
+
+// SDL's software renderer would stretch a soft sprite on every copy, so it is stretched once,
+// when made: the texture has the pixels asked for, and the edge the fewer pixels blurred.
 TEST(SpriteCache, ASoftSpriteIsMadeWithItsShareOfThePixelsAskedFor) {
   TempAssets assets;
   const SpriteSources sources = SpriteSources::Load(assets.Root() / "sprites");
-  SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
-  RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
-  SpriteCache cache(*renderer, sources, [](std::string_view line) { ADD_FAILURE() << line; });
-  const CachedTexture* soft = cache.Get("soft", 27, 33);
-  ASSERT_NE(soft, nullptr);
-  EXPECT_EQ(soft->width, 14);
-  EXPECT_EQ(soft->height, 17);
-  const CachedTexture* sharp = cache.Get("square", 27, 33);
-  ASSERT_NE(sharp, nullptr);
-  EXPECT_EQ(sharp->width, 27);
-  EXPECT_EQ(sharp->height, 33);
+  SoftwareCanvas canvas;
+  SpriteCache cache(*canvas.renderer, sources,
+                    [](std::string_view line) { ADD_FAILURE() << line; });
+  for (const char* sprite : {"soft_halves", "halves"}) {
+    SCOPED_TRACE(sprite);
+    const CachedTexture* texture = cache.Get(sprite, 40, 10);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, 40);
+    EXPECT_EQ(texture->height, 10);
+    const SDL_Surface& drawn = canvas.Drawn(*texture);
+    const bool blurred = PixelAt(drawn, 19, 5) != 0xff0000ffU;
+    EXPECT_EQ(blurred, std::string(sprite) == "soft_halves");
+    EXPECT_EQ(PixelAt(drawn, 1, 5), 0xff0000ffU);
+    EXPECT_EQ(PixelAt(drawn, 38, 5), 0x0000ffffU);
+  }
+}
+
+// A large soft picture is made in bands side by side; put together they are the picture made
+// whole, for the game's own backgrounds.
+TEST(SpriteCache, ALargeSoftPictureMadeInBandsIsThePictureMadeWhole) {
+  const SpriteSources sources = SpriteSources::Load(fs::path(HOMEWARD_ASSETS) / "sprites");
+  SoftwareCanvas canvas;
+  auto fail = [](std::string_view line) { ADD_FAILURE() << line; };
+  for (const std::string background : {"background_menu", "background_match"}) {
+    SCOPED_TRACE(background);
+    SpriteCache banded(*canvas.renderer, sources, fail);
+    SpriteCache whole(*canvas.renderer, sources, fail);
+    const SpriteSize wanted[] = {{&background, 480, 854}};
+    banded.Prepare(wanted);
+    const CachedTexture* fromBands = banded.Get(background, 480, 854);
+    const CachedTexture* madeWhole = whole.Get(background, 480, 854);
+    ASSERT_NE(fromBands, nullptr);
+    ASSERT_NE(madeWhole, nullptr);
+    ASSERT_EQ(fromBands->width, 480);
+    ASSERT_EQ(fromBands->height, 854);
+    const SDL_Surface& drawn = canvas.Drawn(*fromBands);
+    const std::vector<Uint8> bands(static_cast<const Uint8*>(drawn.pixels),
+                                   static_cast<const Uint8*>(drawn.pixels) + drawn.pitch * drawn.h);
+    canvas.Drawn(*madeWhole);
+    int worst = 0;
+    for (int y = 0; y < fromBands->height; ++y) {
+      for (int x = 0; x < fromBands->width * 4; ++x) {
+        const int at = y * drawn.pitch + x;
+        worst = std::max(worst, std::abs(bands[at] - static_cast<const Uint8*>(drawn.pixels)[at]));
+      }
+    }
+    // A shade or two of rounding at most, where a band's edge cuts a shape.
+    EXPECT_LE(worst, 6);
+  }
 }
 
 // The sprite files go once Prepare is done: what it made must be what the frame then draws, at
@@ -312,8 +384,9 @@ TEST(SpriteCache, PrepareMakesEverySizeAFrameAsksForAtOnce) {
     int madeWidth;
     int madeHeight;
   };
-  for (const Case& c : {Case{&square, 20, 30, 20, 30}, Case{&soft, 27, 33, 14, 17},
-                        Case{&square, 5, 5, 5, 5}, Case{&soft, 8, 8, 4, 4}}) {
+  // Soft sprites are stretched back to the size asked, the software renderer being the one here.
+  for (const Case& c : {Case{&square, 20, 30, 20, 30}, Case{&soft, 27, 33, 27, 33},
+                        Case{&square, 5, 5, 5, 5}, Case{&soft, 8, 8, 8, 8}}) {
     SCOPED_TRACE(*c.sprite + " " + std::to_string(c.width));
     const CachedTexture* texture = cache.Get(*c.sprite, c.width, c.height);
     ASSERT_NE(texture, nullptr);

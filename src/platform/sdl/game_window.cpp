@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/sdl/render_choice.h"
 #include "platform/sdl/startup_error.h"
 #include "window_icon.h"
 
@@ -35,6 +36,7 @@ SDL_Point InitialSize() {
 
 GameWindow::GameWindow() {
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+  PreferSoftwareDrawingWithoutGpu();
   const SDL_Point size = InitialSize();
   window_.reset(
       SDL_CreateWindow("Homeward", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,

@@ -24,8 +24,9 @@ namespace {
 // clock does not leap past what the player saw.
 constexpr double kLongestFrame = 0.1;
 // While only endless loops move (a pulsing dice waiting for its throw), frames come at this
-// pace: the pulse looks the same, for half the work at 60 frames per second.
-constexpr double kLoopingPeriod = 1.0 / 30.0;
+// pace: a pulse of most of a second looks the same at 24 frames per second, for 0.4 of the work
+// at 60.
+constexpr double kLoopingPeriod = 1.0 / 24.0;
 
 // Every run of the real game throws different dice.
 std::uint64_t FreshSeed() {

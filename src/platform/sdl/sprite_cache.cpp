@@ -14,6 +14,12 @@ namespace {
 
 // Enough for every sprite of a few screens at two window sizes.
 constexpr size_t kCapacity = 512;
+// A soft picture of more pixels than this is rasterised in bands of about this many side by
+// side: a background would otherwise keep a first frame waiting long after the rest are made.
+// Only soft ones: the rasteriser can shade a thin stroke's edge a little differently in a band
+// than in the whole, which a picture of broad soft shapes never shows.
+constexpr int kBandPixels = 32 * 1024;
+constexpr int kMostBands = 8;
 
 int MaxTextureSide(SDL_Renderer& renderer) {
   SDL_RendererInfo info{};
@@ -24,6 +30,21 @@ int MaxTextureSide(SDL_Renderer& renderer) {
   return 4096;
 }
 
+bool DrawsOnTheProcessor(SDL_Renderer& renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(&renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The picture smoothed up to `size`; the picture as it was when it cannot be.
+SurfacePtr StretchedTo(SurfacePtr surface, SDL_Point size) {
+  SurfacePtr stretched(
+      SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, surface->format->format));
+  if (!stretched || SDL_SoftStretchLinear(surface.get(), nullptr, stretched.get(), nullptr) != 0) {
+    return surface;
+  }
+  return stretched;
+}
+
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer& renderer, const SpriteSources& sources,
@@ -32,7 +53,8 @@ SpriteCache::SpriteCache(SDL_Renderer& renderer, const SpriteSources& sources,
       sources_(&sources),
       log_(std::move(log)),
       textures_(kCapacity),
-      maxSide_(MaxTextureSide(renderer)) {}
+      maxSide_(MaxTextureSide(renderer)),
+      stretchOnce_(DrawsOnTheProcessor(renderer)) {}
 
 SDL_Point SpriteCache::BuildKey(const std::string& sprite, int width, int height) {
   width = std::clamp(width, 1, maxSide_);
@@ -45,14 +67,18 @@ SDL_Point SpriteCache::BuildKey(const std::string& sprite, int width, int height
   return {width, height};
 }
 
-SurfacePtr SpriteCache::Rasterise(const std::string& sprite, SDL_Point size,
-                                  std::string& error) const {
+SDL_Point SpriteCache::MadeSize(const std::string& sprite, SDL_Point size) const {
   // A soft sprite is made with fewer pixels; the renderer stretches it to the size asked.
   const float detail = sources_->DetailOf(sprite);
   auto scaled = [detail](int side) {
     return std::max(1, static_cast<int>(std::lround(static_cast<float>(side) * detail)));
   };
-  return sources_->Rasterise(sprite, scaled(size.x), scaled(size.y), error);
+  return {scaled(size.x), scaled(size.y)};
+}
+
+SurfacePtr SpriteCache::Finished(SurfacePtr surface, SDL_Point size) const {
+  if (!surface || !stretchOnce_ || (surface->w == size.x && surface->h == size.y)) return surface;
+  return StretchedTo(std::move(surface), size);
 }
 
 const CachedTexture* SpriteCache::Keep(const std::string& key, const std::string& sprite,
@@ -73,16 +99,18 @@ const CachedTexture* SpriteCache::Keep(const std::string& key, const std::string
 void SpriteCache::RasteriseAll() {
   std::atomic<size_t> next{0};
   auto work = [this, &next] {
-    for (size_t i = next++; i < missing_.size(); i = next++) {
-      Missing& missing = missing_[i];
-      missing.surface = Rasterise(missing.sprite, missingSizes_[i], missing.error);
+    for (size_t i = next++; i < bands_.size(); i = next++) {
+      Band& band = bands_[i];
+      const Missing& missing = missing_[band.missing];
+      band.surface = sources_->Rasterise(missing.sprite, missing.made.x, missing.made.y, band.top,
+                                         band.rows, band.error);
     }
   };
   // This thread takes its share too, so where no thread can be started it simply makes them
   // all.
   std::vector<std::thread> helpers;
   const size_t wanted =
-      kCanStartThreads ? std::min<size_t>(missing_.size(), std::thread::hardware_concurrency()) : 1;
+      kCanStartThreads ? std::min<size_t>(bands_.size(), std::thread::hardware_concurrency()) : 1;
   for (size_t i = 1; i < wanted; ++i) {
     try {
       helpers.emplace_back(work);
@@ -94,9 +122,47 @@ void SpriteCache::RasteriseAll() {
   for (std::thread& helper : helpers) helper.join();
 }
 
+void SpriteCache::SplitIntoBands(size_t index) {
+  const SDL_Point made = missing_[index].made;
+  const bool soft = made.x < missing_[index].size.x || made.y < missing_[index].size.y;
+  const int cores =
+      kCanStartThreads && soft ? static_cast<int>(std::thread::hardware_concurrency()) : 1;
+  const int count = std::clamp(made.x * made.y / kBandPixels, 1, std::clamp(cores, 1, kMostBands));
+  const int rows = (made.y + count - 1) / count;
+  for (int top = 0; top < made.y; top += rows) {
+    bands_.push_back(Band{index, top, std::min(rows, made.y - top), nullptr, {}});
+  }
+}
+
+SurfacePtr SpriteCache::Joined(size_t first, size_t end, std::string& error) {
+  for (size_t i = first; i < end; ++i) {
+    if (!bands_[i].surface) {
+      error = std::move(bands_[i].error);
+      return nullptr;
+    }
+  }
+  if (end - first == 1) return std::move(bands_[first].surface);
+  const SDL_Point made = missing_[bands_[first].missing].made;
+  SurfacePtr whole(
+      SDL_CreateRGBSurfaceWithFormat(0, made.x, made.y, 32, bands_[first].surface->format->format));
+  if (!whole) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  for (size_t i = first; i < end; ++i) {
+    SDL_SetSurfaceBlendMode(bands_[i].surface.get(), SDL_BLENDMODE_NONE);
+    SDL_Rect at{0, bands_[i].top, made.x, bands_[i].rows};
+    if (SDL_BlitSurface(bands_[i].surface.get(), nullptr, whole.get(), &at) != 0) {
+      error = SDL_GetError();
+      return nullptr;
+    }
+  }
+  return whole;
+}
+
 void SpriteCache::Prepare(std::span<const SpriteSize> wanted) {
   missing_.clear();
-  missingSizes_.clear();
+  bands_.clear();
   for (const SpriteSize& size : wanted) {
     const SDL_Point clamped = BuildKey(*size.sprite, size.width, size.height);
     if (textures_.Find(key_) != nullptr ||
@@ -104,22 +170,32 @@ void SpriteCache::Prepare(std::span<const SpriteSize> wanted) {
                     [this](const Missing& m) { return m.key == key_; })) {
       continue;
     }
-    missing_.push_back(Missing{key_, *size.sprite, nullptr, {}});
-    missingSizes_.push_back(clamped);
+    missing_.push_back(Missing{key_, *size.sprite, clamped, MadeSize(*size.sprite, clamped)});
+    SplitIntoBands(missing_.size() - 1);
   }
   if (missing_.empty()) return;
   RasteriseAll();
-  for (Missing& missing : missing_) {
-    Keep(missing.key, missing.sprite, missing.surface, std::move(missing.error));
+  size_t first = 0;
+  while (first < bands_.size()) {
+    size_t end = first + 1;
+    while (end < bands_.size() && bands_[end].missing == bands_[first].missing) ++end;
+    const Missing& missing = missing_[bands_[first].missing];
+    std::string error;
+    SurfacePtr surface = Finished(Joined(first, end, error), missing.size);
+    Keep(missing.key, missing.sprite, surface, std::move(error));
+    first = end;
   }
   missing_.clear();
+  bands_.clear();
 }
 
 const CachedTexture* SpriteCache::Get(const std::string& sprite, int width, int height) {
   const SDL_Point size = BuildKey(sprite, width, height);
   if (const CachedTexture* cached = textures_.Find(key_)) return cached;
+  const SDL_Point made = MadeSize(sprite, size);
   std::string error;
-  SurfacePtr surface = Rasterise(sprite, size, error);
+  SurfacePtr surface =
+      Finished(sources_->Rasterise(sprite, made.x, made.y, 0, made.y, error), size);
   return Keep(key_, sprite, surface, std::move(error));
 }
 

@@ -37,23 +37,37 @@ class SpriteCache {
   [[nodiscard]] const CachedTexture* Get(const std::string& sprite, int width, int height);
 
  private:
-  // One sprite size that Prepare found missing, with what rasterising it made.
+  // One sprite size that Prepare found missing, and the pixels it is made with.
   struct Missing {
     std::string key;
     std::string sprite;
+    SDL_Point size;
+    SDL_Point made;
+  };
+  // Rows [top, top + rows) of a missing picture, with what rasterising them made.
+  struct Band {
+    size_t missing;
+    int top;
+    int rows;
     SurfacePtr surface;
     std::string error;
   };
 
   // Sets key_ to the key of the sprite at that size, clamped as it is made; returns the size.
   SDL_Point BuildKey(const std::string& sprite, int width, int height);
-  // The picture at its drawn size; a soft sprite is made with fewer pixels.
-  [[nodiscard]] SurfacePtr Rasterise(const std::string& sprite, SDL_Point size,
-                                     std::string& error) const;
+  // The pixels a picture drawn at `size` is rasterised with: fewer for a soft sprite.
+  [[nodiscard]] SDL_Point MadeSize(const std::string& sprite, SDL_Point size) const;
+  // The picture as it is kept for drawing at `size`: stretched back to it at once where the
+  // renderer would stretch it on every frame.
+  [[nodiscard]] SurfacePtr Finished(SurfacePtr surface, SDL_Point size) const;
   // Keeps the texture made from `surface` under `key`; nullptr, logged, when there is none.
   const CachedTexture* Keep(const std::string& key, const std::string& sprite,
                             const SurfacePtr& surface, std::string error);
+  // Queues the bands of missing_[index]: one, or several for a large picture.
+  void SplitIntoBands(size_t index);
   void RasteriseAll();
+  // The picture of bands_[first, end), put together; nullptr with the first band's error.
+  [[nodiscard]] SurfacePtr Joined(size_t first, size_t end, std::string& error);
 
   SDL_Renderer* renderer_;
   const SpriteSources* sources_;
@@ -61,10 +75,13 @@ class SpriteCache {
   TextureCache textures_;
   std::set<std::string, std::less<>> reported_;
   int maxSide_;
+  // SDL's software renderer stretches a picture on every copy, through temporary surfaces, where
+  // a GPU does it for nothing.
+  bool stretchOnce_;
   // The key of the texture being looked up, built in place so that a hit allocates nothing.
   std::string key_;
   std::vector<Missing> missing_;
-  std::vector<SDL_Point> missingSizes_;
+  std::vector<Band> bands_;
 };
 
 }  // namespace homeward

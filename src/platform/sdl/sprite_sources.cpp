@@ -82,8 +82,8 @@ float SpriteSources::DetailOf(const std::string& sprite) const {
   return found != declared_.end() ? found->second.detail : 1.0F;
 }
 
-SurfacePtr SpriteSources::Rasterise(const std::string& sprite, int width, int height,
-                                    std::string& error) const {
+SurfacePtr SpriteSources::Rasterise(const std::string& sprite, int width, int height, int top,
+                                    int rows, std::string& error) const {
   if (!declared_.contains(sprite)) {
     error = "no such sprite";
     return nullptr;
@@ -94,7 +94,7 @@ SurfacePtr SpriteSources::Rasterise(const std::string& sprite, int width, int he
     error = "the file changed since the game started";
     return nullptr;
   }
-  return RasteriseSvgText(SvgAtSize(document, width, height), error);
+  return RasteriseSvgText(SvgAtSize(document, width, height, top, rows), error);
 }
 
 }  // namespace homeward

@@ -24,10 +24,11 @@ class SpriteSources {
   [[nodiscard]] SvgSize DeclaredSize(const std::string& sprite) const;
   // The share of the drawn pixels the sprite is rasterised with (see RasterScale).
   [[nodiscard]] float DetailOf(const std::string& sprite) const;
-  // The sprite rasterised to exactly `width` x `height` pixels; nullptr with the reason in
-  // `error` when it cannot be.
-  [[nodiscard]] SurfacePtr Rasterise(const std::string& sprite, int width, int height,
-                                     std::string& error) const;
+  // The rows [top, top + rows) of the sprite rasterised to exactly `width` x `height` pixels, so
+  // that bands of one large picture can be made side by side; nullptr with the reason in `error`
+  // when it cannot be.
+  [[nodiscard]] SurfacePtr Rasterise(const std::string& sprite, int width, int height, int top,
+                                     int rows, std::string& error) const;
 
  private:
   std::filesystem::path folder_;

@@ -27,7 +27,8 @@ std::optional<float> UserLength(const pugi::xml_attribute& attribute) {
   return value;
 }
 
-std::optional<SvgSize> ViewBoxSize(const pugi::xml_attribute& attribute) {
+// min-x, min-y, width and height.
+std::optional<std::array<float, 4>> ViewBox(const pugi::xml_attribute& attribute) {
   std::string_view text = attribute.as_string();
   std::array<float, 4> box{};
   const char* at = text.data();
@@ -39,7 +40,7 @@ std::optional<SvgSize> ViewBoxSize(const pugi::xml_attribute& attribute) {
     at = end;
   }
   if (!(box[2] > 0.0F) || !(box[3] > 0.0F)) return std::nullopt;
-  return SvgSize{box[2], box[3]};
+  return box;
 }
 
 void SetAttribute(pugi::xml_node& node, const char* name, const std::string& value) {
@@ -69,7 +70,7 @@ std::optional<SvgSize> PrepareSvg(pugi::xml_document& svg) {
   if (std::string_view(root.name()) != "svg") return std::nullopt;
   std::optional<float> width = UserLength(root.attribute("width"));
   std::optional<float> height = UserLength(root.attribute("height"));
-  std::optional<SvgSize> box = ViewBoxSize(root.attribute("viewBox"));
+  std::optional<std::array<float, 4>> box = ViewBox(root.attribute("viewBox"));
   if (width && height) {
     // Without a viewBox the drawing's coordinates are its declared pixels; saying so keeps a
     // new size from cropping the drawing instead of scaling it.
@@ -78,7 +79,8 @@ std::optional<SvgSize> PrepareSvg(pugi::xml_document& svg) {
     }
     return SvgSize{*width, *height};
   }
-  return box;
+  if (!box) return std::nullopt;
+  return SvgSize{(*box)[2], (*box)[3]};
 }
 
 std::optional<float> RasterScale(const pugi::xml_document& svg) {
@@ -89,10 +91,21 @@ std::optional<float> RasterScale(const pugi::xml_document& svg) {
   return scale;
 }
 
-std::string SvgAtSize(pugi::xml_document& svg, int width, int height) {
+std::string SvgAtSize(pugi::xml_document& svg, int width, int height, int top, int rows) {
   pugi::xml_node root = svg.document_element();
+  if (rows != height) {
+    // The band keeps the whole picture's scale: its viewBox is the same share of the drawing's
+    // height as its rows are of the picture's.
+    if (std::optional<std::array<float, 4>> box = ViewBox(root.attribute("viewBox"))) {
+      const float unitsPerRow = (*box)[3] / static_cast<float>(height);
+      SetAttribute(root, "viewBox",
+                   Number((*box)[0]) + " " +
+                       Number((*box)[1] + unitsPerRow * static_cast<float>(top)) + " " +
+                       Number((*box)[2]) + " " + Number(unitsPerRow * static_cast<float>(rows)));
+    }
+  }
   SetAttribute(root, "width", std::to_string(width));
-  SetAttribute(root, "height", std::to_string(height));
+  SetAttribute(root, "height", std::to_string(rows));
   SetAttribute(root, "preserveAspectRatio", "none");
   StringWriter writer;
   svg.save(writer, "", pugi::format_raw | pugi::format_no_declaration);

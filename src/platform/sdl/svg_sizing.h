@@ -25,7 +25,9 @@ struct SvgSize {
 // stretched smoothly; 1 when not given. Nothing when it is given but is not such a number.
 [[nodiscard]] std::optional<float> RasterScale(const pugi::xml_document& svg);
 
-// The text of a prepared sprite declaring `width` x `height` pixels.
-[[nodiscard]] std::string SvgAtSize(pugi::xml_document& svg, int width, int height);
+// The text of a prepared sprite declaring `width` x `height` pixels, or only the band of `rows`
+// of those pixel rows from `top` down, drawn at the scale of the whole.
+[[nodiscard]] std::string SvgAtSize(pugi::xml_document& svg, int width, int height, int top,
+                                    int rows);
 
 }  // namespace homeward
