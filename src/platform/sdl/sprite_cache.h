@@ -30,8 +30,9 @@ class SpriteCache {
               std::function<void(std::string_view)> log);
 
   // Makes the textures of these sizes that are not held yet, rasterising them side by side on
-  // every core, so a frame with many new pictures (the first one above all) waits for the
-  // slowest of them rather than for their sum. Nothing to make allocates nothing.
+  // every core (a large soft one in bands), so a frame with many new pictures (the first one
+  // above all) waits for the slowest of them rather than for their sum. Nothing to make
+  // allocates nothing.
   void Prepare(std::span<const SpriteSize> wanted);
   // nullptr when the sprite cannot be made at that size; that is logged once per sprite.
   [[nodiscard]] const CachedTexture* Get(const std::string& sprite, int width, int height);
