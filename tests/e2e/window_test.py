@@ -163,6 +163,7 @@ class Display:
         self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
         self.x.XDefaultRootWindow.restype = ctypes.c_ulong
         self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XFree.argtypes = [ctypes.c_void_p]
         self.x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
                                           ctypes.c_ulong]
         self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
@@ -180,12 +181,6 @@ class Display:
                                  ctypes.POINTER(ctypes.c_ulong),
                                  ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
                                  ctypes.POINTER(ctypes.c_uint)]
-        x.XGetWindowProperty.argtypes = [
-            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
-            ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
-            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_char_p)]
-        x.XFree.argtypes = [ctypes.c_void_p]
         title_atom = x.XInternAtom(self.display, b"_NET_WM_NAME", 0)
         parent, top = ctypes.c_ulong(), ctypes.c_ulong()
         children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
@@ -194,40 +189,40 @@ class Display:
             return []
         found = []
         for i in range(count.value):
-            kind, size, items, left = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), \
-                ctypes.c_ulong()
-            value = ctypes.c_char_p()
-            if x.XGetWindowProperty(self.display, children[i], title_atom, 0, 256, 0, 0,
-                                    ctypes.byref(kind), ctypes.byref(size), ctypes.byref(items),
-                                    ctypes.byref(left), ctypes.byref(value)) == 0 and value.value:
-                if value.value.decode(errors="replace") == name:
-                    found.append(str(children[i]))
-            if value:
+            _, items, value = self.property(children[i], title_atom, 256)
+            if value.value and ctypes.string_at(value, items).decode(errors="replace") == name:
+                found.append(str(children[i]))
+            if value.value:
                 x.XFree(value)
         if children:
             x.XFree(children)
         return found
 
-    def icon_size(self, window):
-        """The width and height of the window's first _NET_WM_ICON picture, or None."""
+    def property(self, window, atom, length):
+        """(bits per item, item count, data) of the first `length` 32-bit units of a window
+        property; the data, when not null, is for the caller to XFree."""
         x = self.x
         x.XGetWindowProperty.argtypes = [
             ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
             ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
             ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
             ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
-        x.XFree.argtypes = [ctypes.c_void_p]
         kind, bits = ctypes.c_ulong(), ctypes.c_int()
         count, left, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
-        atom = x.XInternAtom(self.display, b"_NET_WM_ICON", 0)
-        x.XGetWindowProperty(self.display, int(window), atom, 0, 2, 0, 0, ctypes.byref(kind),
+        x.XGetWindowProperty(self.display, int(window), atom, 0, length, 0, 0, ctypes.byref(kind),
                              ctypes.byref(bits), ctypes.byref(count), ctypes.byref(left),
                              ctypes.byref(data))
+        return bits.value, count.value, data
+
+    def icon_size(self, window):
+        """The width and height of the window's first _NET_WM_ICON picture, or None."""
+        atom = self.x.XInternAtom(self.display, b"_NET_WM_ICON", 0)
+        bits, count, data = self.property(window, atom, 2)
         if not data.value:
             return None
         size = ctypes.cast(data, ctypes.POINTER(ctypes.c_long))
-        found = (size[0], size[1]) if count.value == 2 and bits.value == 32 else None
-        x.XFree(data)
+        found = (size[0], size[1]) if count == 2 and bits == 32 else None
+        self.x.XFree(data)
         return found
 
     def minimum_size(self, window):
