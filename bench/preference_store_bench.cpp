@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sqlite_preference_store.h"
+#include "platform/store/sqlite_preference_store.h"
 
 namespace homeward {
 namespace {

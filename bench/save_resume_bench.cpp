@@ -6,7 +6,7 @@
 
 #include "persistence/saved_match_record.h"
 #include "platform/headless/headless_session.h"
-#include "platform/sqlite_preference_store.h"
+#include "platform/store/sqlite_preference_store.h"
 #include "screens/game_behaviours.h"
 
 namespace homeward {

@@ -33,6 +33,9 @@ endfunction()
 # The engine: the platform layer shared by both backends, and the headless backend.
 homeward_library(homeward_platform platform
   LINK PkgConfig::PUGIXML PkgConfig::SQLITE3 nlohmann_json::nlohmann_json)
+# The preference stores are part of the engine, kept in a folder of their own.
+file(GLOB HOMEWARD_STORE_SOURCES CONFIGURE_DEPENDS src/platform/store/*.cpp)
+target_sources(homeward_platform PRIVATE ${HOMEWARD_STORE_SOURCES})
 file(GLOB HOMEWARD_HEADLESS_SOURCES CONFIGURE_DEPENDS src/platform/headless/*.cpp)
 add_library(homeward_headless STATIC ${HOMEWARD_HEADLESS_SOURCES})
 target_link_libraries(homeward_headless PUBLIC homeward_platform)

@@ -10,7 +10,6 @@
 
 #include "localization/localization_manager.h"
 #include "platform/layout_loader.h"
-#include "platform/memory_preference_store.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/sdl/sdl_game.h"
@@ -18,6 +17,7 @@
 #include "platform/sdl/sdl_system_language.h"
 #include "platform/sdl/startup_error.h"
 #include "platform/services.h"
+#include "platform/store/memory_preference_store.h"
 #include "screens/game_behaviours.h"
 
 namespace {

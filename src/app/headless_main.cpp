@@ -10,7 +10,7 @@
 #include "platform/headless/headless_session.h"
 #include "platform/headless/script_runner.h"
 #include "platform/layout_loader.h"
-#include "platform/preference_file.h"
+#include "platform/store/preference_file.h"
 #include "screens/game_behaviours.h"
 #include "tools/soak.h"
 

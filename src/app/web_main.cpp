@@ -7,11 +7,11 @@
 
 #include "localization/localization_manager.h"
 #include "platform/layout_loader.h"
-#include "platform/preference_file.h"
 #include "platform/resources.h"
 #include "platform/sdl/sdl_game.h"
 #include "platform/sdl/sdl_log.h"
 #include "platform/sdl/startup_error.h"
+#include "platform/store/preference_file.h"
 #include "platform/web/page.h"
 #include "screens/game_behaviours.h"
 

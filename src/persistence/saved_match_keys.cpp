@@ -1,6 +1,6 @@
 #include "persistence/saved_match_keys.h"
 
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 
 namespace homeward {
 

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "persistence/saved_match_keys.h"
-#include "platform/memory_preference_store.h"
-#include "platform/preference_store.h"
+#include "platform/store/memory_preference_store.h"
+#include "platform/store/preference_store.h"
 
 namespace homeward {
 

@@ -1,7 +1,7 @@
 #include "persistence/settings_keys.h"
 
 #include "core/core.h"
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 #include "rules/computer.h"
 
 namespace homeward {

@@ -16,14 +16,14 @@
 #include "platform/game_clock.h"
 #include "platform/game_object.h"
 #include "platform/object_ref.h"
-#include "platform/preference_store.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/sequence.h"
 #include "platform/services.h"
+#include "platform/store/preference_store.h"
+#include "platform/store/tracing_preference_store.h"
 #include "platform/system_language.h"
 #include "platform/trace.h"
-#include "platform/tracing_preference_store.h"
 
 namespace homeward {
 

@@ -2,7 +2,7 @@
 
 #include "localization/localization_manager.h"
 #include "persistence/settings_keys.h"
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 
 namespace homeward {
 

@@ -4,7 +4,7 @@
 
 #include "effects/surviving_player.h"
 #include "platform/object_ref.h"
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 
 namespace homeward {
 

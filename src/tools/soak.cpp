@@ -11,7 +11,7 @@
 #include "persistence/settings_keys.h"
 #include "platform/game_object.h"
 #include "platform/headless/headless_session.h"
-#include "platform/memory_preference_store.h"
+#include "platform/store/memory_preference_store.h"
 #include "screens/game_behaviours.h"
 #include "tools/match_checks.h"
 #include "tools/random_roster.h"

@@ -6,7 +6,7 @@
 
 #include "persistence/saved_match_keys.h"
 #include "persistence/saved_match_record.h"
-#include "platform/memory_preference_store.h"
+#include "platform/store/memory_preference_store.h"
 
 // The input is one line per record key, in key order; "currentPlayer" and "diceSave" lines are
 // read as integers, an empty line leaves the key out.

@@ -14,7 +14,7 @@
 #include "match/game.h"
 #include "persistence/saved_match_keys.h"
 #include "persistence/saved_match_record.h"
-#include "platform/sqlite_preference_store.h"
+#include "platform/store/sqlite_preference_store.h"
 
 namespace homeward {
 namespace {

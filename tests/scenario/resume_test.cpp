@@ -7,7 +7,7 @@
 #include "persistence/saved_match_keys.h"
 #include "persistence/saved_match_record.h"
 #include "platform/game_object.h"
-#include "platform/sqlite_preference_store.h"
+#include "platform/store/sqlite_preference_store.h"
 #include "screens/game_behaviours.h"
 #include "support/field_values.h"
 #include "support/temp_path.h"

@@ -14,7 +14,7 @@
 #include "persistence/saved_match_record.h"
 #include "platform/game_object.h"
 #include "platform/sdl/sdl_game.h"
-#include "platform/sqlite_preference_store.h"
+#include "platform/store/sqlite_preference_store.h"
 #include "token_records.h"
 
 namespace homeward::testing {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sqlite_preference_store.h"
+#include "platform/store/sqlite_preference_store.h"
 #include "support/temp_path.h"
 
 namespace homeward::testing {

@@ -1,4 +1,4 @@
-#include "platform/flushing_preference_store.h"
+#include "platform/store/flushing_preference_store.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_preference_store.h"
+#include "platform/store/memory_preference_store.h"
 
 namespace homeward {
 namespace {

@@ -12,10 +12,10 @@
 #include "localization/localization_manager.h"
 #include "localization/xml_localized_string.h"
 #include "persistence/settings_keys.h"
-#include "platform/memory_preference_store.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "platform/store/memory_preference_store.h"
 #include "platform/system_language.h"
 #include "screens/first_start_language.h"
 

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/memory_preference_store.h"
-#include "platform/sqlite_preference_store.h"
+#include "platform/store/memory_preference_store.h"
+#include "platform/store/sqlite_preference_store.h"
 #include "support/processes.h"
 #include "support/store_files.h"
 

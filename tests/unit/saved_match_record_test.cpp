@@ -6,7 +6,7 @@
 #include <string>
 
 #include "persistence/saved_match_keys.h"
-#include "platform/memory_preference_store.h"
+#include "platform/store/memory_preference_store.h"
 #include "support/token_records.h"
 
 namespace homeward {

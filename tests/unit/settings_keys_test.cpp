@@ -9,10 +9,10 @@
 
 #include "core/core.h"
 #include "localization/localization_manager.h"
-#include "platform/memory_preference_store.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "platform/store/memory_preference_store.h"
 #include "platform/system_language.h"
 #include "screens/seat_names.h"
 

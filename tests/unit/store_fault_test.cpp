@@ -19,8 +19,8 @@
 
 #include "persistence/saved_match_record.h"
 #include "persistence/settings_keys.h"
-#include "platform/preference_file.h"
-#include "platform/sqlite_preference_store.h"
+#include "platform/store/preference_file.h"
+#include "platform/store/sqlite_preference_store.h"
 #include "support/full_disk.h"
 #include "support/processes.h"
 #include "support/store_files.h"

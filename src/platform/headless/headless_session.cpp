@@ -4,8 +4,8 @@
 #include <cmath>
 #include <iostream>
 
-#include "platform/memory_preference_store.h"
-#include "platform/preference_file.h"
+#include "platform/store/memory_preference_store.h"
+#include "platform/store/preference_file.h"
 
 namespace homeward {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/memory_preference_store.h"
-#include "platform/preference_file.h"
 #include "platform/sdl/store_host.h"
+#include "platform/store/memory_preference_store.h"
+#include "platform/store/preference_file.h"
 
 namespace homeward {
 

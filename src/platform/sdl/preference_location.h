@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/preference_store.h"
 #include "platform/sdl/instance_lock.h"
+#include "platform/store/preference_store.h"
 
 namespace homeward {
 

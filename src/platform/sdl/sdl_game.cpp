@@ -10,11 +10,11 @@
 #include <utility>
 
 #include "platform/content_check.h"
-#include "platform/preference_file.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/sdl_log.h"
 #include "platform/sdl/startup_error.h"
 #include "platform/sdl/thread_support.h"
+#include "platform/store/preference_file.h"
 
 namespace homeward {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 
 namespace homeward {
 

@@ -1,7 +1,7 @@
 #include <memory>
 
-#include "platform/flushing_preference_store.h"
 #include "platform/sdl/store_host.h"
+#include "platform/store/flushing_preference_store.h"
 #include "platform/web/page.h"
 
 namespace homeward {

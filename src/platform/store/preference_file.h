@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 
 namespace homeward {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 
 namespace homeward {
 

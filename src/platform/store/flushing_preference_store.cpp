@@ -1,4 +1,4 @@
-#include "platform/flushing_preference_store.h"
+#include "platform/store/flushing_preference_store.h"
 
 namespace homeward {
 

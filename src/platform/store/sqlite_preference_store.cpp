@@ -1,4 +1,4 @@
-#include "platform/sqlite_preference_store.h"
+#include "platform/store/sqlite_preference_store.h"
 
 #include <sqlite3.h>
 

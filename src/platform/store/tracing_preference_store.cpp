@@ -1,4 +1,4 @@
-#include "platform/tracing_preference_store.h"
+#include "platform/store/tracing_preference_store.h"
 
 namespace homeward {
 

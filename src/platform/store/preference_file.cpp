@@ -1,10 +1,10 @@
-#include "platform/preference_file.h"
+#include "platform/store/preference_file.h"
 
 #include <string>
 #include <vector>
 
-#include "platform/memory_preference_store.h"
-#include "platform/sqlite_preference_store.h"
+#include "platform/store/memory_preference_store.h"
+#include "platform/store/sqlite_preference_store.h"
 
 namespace homeward {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 
 namespace homeward {
 

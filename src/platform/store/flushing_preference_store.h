@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 
 namespace homeward {
 
