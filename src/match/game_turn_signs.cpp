@@ -37,7 +37,7 @@ void Game::KeepPace() {
 // With the switch on, a person's throw that leaves one token to move, or several that would all
 // make the same move, needs no tap.
 bool Game::MovesByItself(int playerId, const rules::TokenList& movable) const {
-  return autoMove && board.MoveAlike(playerId, movable);
+  return autoMove && turn.position.MoveAlike(playerId, movable);
 }
 
 }  // namespace homeward
