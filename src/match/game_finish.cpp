@@ -21,6 +21,8 @@ void Game::UpdateFinishCounter(int playerId, float delay) {
 void Game::FinishGame(int winnerIndex, float delay) {
   pauseButton->button()->SetInteractable(false);
   finished = true;
+  // The winning move has ended the turn already; a match ended from outside ends it here.
+  turn.phase = rules::TurnPhase::Over;
   DeleteGameSave();
   StartSequence(WinnerScreen(winnerIndex, delay));
 }

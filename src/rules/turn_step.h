@@ -36,6 +36,8 @@ struct TurnState {
   bool forcedSix = false;
   TokenList movable;
   PerSeat<TokenList> returning{};
+
+  friend bool operator==(const TurnState&, const TurnState&) = default;
 };
 
 // How the start of a throw went: refused when it is not this seat's throw now (nothing changes),

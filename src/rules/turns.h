@@ -32,6 +32,8 @@ class SeatsInPlay {
     return seat;
   }
 
+  friend constexpr bool operator==(SeatsInPlay, SeatsInPlay) = default;
+
  private:
   constexpr explicit SeatsInPlay(std::uint8_t bits) : bits_(bits) {}
   std::uint8_t bits_ = 0;
