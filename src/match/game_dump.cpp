@@ -65,8 +65,9 @@ void Game::Dump(nlohmann::json& out) const {
   for (int f = 0; f < turn.position.TrackLength(); ++f) {
     holders.push_back(turn.position.Holder(f));
     nlohmann::json seats = nlohmann::json::array();
-    for (int s = 0; s < numberOfPlayers; ++s)
+    for (int s = 0; s < numberOfPlayers; ++s) {
       seats.push_back(turn.position.OnField(f, s).ToVector());
+    }
     fieldRows.push_back(std::move(seats));
   }
   out["playerOnThisFieldPosition"] = std::move(holders);

@@ -27,6 +27,8 @@ enum class TurnPhase : std::uint8_t { Throw, Rolling, Move, Over };
 struct TurnState {
   Position position = Position();
   SeatsInPlay inPlay = SeatsInPlay::All();
+  // The seat whose act comes next. A hand-over names the next seat at once; the match screen
+  // shows it only after the hand-over's wait.
   int seat = 0;
   TurnPhase phase = TurnPhase::Throw;
   PerSeat<int> roundsWithoutSix{};
