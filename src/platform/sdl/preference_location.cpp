@@ -95,8 +95,9 @@ GamePreferences OpenGamePreferences(const std::function<void(std::string_view)>&
         std::string(kNotKeptAfterClosing));
     return {{}, std::make_unique<MemoryPreferenceStore>(StoreNotice::kNoDataFolder)};
   }
-  InstanceLock lock = InstanceLock::Acquire(*folder, log);
-  return {std::move(lock), KeptByHost(OpenPreferenceFile(*folder / "prefs.sqlite3", log))};
+  auto lock = std::make_shared<InstanceLock>(InstanceLock::Acquire(*folder, log));
+  auto claim = [lock, folder = *folder, log] { return lock->Renew(folder, log); };
+  return {lock, KeptByHost(OpenPreferenceFile(*folder / "prefs.sqlite3", log, claim))};
 }
 
 }  // namespace homeward

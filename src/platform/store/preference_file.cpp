@@ -1,6 +1,7 @@
 #include "platform/store/preference_file.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/store/memory_preference_store.h"
@@ -9,7 +10,8 @@
 namespace homeward {
 
 std::unique_ptr<PreferenceStore> OpenPreferenceFile(
-    const std::filesystem::path& file, const std::function<void(std::string_view)>& log) {
+    const std::filesystem::path& file, const std::function<void(std::string_view)>& log,
+    std::function<bool()> claim) {
   struct OpeningLog {
     std::function<void(std::string_view)> log;
     std::vector<std::string> held;
@@ -26,7 +28,7 @@ std::unique_ptr<PreferenceStore> OpenPreferenceFile(
           opening->log(line);
         }
       },
-      &refusal);
+      &refusal, std::move(claim));
   opening->holding = false;
   std::vector<std::string>& held = opening->held;
   if (store) {
