@@ -42,8 +42,8 @@ std::unique_ptr<PreferenceStore> OpenPreferenceFile(
 }
 
 bool SavedEverything(PreferenceStore& store) {
-  if (store.Notice() != StoreNotice::kSaveFailed) return true;
-  // An empty group commits nothing new: it only tries again what is held.
+  // An empty group commits nothing new: it only tries again what is held, and makes a file that
+  // went from under the store again.
   store.BeginGroup();
   store.CommitGroup();
   return store.Notice() != StoreNotice::kSaveFailed;

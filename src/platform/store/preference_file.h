@@ -20,9 +20,9 @@ inline constexpr std::string_view kNotKeptAfterClosing =
     const std::filesystem::path& file, const std::function<void(std::string_view)>& log,
     std::function<bool()> claim = {});
 
-// For the end of a run: tries once more to save what has not landed. False when the store
-// still holds changes it could not save, which its own log line then names as lost; a run that
-// ends so does not end as a success.
+// For the end of a run: tries once more to save what has not landed, and makes a store file that
+// went while the game ran again. False when the store still holds changes it could not save,
+// which its own log line then names as lost; a run that ends so does not end as a success.
 [[nodiscard]] bool SavedEverything(PreferenceStore& store);
 
 }  // namespace homeward

@@ -1,6 +1,7 @@
 #include "platform/store/sqlite_preference_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
@@ -416,6 +417,13 @@ struct Attempt {
   return TryOpenForWriting(file);
 }
 
+// Which file stands at `path`, to tell it from another put in its place; nothing when none does.
+[[nodiscard]] std::optional<std::pair<dev_t, ino_t>> IdentityOf(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return std::pair(status.st_dev, status.st_ino);
+}
+
 // Whether the file the connection has open is still the one at `file`'s path: a data folder
 // deleted while the game runs takes the file with it, and every commit would then land in a file
 // that no one will ever open again. A browser's files belong to its page alone.
@@ -467,8 +475,10 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
     return refuse(StoreNotice::kNewerVersion);
   }
   auto store = [&](std::unique_ptr<Connection> connection, bool readOnly) {
-    return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(
+    auto made = std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(
         file, std::move(connection), std::move(sink), std::move(claim), readOnly));
+    made->ownLog_ = IdentityOf(WithSuffix(file, "-wal"));
+    return made;
   };
   if (attempt.verdict == Verdict::kUnwritable && attempt.fresh) {
     // Nothing stored to read yet: the file is made at the first save that finds room for it.
@@ -651,16 +661,18 @@ std::string SqlitePreferenceStore::MakeTheFile() {
   if (Exists(file_) && !fs::is_regular_file(file_, error)) {
     return "making " + name + " failed (something other than a file stands there)";
   }
-  // With the folder held, a log or an index without its file is what the game's own file left
-  // behind when it was deleted. A file that stands there with data, though, was put there by
-  // someone: it is kept aside rather than overwritten, and the file holds what the game holds.
+  // The log and its index that the game's own file left behind when it went must not be read as
+  // another file's; with the folder held, so are a log and an index without any file. A file that
+  // stands there with data, though, was put there by someone: it is kept aside rather than
+  // overwritten, and the file holds what the game holds.
   const fs::path log = WithSuffix(file_, "-wal");
-  const bool logged = Exists(log) && fs::file_size(log, error) > 0;
-  if (!Exists(file_)) {
+  if (!Exists(file_) || (ownLog_ && IdentityOf(log) == ownLog_)) {
     for (const char* companion : {"-wal", "-shm", "-journal"}) {
       fs::remove(WithSuffix(file_, companion), error);
     }
-  } else if (logged || fs::file_size(file_, error) > 0) {
+  }
+  const bool logged = Exists(log) && fs::file_size(log, error) > 0;
+  if (Exists(file_) && (logged || fs::file_size(file_, error) > 0)) {
     const fs::path aside = AsideName(file_);
     if (!MoveAside(file_, aside, error)) {
       return "moving the file that stands at " + name + " aside failed (" + error.message() + ")";
@@ -676,6 +688,7 @@ std::string SqlitePreferenceStore::MakeTheFile() {
            (attempt.problem.empty() ? std::string("it cannot be written") : attempt.problem) + ")";
   }
   connection_ = std::move(attempt.connection);
+  ownLog_ = IdentityOf(log);
   return {};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/store/preference_store.h"
 
@@ -75,6 +78,9 @@ class SqlitePreferenceStore final : public PreferenceStore {
   bool inGroup_ = false;
   // pending_ holds everything, and the next commit makes the file hold exactly that.
   bool rewrite_ = false;
+  // The device and inode of the file's write-ahead log, so that the log left behind by a file
+  // that went is never taken for that of a file put in its place.
+  std::optional<std::pair<dev_t, ino_t>> ownLog_;
   // Writes not in the file yet: those of the open group and those whose commit failed, by key;
   // nothing for a deleted key.
   std::map<std::string, std::optional<Value>, std::less<>> pending_;
