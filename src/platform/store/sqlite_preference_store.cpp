@@ -13,6 +13,7 @@
 #include "platform/services.h"
 
 // Sections: handles and statement use · recognising our file · opening · reads · writes and groups
+// · a file that went, and the commit
 
 namespace homeward {
 
@@ -70,10 +71,10 @@ class StatementUse {
 // missing, and `damage` says what it holds.
 [[nodiscard]] std::optional<PreferenceStore::Value> ColumnValue(sqlite3_stmt* statement, int first,
                                                                 std::string& damage) {
-  const bool number = sqlite3_column_type(statement, first) != SQLITE_NULL;
-  const bool text = sqlite3_column_type(statement, first + 1) != SQLITE_NULL;
-  if (number == text) {
-    damage = number ? "holds an integer and a text at once" : "holds no value";
+  const bool hasNumber = sqlite3_column_type(statement, first) != SQLITE_NULL;
+  const bool hasText = sqlite3_column_type(statement, first + 1) != SQLITE_NULL;
+  if (hasNumber == hasText) {
+    damage = hasNumber ? "holds an integer and a text at once" : "holds no value";
     return std::nullopt;
   }
   if (sqlite3_column_type(statement, first) == SQLITE_INTEGER) {
@@ -697,8 +698,7 @@ void SqlitePreferenceStore::Flush() {
   if (connection_ && !StillAtItsPath(connection_->db.get())) LetGoOfTheFile();
   if (pending_.empty()) return;
   std::string failure;
-  const bool remade = !connection_;
-  if (remade) failure = MakeTheFile();
+  if (!connection_) failure = MakeTheFile();
   if (failure.empty()) {
     if (StatementUse begin(connection_->begin); begin.Step() != SQLITE_DONE) {
       failure = Failure("starting to save");
