@@ -188,8 +188,13 @@ TEST(StoreNotice, AFullDiskAtStartStillShowsTheStoredGameAndSaysSoOnceASaveFails
   EXPECT_EQ(session->Select("MainMenu.inputFields[0]")->input()->Text(), "Ann");
   EXPECT_EQ(Said(*session), std::nullopt) << "nothing has failed to save yet";
 
+  // The menu's own writes may change nothing in the file; the match's first save does.
   Tap(*session, "MainMenu.continueButton");
-  session->RunFrames(20);
+  const long long savesAtStart = store.Saves();
+  for (int frame = 0; frame < 20000 && store.Saves() == savesAtStart; ++frame) {
+    session->RunFrames(1);
+  }
+  session->RunFrames(1);
   ASSERT_EQ(session->engine().CurrentScreen(), 2);
   EXPECT_EQ(Said(*session), TextOf(StoreNotice::kSaveFailed)) << "saving is shown as failing";
 

@@ -396,13 +396,16 @@ TEST_F(StoreFaultTest, AFullDiskAtStartStillGivesTheStoredSettingsAndMatchAndSav
   FullDisk disk;
   disk.Fill(true);
   auto store = OpenPreferenceFile(file_, log_.Sink());
+#ifndef __EMSCRIPTEN__
+  // A browser's rollback journal asks nothing of the disk at open; a write-ahead log's index does.
   EXPECT_GT(disk.RefusedWrites(), 0) << "the disk was never asked";
+  EXPECT_TRUE(Mentions(log_.lines, "every save tries the disk again"));
+#endif
   EXPECT_EQ(StoredLanguageIndex(*store), 3) << "the stored settings are used";
   EXPECT_EQ(store->GetString(PlayerNameKey(0)), "Ann");
   EXPECT_EQ(CheckSavedMatch(*store, 52, kStarts), std::nullopt) << "the saved match is used";
   EXPECT_EQ(store->GetInt("currentPlayer"), 2);
   EXPECT_EQ(store->Notice(), StoreNotice::kNone) << "nothing has failed to save yet";
-  EXPECT_TRUE(Mentions(log_.lines, "every save tries the disk again"));
 
   SaveMatch(*store, 1);
   EXPECT_EQ(store->Notice(), StoreNotice::kSaveFailed);
