@@ -227,6 +227,8 @@ TEST_F(DesktopStoreTest, ADataFolderDeletedWhileTheGameRunsIsMadeAgainAndHeldAtT
   EXPECT_EQ(testing::ValueInFile(file_, "P1_Name"), "Ann");
   EXPECT_EQ(testing::ValueInFile(file_, "music"), "0");
   EXPECT_EQ(testing::ValueInFile(file_, "currentPlayer"), "2");
+  EXPECT_EQ(fs::status(folder_).permissions() & fs::perms::all, fs::perms::owner_all)
+      << "made private to the player, as at the start";
   EXPECT_THROW((void)Start(), AlreadyRunning) << "a second copy is refused again";
   EXPECT_TRUE(SavedEverything(*game.store));
 }

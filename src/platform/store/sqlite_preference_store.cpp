@@ -653,12 +653,13 @@ void SqlitePreferenceStore::LetGoOfTheFile() {
 
 std::string SqlitePreferenceStore::MakeTheFile() {
   const std::string name = file_.string();
-  std::error_code error;
-  if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), error);
-  if (error) return "making the folder of " + name + " failed (" + error.message() + ")";
+  // The claim comes first: the host may make the folder its own way as it takes it.
   if (claim_ && !claim_()) {
     return "making " + name + " failed (another copy of the game holds its folder now)";
   }
+  std::error_code error;
+  if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), error);
+  if (error) return "making the folder of " + name + " failed (" + error.message() + ")";
   if (Exists(file_) && !fs::is_regular_file(file_, error)) {
     return "making " + name + " failed (something other than a file stands there)";
   }

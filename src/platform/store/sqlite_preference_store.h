@@ -31,8 +31,9 @@ namespace homeward {
 class SqlitePreferenceStore final : public PreferenceStore {
  public:
   using LogFunction = std::function<void(std::string_view)>;
-  // Makes sure that this copy of the game holds the store's folder before the store makes its
-  // file there again; false when another copy holds it now. Empty where nothing is held.
+  // Makes sure that this copy of the game holds the store's folder (making the folder when it is
+  // gone) before the store makes its file there again; false when another copy holds it now.
+  // Empty where nothing is held.
   using ClaimFunction = std::function<bool()>;
   // The database handle and its prepared statements, kept for the life of the store; complete
   // only inside the store's own source file.
