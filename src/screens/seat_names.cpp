@@ -1,5 +1,7 @@
 #include "screens/seat_names.h"
 
+#include <utility>
+
 #include "localization/localization_manager.h"
 #include "persistence/settings_keys.h"
 #include "platform/store/preference_store.h"
@@ -11,8 +13,8 @@ std::string DefaultPlayerName(int seat) {
 }
 
 std::string PlayerName(const PreferenceStore& prefs, int seat) {
-  const std::string key = PlayerNameKey(seat);
-  return prefs.HasKey(key) ? prefs.GetString(key) : DefaultPlayerName(seat);
+  std::optional<std::string> stored = StoredPlayerName(prefs, seat);
+  return stored ? std::move(*stored) : DefaultPlayerName(seat);
 }
 
 void StorePlayerNameUnlessDefault(PreferenceStore& prefs, int seat, std::string_view name) {

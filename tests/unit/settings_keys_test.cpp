@@ -186,6 +186,62 @@ TEST(SettingsKeys, EmptiedNameIsStoredAndShownEmpty) {
   EXPECT_EQ(PlayerName(run.prefs, 3), "");
 }
 
+TEST(SettingsKeys, ANameNoPlayerCouldHaveTypedShowsTheDefaultName) {
+  TestRun run;
+  LocalizationManager::i().init("English");
+  struct Case {
+    std::string stored;
+    bool kept;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"Anna", true},
+      {"", true},
+      {"Zoë 🎲 Игрок", true},
+      {"\0"s, false},
+      {"Ann\0x"s, false},
+      {"caf\xC3", false},   // cut off inside a letter
+      {"\xC3\x28", false},  // a lead byte without its continuation
+      {"\x80"
+       "abc",
+       false},                      // a stray continuation byte
+      {"\xC0\xAF", false},          // an overlong slash
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"\xFF", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.stored));
+    run.prefs.SetString(PlayerNameKey(1), c.stored);
+    EXPECT_EQ(StoredPlayerName(run.prefs, 1), c.kept ? std::optional(c.stored) : std::nullopt);
+    EXPECT_EQ(PlayerName(run.prefs, 1), c.kept ? c.stored : "Player 2");
+  }
+  run.prefs.SetInt(PlayerNameKey(1), 0);
+  EXPECT_EQ(PlayerName(run.prefs, 1), "Player 2") << "an integer is no name";
+}
+
+TEST(SettingsKeys, AValueOfTheOtherKindReadsAsItsKeyMissing) {
+  for (std::string_view key : {kMusicKey, kSoundKey}) {
+    MemoryPreferenceStore prefs;
+    prefs.SetString(key, "0");
+    EXPECT_TRUE(SwitchOnAtOpen(prefs, key)) << key;
+    EXPECT_TRUE(SwitchIsOn(prefs, key)) << key;
+    EXPECT_FALSE(HasStoredSwitch(prefs, key)) << key;
+    EXPECT_EQ(SwitchImageOn(prefs, key), std::nullopt) << key;
+  }
+  MemoryPreferenceStore prefs;
+  prefs.SetString(kLanguageKey, "3");
+  prefs.SetString(PlayerTypeKey(0), "1");
+  prefs.SetString(PlayerTypeKey(2), "2");
+  prefs.SetString(kComputerLevelKey, "2");
+  prefs.SetString(kAutoMoveKey, "1");
+  EXPECT_FALSE(HasStoredLanguage(prefs));
+  EXPECT_EQ(MenuPlayerTypes(prefs), (PlayerTypes{Core::pc, Core::ai, Core::ai, Core::ai}));
+  EXPECT_EQ(MatchPlayerTypes(prefs), (PlayerTypes{Core::pc, Core::pc, Core::pc, Core::pc}));
+  EXPECT_EQ(StoredComputerLevel(prefs), 0);
+  EXPECT_FALSE(OptionOn(prefs, kAutoMoveKey));
+}
+
 TEST(SettingsKeys, DefaultOfAnotherLanguageCountsAsCustom) {
   TestRun run;
   LocalizationManager::i().init("German");
