@@ -337,6 +337,12 @@ void Engine::ProcessInput() {
     for (const PendingText& text : texts) {
       GameObject* field = text.field.TryGet();
       if (field == nullptr || field->input() == nullptr) continue;
+      // Typing meant for a field that hid or locked meanwhile (the menu left for another
+      // screen, say) goes nowhere, as a tap on it would.
+      if (!field->ActiveInHierarchy() || !field->input()->Interactable()) {
+        if (Tracing()) Trace("textIgnored", {{"object", field->Path()}});
+        continue;
+      }
       TextInput& input = *field->input();
       if (text.text) {
         input.SetText(*text.text);

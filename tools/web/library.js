@@ -46,7 +46,7 @@ var HomewardLibrary = {
   },
 
   homeward_entry_begin__deps: ['$HomewardEntry'],
-  homeward_entry_begin: function (x, y, width, height, text) {
+  homeward_entry_begin: function (x, y, width, height, text, selectAll) {
     var input = HomewardEntry.get();
     input.style.left = x + 'px';
     input.style.top = y + 'px';
@@ -57,6 +57,8 @@ var HomewardLibrary = {
     HomewardEntry.changed = false;
     HomewardEntry.finished = false;
     HomewardEntry.focus(input);
+    // A name of the player's own is selected whole, so that the next letter typed replaces it.
+    if (selectAll) input.select();
   },
 
   // Called from inside the tap's own event handler, the only place where a phone agrees to

@@ -5,7 +5,7 @@
 
 extern "C" {
 // Defined in tools/web/library.js. Strings handed back are allocated with malloc.
-void homeward_entry_begin(int x, int y, int width, int height, const char* text);
+void homeward_entry_begin(int x, int y, int width, int height, const char* text, int selectAll);
 void homeward_entry_focus();
 void homeward_entry_end();
 char* homeward_entry_take_text();
@@ -30,8 +30,8 @@ std::optional<std::string> Taken(char* text) {
 
 }  // namespace
 
-void BeginEntry(int x, int y, int width, int height, std::string_view text) {
-  homeward_entry_begin(x, y, width, height, std::string(text).c_str());
+void BeginEntry(int x, int y, int width, int height, std::string_view text, bool selectAll) {
+  homeward_entry_begin(x, y, width, height, std::string(text).c_str(), selectAll ? 1 : 0);
 }
 
 void FocusEntry() {

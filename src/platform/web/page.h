@@ -11,8 +11,8 @@ namespace homeward::page {
 // shows around the canvas. Only the browser build has them.
 
 // The hidden input, placed over the field at `x`, `y`, `width`, `height` (CSS pixels) with
-// `text` in it, takes the focus.
-void BeginEntry(int x, int y, int width, int height, std::string_view text);
+// `text` in it, selected with `selectAll`, takes the focus.
+void BeginEntry(int x, int y, int width, int height, std::string_view text, bool selectAll);
 // Takes the focus now, from inside a tap's event handler, where a phone opens its keyboard.
 void FocusEntry();
 // Typing stops; the input gives the focus back once the frame is over, unless typing begins
