@@ -9,6 +9,7 @@ TOOLS = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, TOOLS)
 
 import board_geometry as geo  # noqa: E402
+import first_throw_hint as hint  # noqa: E402
 import match_overlay as overlay  # noqa: E402
 from make_board_svg import (CELL_BORDER, INK, SEAT_COLOURS, SEAT_PALE, SEAT_SHAPES, circle, document, fmt,  # noqa: E402
                             house_d, linear_gradient, path, pct, polygon_d, rect,
@@ -971,15 +972,11 @@ def level_pips():
         write(f"level_pips_{level}", w, h, "".join(items) + "\n")
 
 
-HINT_BUBBLE = (250, 104)
-HINT_TAIL = 22
-
-
 def hint_bubbles():
     """The first match's hint at the person's dice: a white bubble edged in ink, like the
     movable tokens' markers, with its tail towards the dice on its left, its right or above."""
-    bw, bh = HINT_BUBBLE
-    t = HINT_TAIL
+    bw, bh = hint.BODY
+    t = hint.TAIL
     for side in ("left", "right", "up"):
         w, h = (bw + t, bh) if side != "up" else (bw, bh + t)
         x0, y0 = (t, 0) if side == "left" else (0, t) if side == "up" else (0, 0)
