@@ -114,7 +114,7 @@ def run(*args, timeout=20):
     return subprocess.run(args, check=True, capture_output=True, timeout=timeout).stdout
 
 
-def store_match(headless, home, roster, saved, first_match):
+def store_match(headless, home, roster, saved, first_match=False):
     """Writes the roster and the stored match through the game's own store code."""
     folder = os.path.join(home, ".local", "share", "Homeward", "Homeward")
     os.makedirs(folder, exist_ok=True)

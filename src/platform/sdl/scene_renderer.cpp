@@ -66,6 +66,10 @@ SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprite
 void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& view,
                          EditingField editing, PointerLook pointer) {
   copies_.clear();
+  // An item makes three copies at most (its picture, the light over it, its text); reserved at
+  // once, so that a frame in which more of them show than before (a screen fading in) allocates
+  // nothing.
+  copies_.reserve(items.size() * 3);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
