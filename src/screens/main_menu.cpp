@@ -277,6 +277,8 @@ void MainMenu::ShowNewGameDialog(bool shown) {
   if (shown) {
     continueButton->SetActive(false);
     newGameButton->SetActive(false);
+    // The question is written across the names, as the quit dialog's is.
+    for (const ObjectRef& field : {IField1, IField2, IField3, IField4}) field->SetActive(false);
   } else {
     SetMenuLayout(HasSavedMatch(engine().Prefs()));
   }

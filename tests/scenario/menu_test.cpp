@@ -506,6 +506,7 @@ TEST_F(MenuTest, NewGameAsksFirstAndNoOrTheBackKeyKeepTheSavedMatchAsItWas) {
     }
     EXPECT_FALSE(Shown("MainMenu.continueButton"));
     EXPECT_FALSE(Shown("MainMenu.newGameButton"));
+    EXPECT_FALSE(Shown("MainMenu.IField2")) << "the question stands where the names were";
     EXPECT_FALSE(Object("MainMenu._settingsButton").button()->Interactable());
     EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"menu_click"});
 
@@ -522,6 +523,7 @@ TEST_F(MenuTest, NewGameAsksFirstAndNoOrTheBackKeyKeepTheSavedMatchAsItWas) {
     EXPECT_TRUE(Shown("MainMenu.continueButton"));
     EXPECT_TRUE(Shown("MainMenu.newGameButton"));
     EXPECT_FALSE(Shown("MainMenu.playButton"));
+    EXPECT_TRUE(Shown("MainMenu.IField2"));
     for (const char* hidden : {"MainMenu.screenBlackout", "Canvas/NewGameQuestion",
                                "Canvas/NewGameNo", "Canvas/NewGameYes"}) {
       EXPECT_FALSE(Shown(hidden)) << hidden;

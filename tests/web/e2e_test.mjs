@@ -225,6 +225,8 @@ async function checkNamesInAnyScript(context, url) {
 
   await game.tap(NAME_FIELD);
   await waitUntil('the hidden input takes the focus', () => game.entryFocused(), 3000);
+  await waitUntil('the hidden input holds the first name', async () =>
+      (await game.page.evaluate(() => document.getElementById('entry').value)) === fields[0][1]);
   const selection = await game.page.evaluate(() => {
     const entry = document.getElementById('entry');
     return [entry.selectionStart, entry.selectionEnd, entry.value.length];
