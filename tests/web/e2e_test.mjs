@@ -307,17 +307,24 @@ function differences(expected, actual) {
 }
 
 // Installed before the page loads. Once the test sets homewardSavesToReload to n, the n-th copy
-// of the store that the game asks for from then on is followed by a reload in that same turn,
-// the tightest a player can manage; the store's files as they stood then are kept for the
-// reloaded page to be checked against.
+// of the store that the game asks for from then on, counting those that hold a saved match, is
+// followed by a reload in that same turn, the tightest a player can manage; the store's files as
+// they stood then are kept for the reloaded page to be checked against. (A fresh store's first
+// copies in a match can hold a setting alone: the first match's hint, written at the first
+// throw.) The store's file holds the key's name once a match was saved in it.
 function reloadRightAfterSave(folder) {
+  const holdsMatch = () => new TextDecoder('latin1')
+      .decode(FS.readFile(`${folder}/prefs.sqlite3`)).includes('diceSave');
   const hook = setInterval(() => {
     if (!window.Module || !Module.homewardFlushStore) return;
     clearInterval(hook);
     const flush = Module.homewardFlushStore;
     Module.homewardFlushStore = () => {
       flush();
-      if (!window.homewardSavesToReload || --window.homewardSavesToReload > 0) return;
+      if (!window.homewardSavesToReload || !holdsMatch() ||
+          --window.homewardSavesToReload > 0) {
+        return;
+      }
       const files = {};
       for (const name of FS.readdir(folder)) {
         if (!name.startsWith('prefs.sqlite3')) continue;
