@@ -167,4 +167,12 @@ bool OptionOn(const PreferenceStore& prefs, std::string_view optionKey) {
   return StoredChoice(prefs, optionKey) == 1;
 }
 
+bool ThrowHintShown(const PreferenceStore& prefs) {
+  return StoredInRange(prefs, kThrowHintShownKey, 1, 1).has_value();
+}
+
+void StoreThrowHintShown(PreferenceStore& prefs) {
+  prefs.SetInt(kThrowHintShownKey, 1);
+}
+
 }  // namespace homeward

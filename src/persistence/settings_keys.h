@@ -21,6 +21,7 @@ inline constexpr std::string_view kSoundKey = "sound";
 inline constexpr std::string_view kComputerLevelKey = "computerLevel";
 inline constexpr std::string_view kAutoMoveKey = "autoMove";
 inline constexpr std::string_view kFastComputerKey = "fastComputer";
+inline constexpr std::string_view kThrowHintShownKey = "throwHintShown";
 inline constexpr int kSeatCount = 4;
 
 using PlayerTypes = std::array<int, kSeatCount>;
@@ -77,5 +78,10 @@ void StoreChoice(PreferenceStore& prefs, std::string_view choiceKey, int value);
 // A switch for quicker matches ("autoMove", "fastComputer"): on when stored 1, else off, so a
 // store that never saw the switch plays the match as it always did.
 [[nodiscard]] bool OptionOn(const PreferenceStore& prefs, std::string_view optionKey);
+
+// Whether the first match's hint at the person's dice has done its work ("throwHintShown"): a
+// store that never saw the key belongs to a device where nobody has thrown yet.
+[[nodiscard]] bool ThrowHintShown(const PreferenceStore& prefs);
+void StoreThrowHintShown(PreferenceStore& prefs);
 
 }  // namespace homeward

@@ -178,12 +178,63 @@ TEST(SettingsKeys, NameBackToDefaultKeepsTheEarlierName) {
   EXPECT_EQ(PlayerName(run.prefs, 2), "Grandpa");
 }
 
-TEST(SettingsKeys, EmptiedNameIsStoredAndShownEmpty) {
+// An emptied field clears the name the players gave the seat; the seat then shows its default
+// name, in whatever language is chosen later.
+TEST(SettingsKeys, AnEmptiedOrBlankNameStandsForTheDefaultName) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> before;
+    std::string typed;
+    std::optional<std::string> stored;
+  };
+  const Case cases[] = {
+      {"a name cleared", "Anna", "", ""},
+      {"a name of spaces", "Anna", "   ", ""},
+      {"spaces a phone puts in", "Anna", "\u00A0\u3000\u200B\t", ""},
+      {"nothing stored, nothing typed", std::nullopt, "", std::nullopt},
+      {"a blank name stored, nothing typed", " ", "", " "},
+      {"a name with spaces in it", std::nullopt, " Bo ", " Bo "},
+  };
+  for (const Case& c : cases) {
+    TestRun run;
+    LocalizationManager::i().init("English");
+    if (c.before) run.prefs.SetString(PlayerNameKey(3), *c.before);
+    StorePlayerNameUnlessDefault(run.prefs, 3, c.typed);
+    ASSERT_EQ(run.prefs.HasKey("P4_Name"), c.stored.has_value()) << c.what;
+    if (c.stored) {
+      EXPECT_EQ(run.prefs.GetString("P4_Name"), *c.stored) << c.what;
+    }
+    const bool blank = !c.stored || IsBlankName(*c.stored);
+    EXPECT_EQ(PlayerName(run.prefs, 3), blank ? "Player 4" : *c.stored) << c.what;
+    EXPECT_EQ(OwnPlayerName(run.prefs, 3), blank ? "" : *c.stored) << c.what;
+    LocalizationManager::i().init("Russian");
+    EXPECT_EQ(PlayerName(run.prefs, 3), blank ? "Игрок 4" : *c.stored) << c.what;
+  }
+}
+
+TEST(SettingsKeys, OnlyNamesOfSpacesAreBlank) {
+  for (std::string_view blank : {"", " ", "\t\n", "\u00A0", "\u2003\u200B", "\u3000", "\uFEFF"}) {
+    EXPECT_TRUE(IsBlankName(blank)) << blank;
+  }
+  for (std::string_view shown : {"a", " .", "\u00A0x", "\u0301", "\xFF", "王"}) {
+    EXPECT_FALSE(IsBlankName(shown)) << shown;
+  }
+}
+
+TEST(SettingsKeys, TheThrowHintIsDueUntilItIsStoredAsShown) {
+  struct Case {
+    std::optional<int> stored;
+    bool shown;
+  };
+  for (const Case& c : {Case{std::nullopt, false}, Case{0, false}, Case{1, true}, Case{2, false}}) {
+    TestRun run;
+    if (c.stored) run.prefs.SetInt("throwHintShown", *c.stored);
+    EXPECT_EQ(ThrowHintShown(run.prefs), c.shown) << c.stored.value_or(-1);
+  }
   TestRun run;
-  LocalizationManager::i().init("English");
-  StorePlayerNameUnlessDefault(run.prefs, 3, "");
-  EXPECT_TRUE(run.prefs.HasKey("P4_Name"));
-  EXPECT_EQ(PlayerName(run.prefs, 3), "");
+  StoreThrowHintShown(run.prefs);
+  EXPECT_EQ(run.prefs.GetInt("throwHintShown"), 1);
+  EXPECT_TRUE(ThrowHintShown(run.prefs));
 }
 
 TEST(SettingsKeys, ANameNoPlayerCouldHaveTypedShowsTheDefaultName) {
