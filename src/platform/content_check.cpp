@@ -1,8 +1,8 @@
 #include "platform/content_check.h"
 
 #include <fstream>
-#include <iterator>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "platform/engine.h"
@@ -36,9 +36,11 @@ std::optional<std::string> CheckClip(const Resources& resources, const std::stri
   const std::string file = "audio/" + clip + ".ogg";
   std::optional<std::filesystem::path> path = resources.Find(file);
   std::string bytes;
-  if (path) {
-    std::ifstream in(*path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  if (path) bytes.resize(static_cast<size_t>(std::filesystem::file_size(*path, ec)));
+  if (path && !ec &&
+      !std::ifstream(*path, std::ios::binary).read(bytes.data(), std::ssize(bytes))) {
+    bytes.clear();
   }
   if (std::optional<std::string> problem = OggProblem(bytes)) return file + ": " + *problem;
   return std::nullopt;

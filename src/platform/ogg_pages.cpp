@@ -21,16 +21,25 @@ constexpr unsigned kFirstPage = 0x02;
 constexpr unsigned kLastPage = 0x04;
 
 // The checksum Ogg uses: CRC-32 with the polynomial 0x04c11db7, most significant bit first, no
-// reflection, starting from 0 and not inverted at the end.
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-  std::array<std::uint32_t, 256> table{};
+// reflection, starting from 0 and not inverted at the end. Taken eight bytes at a time, with a
+// table for each place of a byte among them: table k gives a byte's share of the checksum
+// with k bytes after it.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables kCrcTables = [] {
+  CrcTables tables{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t r = i << 24U;
     for (int bit = 0; bit < 8; ++bit)
       r = (r & 0x80000000U) != 0 ? (r << 1U) ^ 0x04c11db7U : r << 1U;
-    table[i] = r;
+    tables[0][i] = r;
   }
-  return table;
+  for (size_t k = 1; k < tables.size(); ++k) {
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      const std::uint32_t before = tables[k - 1][i];
+      tables[k][i] = (before << 8U) ^ tables[0][before >> 24U];
+    }
+  }
+  return tables;
 }();
 
 std::uint32_t Byte(std::string_view bytes, size_t at) {
@@ -42,14 +51,28 @@ std::uint32_t Word(std::string_view bytes, size_t at) {
          Byte(bytes, at + 3) << 24U;
 }
 
-// The checksum of a page, taken with its own checksum field as zeros.
-std::uint32_t PageChecksum(std::string_view page) {
-  std::uint32_t crc = 0;
-  for (size_t i = 0; i < page.size(); ++i) {
-    const std::uint32_t byte = i >= kChecksumAt && i < kChecksumAt + 4 ? 0 : Byte(page, i);
-    crc = (crc << 8U) ^ kCrcTable[((crc >> 24U) ^ byte) & 0xffU];
+std::uint32_t Crc(std::uint32_t crc, std::string_view bytes) {
+  const auto& t = kCrcTables;
+  size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    auto b = [&](size_t i) {
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+    };
+    crc ^= b(0) << 24U | b(1) << 16U | b(2) << 8U | b(3);
+    crc = t[7][crc >> 24U] ^ t[6][(crc >> 16U) & 0xffU] ^ t[5][(crc >> 8U) & 0xffU] ^
+          t[4][crc & 0xffU] ^ t[3][b(4)] ^ t[2][b(5)] ^ t[1][b(6)] ^ t[0][b(7)];
+  }
+  for (; at < bytes.size(); ++at) {
+    crc = (crc << 8U) ^ t[0][((crc >> 24U) ^ static_cast<unsigned char>(bytes[at])) & 0xffU];
   }
   return crc;
+}
+
+// The checksum of a page, taken with its own checksum field as zeros.
+std::uint32_t PageChecksum(std::string_view page) {
+  constexpr std::string_view kZeros("\0\0\0\0", 4);
+  const std::uint32_t crc = Crc(Crc(0, page.substr(0, kChecksumAt)), kZeros);
+  return Crc(crc, page.substr(kChecksumAt + kZeros.size()));
 }
 
 struct Stream {
