@@ -30,9 +30,9 @@ std::uint32_t BigEndian(const unsigned char* bytes, int count) {
 }
 
 // What makes a font file plainly broken: not a font at all, or cut short before the end of one
-// of its tables. FreeType opens many a file cut short and draws nothing, or garbage, where the
-// missing glyphs were; the table directory at the start says where each table ends, so looking
-// at it costs a few hundred bytes. A font collection is left to SDL_ttf.
+// of its tables. SDL_ttf opens some files cut short, and what they lack then fails unseen; the
+// table directory at the start says where each table ends, so looking at it costs a few hundred
+// bytes. A font collection is left to SDL_ttf.
 std::optional<std::string> StructureProblem(const std::filesystem::path& file) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
