@@ -940,6 +940,26 @@ def token_marker():
     write("token_marker", w, h, "".join(items) + "\n")
 
 
+def token_key():
+    """The key cap that stands over a marked token's arrow while the keyboard is in use: white
+    with an ink edge and a darker lower lip, like a key; the number is the label drawn on it."""
+    w = h = 30
+    items = [rect(1.5, 3.5, w - 3, h - 4, 7, fill=INK),
+             rect(1.5, 1.5, w - 3, h - 4.5, 7, fill="#FFFFFF", stroke=INK, stroke_width=3)]
+    write("token_key", w, h, "".join(items) + "\n")
+
+
+def token_focus():
+    """The keyboard's focus round a marked token: a broad ring in the buttons' purple, edged in
+    white and ink, outside the marker's own white ring."""
+    w = h = 80
+    c = w / 2
+    items = [circle(c, c, 35, fill="none", stroke=INK, stroke_width=9),
+             circle(c, c, 35, fill="none", stroke=PURPLE[0], stroke_width=6),
+             circle(c, c, 31.5, fill="none", stroke="#FFFFFF", stroke_width=1.5)]
+    write("token_focus", w, h, "".join(items) + "\n")
+
+
 def no_move_strip():
     """Under the line that says a throw left nothing to move: ink with a white rim, across the
     lower edge of the dice badge."""
@@ -1139,6 +1159,8 @@ def main():
     counter()
     seat_glows()
     token_marker()
+    token_key()
+    token_focus()
     no_move_strip()
     notice_strip()
     winner_window()
