@@ -24,6 +24,8 @@ BADGE_Y = [-515, 515, 515, -515]
 # The panel sprite keeps its name field right of the seat emblem.
 NAME_OFFSET = (33, 3)
 PAUSE_Y = 560
+# The winner card spans 420 units upwards from -210; the button to play again stands under it.
+PLAY_AGAIN_Y = -300
 # The dice is the button a person taps most: at least 9 mm on a 6-inch phone held upright,
 # where the 720 units of the canvas's width span about 64 mm.
 DICE_SIZE = 104
@@ -35,16 +37,19 @@ GLOW_MARGIN = 22
 # dice's face, so that the number thrown stays in view.
 NO_MOVE_SIZE = (224, 44)
 
-# The dark tone of each seat's colour, in seat order: the winner's name is written in it on the
-# white card, where the bright tones of yellow and green would not read.
-SEAT_COLOURS = [("yellow", "#d99a00ff"), ("green", "#208c47ff"), ("red", "#c02a31ff"),
+# The winner's name and its "wins" line are written on the white card in a tone of the seat's
+# colour that stands at least 4.5:1 against it: the dark tone of red and blue, the outline tone
+# of yellow and green (their dark tones reach only about 2:1 and 3.6:1).
+SEAT_COLOURS = [("yellow", "#7a5200ff"), ("green", "#0f5228ff"), ("red", "#c02a31ff"),
                 ("blue", "#1f5fbeff")]
 
 PAUSE_BUTTON_PATH = f"{CANVAS}/PauseButton"
 BLACKOUT_PATH = f"{CANVAS}/Blackout"
 WINNER_PATHS = {"winnerWindow": f"{CANVAS}/WinnerWindow",
                 "winnerNameText": f"{CANVAS}/WinnerName",
-                "winsText": f"{CANVAS}/Wins"}
+                "winsText": f"{CANVAS}/Wins",
+                "playAgainButton": f"{CANVAS}/PlayAgain",
+                "playAgainText": f"{CANVAS}/PlayAgain/Label"}
 PAUSE_PATHS = {"pauseTextTf": f"{CANVAS}/PauseTitle",
                "musicButton": f"{CANVAS}/MusicSwitch",
                "soundButton": f"{CANVAS}/SoundSwitch",
@@ -165,6 +170,12 @@ def write_overlay(out):
                       OVERLAY_CANVAS])
     out.object("Wins", 0, -122, 440, 50, active=False,
                parts=[f'<text value="" size="34" color="{INK}" bold="true"/>', OVERLAY_CANVAS])
+    # Under the card, on the blackout: the next match with the same seats.
+    out.object("PlayAgain", 0, PLAY_AGAIN_Y, 420, 110, active=False,
+               parts=['<image sprite="button_wide"/>',
+                      '<button onClick="GameUI.PlayAgainButton"/>', OVERLAY_CANVAS],
+               children=lambda: out.object("Label", 0, 4, 380, 80, parts=[
+                   f'<text value="" size="42" color="{WHITE}" bold="true" oneLine="true"/>']))
     out.object("PauseLogo", 0, 420, 384, 160, active=False,
                parts=['<image sprite="logo" preserveAspect="true"/>', OVERLAY_CANVAS])
     out.object("PauseTitle", 0, 220, 600, 100, active=False,

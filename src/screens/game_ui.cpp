@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "localization/localization_manager.h"
+#include "persistence/saved_match_keys.h"
 #include "platform/engine.h"
 #include "screens/audio_players.h"
 #include "screens/seat_names.h"
@@ -53,6 +54,8 @@ void GameUI::Fields(FieldVisitor& visitor) {
   visitor.Object("winsText", winsText);
   visitor.Object("winnerNameText_", winnerNameText_);
   visitor.Object("winsText_", winsText_);
+  visitor.Object("playAgainButton", playAgainButton);
+  visitor.Object("playAgainText", playAgainText);
   visitor.Colour("yellow", yellow);
   visitor.Colour("green", green);
   visitor.Colour("red", red);
@@ -66,6 +69,7 @@ void GameUI::Fields(FieldVisitor& visitor) {
   visitor.Bind("BlackoutButton", [this](const HandlerArg&) { BlackoutButton(); });
   visitor.Bind("QuitButton", [this](const HandlerArg&) { QuitButton(); });
   visitor.Bind("WinnerWindowClick", [this](const HandlerArg&) { WinnerWindowClick(); });
+  visitor.Bind("PlayAgainButton", [this](const HandlerArg&) { PlayAgainButton(); });
   visitor.Bind("MusicButton", [this](const HandlerArg&) { MusicButton(); });
   visitor.Bind("SoundButton", [this](const HandlerArg&) { SoundButton(); });
 }
@@ -78,11 +82,12 @@ void GameUI::Awake() {
   const LocalizationManager& table = LocalizationManager::i();
   pauseText->text()->SetText(table.GetText("Pause"));
   winsText_->text()->SetText(table.GetText("wins"));
+  playAgainText->text()->SetText(table.GetText("Play_again"));
   SwitchMusic(music, SwitchOnAtOpen(prefs, kMusicKey));
   sound = engine().Find("Sound");
   SwitchSound(sound, SwitchOnAtOpen(prefs, kSoundKey));
   SwitchSound(turnCue, SwitchOnAtOpen(prefs, kSoundKey));
-  winnerShown = game->MatchWon().Connect([this](int winner) { ShowWinnerScreen(winner); });
+  matchWon = game->MatchWon().Connect([this](int winner) { ShowWinnerScreen(winner); });
 }
 
 void GameUI::SetupNamesAndPlayerTypes() {
@@ -129,6 +134,8 @@ void GameUI::SetPauseUI(bool active) {
                                   pausePlayButton, quenzoLogo}) {
     object->SetActive(active);
   }
+  // A pause over the winner window would lay its switches over the button to play again.
+  if (winnerShown) playAgainButton->SetActive(!active);
 }
 
 void GameUI::PauseButton() {
@@ -147,7 +154,9 @@ void GameUI::UnPause() {
   // goes on with its own sound.
   if (AudioSource* source = PlayerSource(sound)) source->SetClip(clipBeforePause);
   isPaused = false;
-  engine().SetTimeScale(game->Pace());
+  // A pause opened over the winner window gives back the window's stopped clock: the match
+  // behind it is over.
+  engine().SetTimeScale(winnerShown ? 0.0F : game->Pace());
 }
 
 void GameUI::BlackoutButton() {
@@ -167,6 +176,16 @@ void GameUI::QuitButton() {
 
 void GameUI::WinnerWindowClick() {
   BackToMenu();
+}
+
+// The saved match went with the win and the seats and names are still stored as the menu left
+// them, so the match screen opened afresh begins a new match with the same roster.
+void GameUI::PlayAgainButton() {
+  PlayClick();
+  // Should a saved match still be there, it is not this one to continue.
+  DeleteGameSaveKeys(engine().Prefs());
+  engine().SetTimeScale(1.0F);
+  engine().LoadScreen("match");
 }
 
 void GameUI::BackToMenu() {
@@ -197,9 +216,11 @@ void GameUI::ShowWinnerScreen(int winnerIndex) {
   const bool seated = winnerIndex >= 0 && winnerIndex < static_cast<int>(nameTexts.size());
   winnerNameText_->text()->SetText(
       seated ? nameTexts[static_cast<size_t>(winnerIndex)]->text()->Text() : std::string());
-  for (const ObjectRef& object : {screenBlackout, winnerWindow, winnerNameText, winsText}) {
+  for (const ObjectRef& object :
+       {screenBlackout, winnerWindow, winnerNameText, winsText, playAgainButton}) {
     object->SetActive(true);
   }
+  winnerShown = true;
   engine().SetTimeScale(0.0F);
 }
 
@@ -211,6 +232,7 @@ void GameUI::Dump(nlohmann::json& out) const {
   out["playerType"] = playerType;
   out["currentLanguage"] = currentLanguage;
   out["isPaused"] = isPaused;
+  out["winnerShown"] = winnerShown;
   out["sound"] = PlayerJson(sound);
   out["music"] = PlayerJson(music);
   out["turnCue"] = PlayerJson(turnCue);
