@@ -1061,6 +1061,19 @@ def winner_window():
     write("winner_window", 560, 420, "".join(items) + "\n", defs + cup_defs)
 
 
+def rules_panel():
+    """The card the rules are written on, a sheet of the winner card's kind: opaque white on a
+    purple lip, so that nothing of the screen behind shows through the text."""
+    w, h = 660, 1060
+    defs = linear_gradient("rulesCard", [(0, "#FFFFFF"), (1, "#F7F4FF")])
+    items = [rect(8, 18, w - 16, h - 22, 44, fill="#000000", opacity=0.14),
+             rect(8, 10, w - 16, h - 18, 44, fill=PURPLE[2]),
+             rect(8, 6, w - 16, h - 20, 44, fill="url(#rulesCard)"),
+             rect(14, 12, w - 28, h - 32, 39, fill="none", stroke=PURPLE[1], stroke_width=3,
+                  opacity=0.5)]
+    write("rules_panel", w, h, "".join(items) + "\n", defs)
+
+
 def blackout():
     write("blackout", 16, 16, rect(0, 0, 16, 16, fill="#000000") + "\n")
 
@@ -1164,6 +1177,7 @@ def main():
     no_move_strip()
     notice_strip()
     winner_window()
+    rules_panel()
     blackout()
     backgrounds()
     fragments()

@@ -11,6 +11,8 @@ of focus pauses a finished match. The overlay's own buttons are at least 120 uni
 fingertip on a phone.
 """
 
+import match_rules
+
 CANVAS = "Canvas"
 SEATS = range(4)
 SCREEN_W, SCREEN_H = 720, 1280
@@ -26,6 +28,9 @@ NAME_OFFSET = (33, 3)
 PAUSE_Y = 560
 # The winner card spans 420 units upwards from -210; the button to play again stands under it.
 PLAY_AGAIN_Y = -300
+# The pause's row of small buttons, inside the board's lower edge (-330).
+PAUSE_ROW_Y = -255
+PAUSE_ROW_STEP = 160
 # The dice is the button a person taps most: at least 9 mm on a 6-inch phone held upright,
 # where the 720 units of the canvas's width span about 64 mm.
 DICE_SIZE = 104
@@ -55,7 +60,8 @@ PAUSE_PATHS = {"pauseTextTf": f"{CANVAS}/PauseTitle",
                "soundButton": f"{CANVAS}/SoundSwitch",
                "homeButton": f"{CANVAS}/Home",
                "pausePlayButton": f"{CANVAS}/Resume",
-               "quenzoLogo": f"{CANVAS}/PauseLogo"}
+               "quenzoLogo": f"{CANVAS}/PauseLogo",
+               "rulesButton": f"{CANVAS}/RulesButton"}
 MATCH_MUSIC = "MatchMusic"
 # Above the tokens (1, and 2 while movable), the stack counters (3) and the capture burst (4).
 OVERLAY_CANVAS = '<canvas order="5"/>'
@@ -176,14 +182,20 @@ def write_overlay(out):
                       '<button onClick="GameUI.PlayAgainButton"/>', OVERLAY_CANVAS],
                children=lambda: out.object("Label", 0, 4, 380, 80, parts=[
                    f'<text value="" size="42" color="{WHITE}" bold="true" oneLine="true"/>']))
-    out.object("PauseLogo", 0, 420, 384, 160, active=False,
+    # The pause stands inside the board's square, between the plates above and below it: the
+    # logo, the title, the big resume button and a row of four (music, sound, rules, home).
+    out.object("PauseLogo", 0, 250, 336, 140, active=False,
                parts=['<image sprite="logo" preserveAspect="true"/>', OVERLAY_CANVAS])
-    out.object("PauseTitle", 0, 220, 600, 100, active=False,
-               parts=[f'<text value="" size="64" color="{WHITE}" bold="true"/>', OVERLAY_CANVAS])
-    out.object(**button("Resume", 0, 0, 200, "button_resume", "UnPause", keys="enter"))
-    out.object(**button("MusicSwitch", -190, -250, 140, "button_music_on", "MusicButton"))
-    out.object(**button("SoundSwitch", 0, -250, 140, "button_sound_on", "SoundButton"))
-    out.object(**button("Home", 190, -250, 140, "button_home", "QuitButton"))
+    out.object("PauseTitle", 0, 125, 600, 90, active=False,
+               parts=[f'<text value="" size="60" color="{WHITE}" bold="true"/>', OVERLAY_CANVAS])
+    out.object(**button("Resume", 0, -55, 180, "button_resume", "UnPause", keys="enter"))
+    for k, (name, sprite, handler) in enumerate((
+            ("MusicSwitch", "button_music_on", "MusicButton"),
+            ("SoundSwitch", "button_sound_on", "SoundButton"),
+            ("RulesButton", "button_info", "RulesButton"),
+            ("Home", "button_home", "QuitButton"))):
+        out.object(**button(name, (k - 1.5) * PAUSE_ROW_STEP, PAUSE_ROW_Y, 130, sprite, handler))
+    match_rules.write_book(out, OVERLAY_CANVAS, SCREEN_W, SCREEN_H)
 
 
 def refs(name, paths):
@@ -209,6 +221,7 @@ def write_controller(out, token_parent_paths):
     fields.append(f'<field name="winnerNameText_" ref="{WINNER_PATHS["winnerNameText"]}"/>')
     fields.append(f'<field name="winsText_" ref="{WINNER_PATHS["winsText"]}"/>')
     fields += [f'<field name="{name}" color="{colour}"/>' for name, colour in SEAT_COLOURS]
+    fields.append(f'<field name="rules" ref="{match_rules.BOOK}"/>')
     fields.append(f'<field name="music" ref="{MATCH_MUSIC}"/>')
     fields.append(f'<field name="turnCue" ref="{TURN_CUE}"/>')
     fields.append('<field name="menuClickClip" clip="menu_click"/>')

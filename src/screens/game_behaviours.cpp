@@ -7,6 +7,7 @@
 #include "match/token_button.h"
 #include "screens/game_ui.h"
 #include "screens/main_menu.h"
+#include "screens/rules_book.h"
 #include "screens/setting_choice.h"
 #include "screens/settings_menu.h"
 #include "screens/store_notice_label.h"
@@ -22,6 +23,7 @@ void RegisterGameBehaviours(BehaviourRegistry& registry) {
   registry.Register<Game>();
   registry.Register<TokenButton>();
   registry.Register<GameUI>();
+  registry.Register<RulesBook>();
   registry.Register<ParticleSetup>();
   registry.Register<StoreNoticeLabel>();
 }

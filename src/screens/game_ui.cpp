@@ -42,6 +42,8 @@ void GameUI::Fields(FieldVisitor& visitor) {
   visitor.Object("homeButton", homeButton);
   visitor.Object("pausePlayButton", pausePlayButton);
   visitor.Object("quenzoLogo", quenzoLogo);
+  visitor.Object("rulesButton", rulesButton);
+  visitor.Reference("rules", rules);
   visitor.Object("pauseText", pauseText);
   visitor.Object("musicImg", musicImg);
   visitor.Object("soundImg", soundImg);
@@ -72,6 +74,8 @@ void GameUI::Fields(FieldVisitor& visitor) {
   visitor.Bind("PlayAgainButton", [this](const HandlerArg&) { PlayAgainButton(); });
   visitor.Bind("MusicButton", [this](const HandlerArg&) { MusicButton(); });
   visitor.Bind("SoundButton", [this](const HandlerArg&) { SoundButton(); });
+  visitor.Bind("RulesButton", [this](const HandlerArg&) { RulesButton(); });
+  visitor.Bind("CloseRules", [this](const HandlerArg&) { CloseRules(); });
 }
 
 void GameUI::Awake() {
@@ -83,6 +87,7 @@ void GameUI::Awake() {
   pauseText->text()->SetText(table.GetText("Pause"));
   winsText_->text()->SetText(table.GetText("wins"));
   playAgainText->text()->SetText(table.GetText("Play_again"));
+  rules->Translate();
   SwitchMusic(music, SwitchOnAtOpen(prefs, kMusicKey));
   sound = engine().Find("Sound");
   SwitchSound(sound, SwitchOnAtOpen(prefs, kSoundKey));
@@ -117,7 +122,9 @@ void GameUI::Start() {
 
 void GameUI::Update() {
   if (!engine().BackKeyDown()) return;
-  if (isPaused) {
+  if (rules->IsOpen()) {
+    CloseRules();
+  } else if (isPaused) {
     UnPause();
   } else {
     PauseButton();
@@ -131,7 +138,7 @@ void GameUI::OnApplicationFocus(bool hasFocus) {
 
 void GameUI::SetPauseUI(bool active) {
   for (const ObjectRef& object : {screenBlackout, pauseTextTf, musicButton, soundButton, homeButton,
-                                  pausePlayButton, quenzoLogo}) {
+                                  pausePlayButton, quenzoLogo, rulesButton}) {
     object->SetActive(active);
   }
   // A pause over the winner window would lay its switches over the button to play again.
@@ -204,6 +211,22 @@ void GameUI::SoundButton() {
   SwitchSound(turnCue, SwitchIsOn(engine().Prefs(), kSoundKey));
   // Switching sounds off makes this click silent.
   PlayClick();
+}
+
+// The rules stand over the blackout in the pause's place, the match still stopped under them.
+void GameUI::RulesButton() {
+  PlayClick();
+  for (const ObjectRef& object : {pauseTextTf, musicButton, soundButton, homeButton,
+                                  pausePlayButton, quenzoLogo, rulesButton}) {
+    object->SetActive(false);
+  }
+  rules->Open();
+}
+
+void GameUI::CloseRules() {
+  PlayClick();
+  rules->Close();
+  SetPauseUI(true);
 }
 
 void GameUI::ShowWinnerScreen(int winnerIndex) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,8 @@ class MainMenu final : public Behaviour {
   void ContinueButton();
   void NewGameButton();
   void SettingsButton();
+  // The settings screen opened on its rules alone.
+  void RulesButton();
   void PlayerTypeButton(int playerId);
   void QuitYes();
   void QuitNo();
@@ -48,6 +51,7 @@ class MainMenu final : public Behaviour {
   void ManageNameSaves();
   void DeleteGameSave();
   void PlayClick();
+  void LeaveForSettings(std::string entry);
   Sequence WaitAndQuitApplication(double seconds);
 
   std::vector<ObjectRef> buttons;

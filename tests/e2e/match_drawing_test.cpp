@@ -135,18 +135,19 @@ TEST(MatchDrawing, TheWinnersLinesStandAtLeastFourAndAHalfToOneOnTheWindowInEver
 
     constexpr int kWidth = 720;
     constexpr int kHeight = 1280;
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32,
-                                                      SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr surface(
+        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
     RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
     const SpriteSources sprites =
         SpriteSources::Load(std::filesystem::path(HOMEWARD_ASSETS) / "sprites");
     Fonts fonts(FindFontFiles());
     std::vector<DrawItem> items;
-    CollectDrawItems(match.session().engine().ScreenRoots(),
-                     match.session().engine().Survivors(), items);
+    CollectDrawItems(match.session().engine().ScreenRoots(), match.session().engine().Survivors(),
+                     items);
     const CanvasView view = FitCanvas(kWidth, kHeight);
-    SceneRenderer(*renderer, sprites, fonts, [](std::string_view line) { ADD_FAILURE() << line; })
-        .Draw(items, view, {});
+    SceneRenderer(*renderer, sprites, fonts, [](std::string_view line) {
+      ADD_FAILURE() << line;
+    }).Draw(items, view, {});
     SDL_RenderPresent(renderer.get());
 
     for (const GameObject* line : lines) {
@@ -163,8 +164,8 @@ TEST(MatchDrawing, TheWinnersLinesStandAtLeastFourAndAHalfToOneOnTheWindowInEver
         const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
         for (int x = x0; x < x1; ++x) {
           const Uint8* p = row + x * 4;
-          worst = std::min(worst, Contrast(inkLuminance, Luminance(p[0] / 255.0, p[1] / 255.0,
-                                                                   p[2] / 255.0)));
+          worst = std::min(
+              worst, Contrast(inkLuminance, Luminance(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0)));
         }
       }
       EXPECT_GE(worst, 4.5) << line->Path();

@@ -63,7 +63,8 @@ constexpr std::array kTextIds{"Player",
                               "Web_unsupported",
                               "Web_failed",
                               "Web_closed",
-                              "Web_play_again"};
+                              "Web_play_again",
+                              "Play_again"};
 
 // The services a screen would find, over the given content folder.
 struct TestRun {
