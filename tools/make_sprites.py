@@ -1064,7 +1064,7 @@ def winner_window():
 def rules_panel():
     """The card the rules are written on, a sheet of the winner card's kind: opaque white on a
     purple lip, so that nothing of the screen behind shows through the text."""
-    w, h = 660, 1060
+    w, h = 660, 1080
     defs = linear_gradient("rulesCard", [(0, "#FFFFFF"), (1, "#F7F4FF")])
     items = [rect(8, 18, w - 16, h - 22, 44, fill="#000000", opacity=0.14),
              rect(8, 10, w - 16, h - 18, 44, fill=PURPLE[2]),

@@ -167,6 +167,8 @@ void GameUI::UnPause() {
 }
 
 void GameUI::BlackoutButton() {
+  // The rules lie over it and are closed by their own button.
+  if (rules->IsOpen()) return;
   // Without a pause the blackout lies under the winner window and leads home as well.
   if (isPaused) {
     UnPause();
