@@ -121,10 +121,21 @@ void MainMenu::Update() {
     QuitNo();
   } else if (showingNewGameDialog) {
     NewGameNo();
+  } else if (engine().InPage()) {
+    LeavePage();
   } else {
     PlayClick();
     ShowQuitDialog();
   }
+}
+
+// In a browser quitting would leave a dead page: the back key leaves the game as a page is left,
+// back to where the player came from, with the roster stored as for every way out of the menu
+// and the saved match kept for the next visit.
+void MainMenu::LeavePage() {
+  SavePlayerTypes();
+  ManageNameSaves();
+  engine().LeavePage();
 }
 
 // Closing the window is one more way out of the menu.

@@ -13,9 +13,10 @@ namespace homeward {
 
 // The controller of the first screen: the four seats (kind and name), play or continue and new
 // game, which asks first since it throws the saved match away, the way to the settings screen
-// and the quit dialog on the back key. It also starts the menu music and makes the first-start
-// language choice. Every way out of the menu stores the seat kinds and names first, so the match
-// screen and the next menu read the roster as left.
+// and the quit dialog on the back key (in a browser the back key leaves the page instead). It
+// also starts the menu music and makes the first-start language choice. Every way out of the
+// menu stores the seat kinds and names first, so the match screen and the next menu read the
+// roster as left.
 class MainMenu final : public Behaviour {
  public:
   static constexpr std::string_view kTypeName = "MainMenu";
@@ -45,6 +46,7 @@ class MainMenu final : public Behaviour {
   void SetPlayerTypeButtonImage(int playerId);
   void CountPlayerTypes();
   void ShowQuitDialog();
+  void LeavePage();
   void HideQuitDialog();
   void ShowNewGameDialog(bool shown);
   void SavePlayerTypes();

@@ -14,6 +14,7 @@ void homeward_entry_replace(const char* text);
 char* homeward_store_refusal();
 void homeward_store_flush();
 void homeward_page_first_frame();
+void homeward_page_back();
 void homeward_page_closed(const char* closed, const char* again);
 void homeward_page_failure(const char* message);
 }
@@ -64,6 +65,10 @@ void FlushStore() {
 
 void FirstFrameDrawn() {
   homeward_page_first_frame();
+}
+
+void GoBack() {
+  homeward_page_back();
 }
 
 void ShowClosed(std::string_view closed, std::string_view again) {
