@@ -84,10 +84,10 @@
     }
   });
 
-  // The game's back on its main menu leaves the page for the one before the page's two entries,
-  // when the tab has one; the store's copy is begun first and completes as the page goes.
+  // The game's back on its main menu leaves the page for the one before the page's two entries;
+  // in a tab that has none, going back that far does nothing, as the browser's own back would.
+  // The store's copy is begun first and completes as the page goes.
   function goBack() {
-    if (history.length < 3) return;
     Module.homewardFlushStore();
     history.go(-2);
   }
