@@ -92,7 +92,9 @@ void Engine::LoadScreen(int index) {
 
 void Engine::LoadScreen(std::string_view name, std::string entry) {
   LoadScreen(name);
-  if (pendingScreen_ == ScreenIndex(name)) pendingEntry_ = std::move(entry);
+  if (ScreenIndex(name) >= 0 && pendingScreen_ == ScreenIndex(name)) {
+    pendingEntry_ = std::move(entry);
+  }
 }
 
 void Engine::LoadScreen(std::string_view name) {
