@@ -69,7 +69,8 @@ constexpr std::array kTextIds{"Player",
                               "Seat_empty",
                               "Name_full",
                               "Name_undrawable",
-                              "First_throw_hint"};
+                              "First_throw_hint",
+                              "Play_again"};
 
 // The services a screen would find, over the given content folder.
 struct TestRun {
