@@ -12,6 +12,7 @@ Run it under an X server, for example through xvfb-run -a -s "-screen 0 1280x102
 
 import json
 import os
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -92,11 +93,17 @@ WHOLE_SCREEN = "whole screen"
 # A state on a device where nobody has thrown yet: the first match's hint shows. Every other
 # state has it behind it.
 FIRST_MATCH = "first match"
+# A state whose computers play the match to its end: its wait is the longest the dice may take,
+# and the picture is taken a few seconds after the win, once the winner window is up.
+MATCH_END = "match end"
+# From the win (the saved match gone) to the winner window standing still on screen.
+WINNER_WINDOW_SECONDS = 3.0
 
 STATES = [
     # name, roster, stored settings and match, taps, extra wait in seconds, and the options:
     # WHOLE_SCREEN for a state whose picture is the whole display (the window fills it),
-    # FIRST_MATCH for one on a device where nobody has thrown yet
+    # FIRST_MATCH for one on a device where nobody has thrown yet, MATCH_END for one taken once
+    # the computers have won
     ("menu", [0, 1, 2, 1], {"P2_Name": "Grandpa", "computerLevel": 1}, [], 1.0),
     ("menu_saved_match", [0, 1, 1, 0], {**busy_board(), "P1_Name": "Mia", "P4_Name": "Leo"}, [],
      1.0),
@@ -116,10 +123,10 @@ STATES = [
     ("pause", [0, 1, 2, 2], None, [PLAY, PAUSE], 1.0),
     ("pause_rules", [0, 1, 2, 2], None, [PLAY, PAUSE, PAUSE_RULES], 1.0),
     ("menu_rules", None, None, [MENU_RULES], 1.0),
-    ("winner", [1, 2, 1, 2], yellow_near_the_end(), [CONTINUE], 40.0),
+    ("winner", [1, 2, 1, 2], yellow_near_the_end(), [CONTINUE], 300.0, MATCH_END),
     ("match_long_names", [0, 0, 0, 0], LONG_NAMES, [PLAY], 1.5),
     ("winner_long_name", [1, 2, 1, 2], {**near_the_end(), **LONG_NAMES, "P3_Name": "Christophe B"},
-     [CONTINUE], 40.0),
+     [CONTINUE], 300.0, MATCH_END),
     ("fullscreen_landscape", [0, 1, 1, 1], None, ["F11", PLAY], 1.5, WHOLE_SCREEN),
 ]
 
@@ -142,6 +149,20 @@ def store_match(headless, home, roster, saved, first_match=False):
     script = json.dumps({"prefs": prefs}) + "\n"
     subprocess.run([headless, "--prefs", os.path.join(folder, "prefs.sqlite3"), "-"],
                    input=script.encode(), check=True, capture_output=True, timeout=20)
+
+
+def wait_for_the_win(home, seconds):
+    """Waits until the game's store no longer holds a saved match: the match has been won. The
+    dice decide when, so a fixed wait would sometimes catch the board before the end."""
+    store = os.path.join(home, ".local", "share", "Homeward", "Homeward", "prefs.sqlite3")
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        with sqlite3.connect(f"file:{store}?mode=ro", uri=True, timeout=5) as connection:
+            if connection.execute("SELECT 1 FROM prefs WHERE key = 'diceSave'").fetchone() is None:
+                time.sleep(WINNER_WINDOW_SECONDS)
+                return
+        time.sleep(0.5)
+    raise SystemExit(f"the match did not end within {seconds} s")
 
 
 def window_point(window, point):
@@ -188,7 +209,10 @@ def take(game, headless, out_dir, state):
                 time.sleep(0.8)
             # The mouse leaves for the display's corner, so that no button is shown lit under it.
             run("xdotool", "mousemove", "0", "0")
-            time.sleep(wait)
+            if MATCH_END in options:
+                wait_for_the_win(home, wait)
+            else:
+                time.sleep(wait)
             if process.poll() is not None:
                 raise SystemExit(f"{name}: the game stopped: {process.stderr.read().decode()}")
             png = os.path.join(out_dir, name + ".png")
