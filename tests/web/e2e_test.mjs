@@ -13,7 +13,7 @@ import path from 'node:path';
 import {launchChromium, serve, stopServer} from './browser.mjs';
 import {blackShare, brightness, changedShare, decodePng, distinctColours} from './png.mjs';
 import {
-  oldLayoutStore, replaceStore, STORE_FOLDER, storeHolds, storeInIndexedDB,
+  oldLayoutStore, replaceStore, STORE_FOLDER, storeHolds, storeInIndexedDB, storeInPage,
 } from './store.mjs';
 
 const [distDir, shotDir] = process.argv.slice(2);
@@ -445,23 +445,28 @@ async function checkNewBuild(context) {
   }
 }
 
-// While the board is as it began, throws for the first seat and taps its yard tokens (one moves
-// out on a six); the computer plays the other seats. Done once a token stands on the board and
-// the board has been still for a while: the match then waits for the first seat to throw, with
-// nothing on the board blinking, until a tap.
-async function playUntilATokenIsOut(game, emptyBoard) {
+// Throws for the first seat and taps its tokens in the yard and on its first field (one moves out
+// on a six) until the match the game has saved has one of them out and the first seat up next;
+// the computer plays the other seats. Done once the board has been still a while after that: the
+// match then waits for the first seat to throw, until a tap. The saved match tells when, not the
+// picture: tokens that pulse while the seat chooses which to move look alike at every turn of
+// the pulse, and two pictures a whole number of pulses apart match as if nothing moved.
+async function playUntilATokenIsOut(game) {
+  const taps = [...P1_YARD.map((token) => ({...token, w: 44, h: 44})), P1_START];
   return waitUntil('a token is out and the match waits for the first seat', async () => {
-    const board = await game.shot();
-    if (changedShare(emptyBoard, board, game.rect(BOARD)) < 0.002) {
+    const saved = storeHolds(await storeInPage(game.page));
+    if (!String(saved.isOnBoard || '').slice(0, 4).includes('1')) {
       await game.tap(P1_DICE);
       await sleep(1500);
-      for (const token of P1_YARD) await game.tap({...token, w: 44, h: 44});
+      for (const token of taps) await game.tap(token);
       return null;
     }
+    if (saved.currentPlayer !== 0) return null;
+    const board = await game.shot();
     await sleep(2500);
     const still = await game.shot();
     return changedShare(board, still, game.rect(BOARD)) === 0 ? still : null;
-  }, MATCH_MS, 0);
+  }, MATCH_MS);
 }
 
 // The whole life of a match on a desktop-sized page: the first frame, sound after the first
@@ -516,7 +521,7 @@ async function checkMatchLife(context, url, server) {
         (thing) => changedShare(emptyBoard, now, game.rect(thing)) > 0.01);
   });
 
-  const left = await playUntilATokenIsOut(game, emptyBoard);
+  const left = await playUntilATokenIsOut(game);
   await game.page.goBack();
   await waitUntil('the back button pauses the match', async () => {
     const now = await game.shot();
