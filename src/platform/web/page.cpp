@@ -13,8 +13,10 @@ int homeward_entry_take_finished();
 void homeward_entry_replace(const char* text);
 char* homeward_store_refusal();
 void homeward_store_flush();
+void homeward_page_started(void* game);
 void homeward_page_first_frame();
 void homeward_page_closed(const char* closed, const char* again);
+void homeward_page_handed_over(const char* notice, const char* here);
 void homeward_page_failure(const char* message);
 }
 
@@ -62,12 +64,20 @@ void FlushStore() {
   homeward_store_flush();
 }
 
+void GameStarted(void* game) {
+  homeward_page_started(game);
+}
+
 void FirstFrameDrawn() {
   homeward_page_first_frame();
 }
 
 void ShowClosed(std::string_view closed, std::string_view again) {
   homeward_page_closed(std::string(closed).c_str(), std::string(again).c_str());
+}
+
+void ShowHandedOver(std::string_view notice, std::string_view here) {
+  homeward_page_handed_over(std::string(notice).c_str(), std::string(here).c_str());
 }
 
 void ShowFailure(std::string_view message) {
