@@ -43,6 +43,8 @@ const WHOLE = {x: 0, y: 0, w: CANVAS.w, h: CANVAS.h};
 const UNSUPPORTED = 'This browser cannot run Homeward: the game needs WebAssembly and WebGL. ' +
     'Please open this page in an up-to-date browser.';
 const CLOSED = 'The game is closed.';
+const ELSEWHERE = 'Homeward is open in another tab.';
+const PLAY_HERE = 'Play here';
 
 // A drawn screen has gradients and anti-aliased edges: many more colours than a blank page.
 const MIN_DISTINCT_COLOURS = 200;
@@ -359,6 +361,145 @@ async function checkOldLayoutStore(context, url) {
   await game.page.close();
 }
 
+// The store's copy in IndexedDB, seen through a file of its own in the store's folder: a change
+// made in the very millisecond of the copy before it is copied as well, and so is a change that
+// no commit copied, once the tab is hidden behind another, or goes.
+async function checkStoreCopies(context, url) {
+  const viewport = {width: 540, height: 960};
+  const probe = `${STORE_FOLDER}/probe`;
+  const keeps = (game, text) => async () => {
+    const kept = (await storeInIndexedDB(game.page)).probe;
+    return kept !== undefined && kept.toString() === text;
+  };
+  const game = await GamePage.open(context, url, viewport);
+  await game.firstFrame();
+  await game.settled('the menu is drawn');
+  // The file's time stamp and the copy's moment are the same millisecond for both writes.
+  await game.page.evaluate((file) => {
+    const now = Date.now();
+    const clock = Date.now;
+    Date.now = () => now;
+    try {
+      FS.writeFile(file, 'one');
+      Module.homewardFlushStore();
+      FS.writeFile(file, 'two');
+      Module.homewardFlushStore();
+    } finally {
+      Date.now = clock;
+    }
+  }, probe);
+  await waitUntil('IndexedDB holds the change made in the millisecond of the copy before it',
+                  keeps(game, 'two'), 5000);
+
+  await game.page.evaluate((file) => FS.writeFile(file, 'hidden'), probe);
+  const other = await context.newPage();
+  await waitUntil('another tab in front hides the game',
+                  () => game.page.evaluate(() => document.visibilityState === 'hidden'));
+  await waitUntil('IndexedDB holds what changed before the tab was hidden', keeps(game, 'hidden'),
+                  5000);
+  await other.close();
+  await game.page.bringToFront();
+
+  // Some browsers only say that the page goes, not that it is hidden first.
+  await game.page.evaluate((file) => {
+    FS.writeFile(file, 'leaving');
+    window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: false}));
+  }, probe);
+  await waitUntil('IndexedDB holds what changed before the page went', keeps(game, 'leaving'), 5000);
+
+  await game.page.evaluate((file) => FS.writeFile(file, 'closed'), probe);
+  await game.page.close();
+  const next = await GamePage.open(context, url, viewport);
+  await next.firstFrame();
+  await waitUntil('IndexedDB holds what changed before the tab was closed', keeps(next, 'closed'),
+                  5000);
+  await next.page.close();
+}
+
+// What the page shows in place of the canvas, with the name of its button; null while the canvas
+// shows.
+async function pageNotice(game) {
+  return game.page.evaluate(() => {
+    const message = document.getElementById('message');
+    if (message.hidden || !document.getElementById('canvas').hidden) return null;
+    const button = message.querySelector('button');
+    return {text: document.getElementById('message-text').textContent,
+            button: button ? button.textContent : null};
+  });
+}
+
+async function saysOpenElsewhere(game, what) {
+  await waitUntil(what, async () => {
+    const notice = await pageNotice(game);
+    return notice !== null && notice.text === ELSEWHERE && notice.button === PLAY_HERE;
+  });
+}
+
+// Taps "Play here" in a tab brought to the front, and waits until its game has started.
+async function playHere(game) {
+  await game.page.bringToFront();
+  const reloaded = game.page.waitForNavigation({timeout: WAIT_MS}).catch(() => null);
+  await game.page.click('#message button');
+  // A tab whose game has ended starts it again with the page; one that never ran it, in place.
+  await Promise.race([reloaded, game.page.waitForFunction(
+      () => document.querySelector('script[src="homeward.js"]') !== null, {timeout: WAIT_MS})]);
+  await game.page.waitForFunction(
+      () => performance.getEntriesByName('homeward-first-frame').length > 0 &&
+          document.getElementById('canvas').hidden === false,
+      {timeout: WAIT_MS});
+}
+
+// Two tabs of one browser on one store: the first plays; the second says that the game is open
+// in another tab and starts nothing until asked to play there; then the first saves (the name
+// typed on its menu too), lets go and says the same; and back again. Whatever either tab had
+// saved is what the next one plays on.
+async function checkTwoTabs(context, url) {
+  const viewport = {width: 540, height: 960};
+  const first = await GamePage.open(context, url, viewport);
+  await first.firstFrame();
+  const fresh = await first.settled('the first tab draws the menu');
+  const name = await typeName(first);
+
+  const second = await GamePage.open(context, url, viewport);
+  await saysOpenElsewhere(second, 'the second tab says that the game is open in another');
+  if (await second.page.evaluate(() => document.querySelector('script[src="homeward.js"]'))) {
+    throw new Error('the second tab started the game all the same');
+  }
+  if (await pageNotice(first) !== null) throw new Error('the first tab stopped playing');
+
+  await playHere(second);
+  await saysOpenElsewhere(first, 'the first tab, asked to, says that the game is open in another');
+  const handed = storeHolds(await storeInIndexedDB(second.page));
+  if (handed.P1_Name !== name) {
+    throw new Error(`the second tab plays with the first seat named "${handed.P1_Name}"`);
+  }
+
+  const menu = await second.settled('the second tab draws the menu');
+  await second.tap(PLAY);
+  await second.changed('a tap on Play brings the match screen', menu, WHOLE, MIN_NEW_SCREEN_SHARE,
+                       4);
+  const yard = P1_YARD.map((token) => ({...token, w: 44, h: 44}));
+  await waitUntil('the second tab has saved a match', async () => {
+    if ('diceSave' in storeHolds(await storeInPage(second.page))) return true;
+    await second.tap(P1_DICE);
+    await sleep(1500);
+    for (const token of yard) await second.tap(token);
+    return false;
+  }, MATCH_MS);
+
+  await playHere(first);
+  await saysOpenElsewhere(second, 'the second tab, asked to, says that the game is open in another');
+  const left = storeHolds(await storeInPage(second.page));
+  const lost = differences(left, storeHolds(await storeInIndexedDB(first.page)));
+  if (lost.length) throw new Error(`taking the store back lost ${lost.join(', ')}`);
+  const offered = await first.settled('the first tab draws the menu again');
+  if (changedShare(fresh, offered, first.rect(NEW_GAME)) < 0.3) {
+    throw new Error('the first tab does not offer to continue the match the second one saved');
+  }
+  await second.page.close();
+  await first.page.close();
+}
+
 // A phone in portrait: a sharp canvas, the keyboard through a tap, a match by touch; then turned.
 async function checkPhone(context, url) {
   const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -585,6 +726,10 @@ async function main() {
     ['a save right before a reload is never lost', checkReloadRightAfterSave],
     ['a store kept with a write-ahead log by an earlier build opens with all its data',
      checkOldLayoutStore],
+    ['the store is copied in the millisecond of the copy before, and as the tab hides or goes',
+     checkStoreCopies],
+    ['one tab at a time plays on the store, and the other takes it over on a tap',
+     checkTwoTabs],
     ['a phone at three pixels per point plays by touch and turns', checkPhone],
     ['a landscape desktop page fills the window', checkDesktopLandscape],
     ['a new build replaces the cached one on the next visit', checkNewBuild],
