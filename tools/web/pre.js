@@ -34,8 +34,10 @@
   // Set once the store is handed to another tab: a copy from this page after that would put
   // back what the other tab has changed since.
   var released = false;
-  // How often a hand-over copies again what failed to land before it lets go anyway.
+  // How often a hand-over copies again what failed to land, and how long it waits for IndexedDB
+  // to answer, before it lets go anyway: the next tab's reads still come after these writes.
   var releaseTries = 3;
+  var releasePatienceMs = 10000;
 
   function refuse(reason) {
     Module.homewardStoreRefusal = 'the browser keeps no data for this page (' + reason + ')';
@@ -95,7 +97,17 @@
   function release() {
     return new Promise(function (resolve) {
       var tries = 0;
+      var done = function () {
+        clearTimeout(timer);
+        released = true;
+        resolve();
+      };
+      var timer = setTimeout(function () {
+        warn('IndexedDB did not answer before the store was handed over');
+        done();
+      }, releasePatienceMs);
       var settle = function () {
+        if (released) return;
         var failed = kept && Array.from(kept.values()).some(function (stamp) {
           return stamp === null;
         });
@@ -104,8 +116,7 @@
           return afterCopies(settle);
         }
         if (failed) warn('some changes did not land before the store was handed over');
-        released = true;
-        resolve();
+        done();
       };
       copyChanges(false);
       afterCopies(settle);
