@@ -223,7 +223,9 @@ async function checkRefusedStore(context, url) {
   await game.firstFrame();
   await game.logged('settings will not be kept');
   const refused = await game.settled('the menu is drawn on a store in memory');
-  // The same menu on a store the browser keeps shows no notice where this one says so.
+  // The same menu on a store the browser keeps shows no notice where this one says so; one tab
+  // at a time plays.
+  await game.page.close();
   const kept = await GamePage.open(context, url, {width: 540, height: 960});
   await kept.firstFrame();
   const normal = await kept.settled('the menu is drawn on a kept store');
@@ -231,7 +233,6 @@ async function checkRefusedStore(context, url) {
     throw new Error('the menu does not say that nothing will be kept');
   }
   await kept.page.close();
-  await game.page.close();
 }
 
 // A store file that is not ours is moved aside and a fresh one started, as on the desktop.
@@ -586,23 +587,25 @@ async function checkNewBuild(context) {
   }
 }
 
-// Throws for the first seat and taps its tokens in the yard and on its first field (one moves out
-// on a six) until the match the game has saved has one of them out and the first seat up next;
-// the computer plays the other seats. Done once the board has been still a while after that: the
-// match then waits for the first seat to throw, until a tap. The saved match tells when, not the
-// picture: tokens that pulse while the seat chooses which to move look alike at every turn of
-// the pulse, and two pictures a whole number of pulses apart match as if nothing moved.
+// Throws for the first seat and taps its tokens in the yard (one moves out on a six) until the
+// match the game has saved has a token out, any seat's, and the first seat up next; the computer
+// plays the other seats. Done once the board has been still a while after that: the match then
+// waits for the first seat to throw, until a tap. The saved match tells when, not the picture:
+// tokens that pulse while the seat chooses which to move look alike at every turn of the pulse,
+// and two pictures a whole number of pulses apart match as if nothing moved. A choice the first
+// seat still has to make is made by the taps before the board is looked at.
 async function playUntilATokenIsOut(game) {
   const taps = [...P1_YARD.map((token) => ({...token, w: 44, h: 44})), P1_START];
   return waitUntil('a token is out and the match waits for the first seat', async () => {
     const saved = storeHolds(await storeInPage(game.page));
-    if (!String(saved.isOnBoard || '').slice(0, 4).includes('1')) {
-      await game.tap(P1_DICE);
+    const out = String(saved.isOnBoard || '').includes('1');
+    if (!out) await game.tap(P1_DICE);
+    if (!out || saved.currentPlayer !== 0) {
       await sleep(1500);
       for (const token of taps) await game.tap(token);
       return null;
     }
-    if (saved.currentPlayer !== 0) return null;
+    for (const token of taps) await game.tap(token);
     const board = await game.shot();
     await sleep(2500);
     const still = await game.shot();
