@@ -11,7 +11,7 @@ mkdir -p "$logs"
 cd "$root"
 for ((run = 1; run <= runs; ++run)); do
   started=$SECONDS
-  if ctest --preset web >"$logs/run-$run.log" 2>&1; then
+  if ctest --preset web --verbose >"$logs/run-$run.log" 2>&1; then
     echo "run $run of $runs passed ($((SECONDS - started)) s)"
   else
     echo "run $run of $runs FAILED ($((SECONDS - started)) s), see $logs/run-$run.log"
