@@ -70,7 +70,7 @@ set_property(TARGET homeward APPEND PROPERTY LINK_DEPENDS
   "${HOMEWARD_WEB_SOURCES}/page.js;${HOMEWARD_WEB_SOURCES}/index.html"
   "${HOMEWARD_WEB_SOURCES}/sw.js;${HOMEWARD_WEB_SOURCES}/make_dist.py")
 target_link_options(homeward PRIVATE
-  -sEXPORTED_FUNCTIONS=_main,_homeward_back
+  -sEXPORTED_FUNCTIONS=_main,_homeward_back,_homeward_hand_over
   -lidbfs.js
   "SHELL:--js-library ${HOMEWARD_WEB_SOURCES}/library.js"
   "SHELL:--pre-js ${HOMEWARD_WEB_SOURCES}/pre.js")

@@ -29,6 +29,18 @@ class BrowserGame {
 
   static void Frame(void* self) { static_cast<BrowserGame*>(self)->Step(); }
 
+  // Another tab takes the store: the game keeps what closing a window keeps (the names typed on
+  // the menu as well) and ends, and the page lets go of the store once it has all landed. Called
+  // by the page between frames, which a hidden tab does not draw.
+  void HandOver() {
+    const homeward::LocalizationManager& texts = homeward::LocalizationManager::i();
+    const std::string notice = texts.GetText("Web_open_elsewhere");
+    const std::string here = texts.GetText("Web_play_here");
+    game_.engine().ApplicationClosing();
+    Stop();
+    homeward::page::ShowHandedOver(notice, here);
+  }
+
  private:
   void Step() {
     bool running = false;
@@ -74,6 +86,11 @@ void Fail(const std::string& message) {
 
 }  // namespace
 
+// The page hands back the game it was given when the game started.
+extern "C" EMSCRIPTEN_KEEPALIVE void homeward_hand_over(void* game) {
+  static_cast<BrowserGame*>(game)->HandOver();
+}
+
 // The page turns the browser's back gesture and button into the game's back key.
 extern "C" EMSCRIPTEN_KEEPALIVE void homeward_back() {
   SDL_Event event{};
@@ -98,9 +115,11 @@ int main() {
     return 1;
   }
   try {
-    // Owned by the page's frame loop from here on; it deletes itself when the game ends.
+    // Owned by the page's frame loop from here on, and handed over by the page when another tab
+    // takes the store; it deletes itself when the game ends.
     auto* game = new BrowserGame(std::move(options));
     emscripten_set_main_loop_arg(&BrowserGame::Frame, game, 0, 0);
+    homeward::page::GameStarted(game);
   } catch (const homeward::StartupError& error) {
     Fail(error.what());
     return 1;

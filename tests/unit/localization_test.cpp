@@ -70,7 +70,9 @@ constexpr std::array kTextIds{"Player",
                               "Name_full",
                               "Name_undrawable",
                               "First_throw_hint",
-                              "Play_again"};
+                              "Play_again",
+                              "Web_open_elsewhere",
+                              "Web_play_here"};
 
 // The services a screen would find, over the given content folder.
 struct TestRun {

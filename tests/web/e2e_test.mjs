@@ -15,7 +15,7 @@ import {
   blackShare, brightness, changedShare, decodePng, distinctColours, inkShare,
 } from './png.mjs';
 import {
-  oldLayoutStore, replaceStore, STORE_FOLDER, storeHolds, storeInIndexedDB,
+  oldLayoutStore, replaceStore, STORE_FOLDER, storeHolds, storeInIndexedDB, storeInPage,
 } from './store.mjs';
 
 const [distDir, shotDir] = process.argv.slice(2);
@@ -46,6 +46,9 @@ const UNSUPPORTED = 'This browser cannot run Homeward: the game needs WebAssembl
     'Please open this page in an up-to-date browser.';
 // A page of another site that the player came from.
 const BEFORE = 'data:text/html,<title>before</title><p>before';
+const CLOSED = 'The game is closed.';
+const ELSEWHERE = 'Homeward is open in another tab.';
+const PLAY_HERE = 'Play here';
 
 // A drawn screen has gradients and anti-aliased edges: many more colours than a blank page.
 const MIN_DISTINCT_COLOURS = 200;
@@ -273,7 +276,9 @@ async function checkRefusedStore(context, url) {
   await game.firstFrame();
   await game.logged('settings will not be kept');
   const refused = await game.settled('the menu is drawn on a store in memory');
-  // The same menu on a store the browser keeps shows no notice where this one says so.
+  // The same menu on a store the browser keeps shows no notice where this one says so; one tab
+  // at a time plays.
+  await game.page.close();
   const kept = await GamePage.open(context, url, {width: 540, height: 960});
   await kept.firstFrame();
   const normal = await kept.settled('the menu is drawn on a kept store');
@@ -281,7 +286,6 @@ async function checkRefusedStore(context, url) {
     throw new Error('the menu does not say that nothing will be kept');
   }
   await kept.page.close();
-  await game.page.close();
 }
 
 // A store file that is not ours is moved aside and a fresh one started, as on the desktop.
@@ -418,6 +422,145 @@ async function checkOldLayoutStore(context, url) {
   await game.page.close();
 }
 
+// The store's copy in IndexedDB, seen through a file of its own in the store's folder: a change
+// made in the very millisecond of the copy before it is copied as well, and so is a change that
+// no commit copied, once the tab is hidden behind another, or goes.
+async function checkStoreCopies(context, url) {
+  const viewport = {width: 540, height: 960};
+  const probe = `${STORE_FOLDER}/probe`;
+  const keeps = (game, text) => async () => {
+    const kept = (await storeInIndexedDB(game.page)).probe;
+    return kept !== undefined && kept.toString() === text;
+  };
+  const game = await GamePage.open(context, url, viewport);
+  await game.firstFrame();
+  await game.settled('the menu is drawn');
+  // The file's time stamp and the copy's moment are the same millisecond for both writes.
+  await game.page.evaluate((file) => {
+    const now = Date.now();
+    const clock = Date.now;
+    Date.now = () => now;
+    try {
+      FS.writeFile(file, 'one');
+      Module.homewardFlushStore();
+      FS.writeFile(file, 'two');
+      Module.homewardFlushStore();
+    } finally {
+      Date.now = clock;
+    }
+  }, probe);
+  await waitUntil('IndexedDB holds the change made in the millisecond of the copy before it',
+                  keeps(game, 'two'), 5000);
+
+  await game.page.evaluate((file) => FS.writeFile(file, 'hidden'), probe);
+  const other = await context.newPage();
+  await waitUntil('another tab in front hides the game',
+                  () => game.page.evaluate(() => document.visibilityState === 'hidden'));
+  await waitUntil('IndexedDB holds what changed before the tab was hidden', keeps(game, 'hidden'),
+                  5000);
+  await other.close();
+  await game.page.bringToFront();
+
+  // Some browsers only say that the page goes, not that it is hidden first.
+  await game.page.evaluate((file) => {
+    FS.writeFile(file, 'leaving');
+    window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: false}));
+  }, probe);
+  await waitUntil('IndexedDB holds what changed before the page went', keeps(game, 'leaving'), 5000);
+
+  await game.page.evaluate((file) => FS.writeFile(file, 'closed'), probe);
+  await game.page.close();
+  const next = await GamePage.open(context, url, viewport);
+  await next.firstFrame();
+  await waitUntil('IndexedDB holds what changed before the tab was closed', keeps(next, 'closed'),
+                  5000);
+  await next.page.close();
+}
+
+// What the page shows in place of the canvas, with the name of its button; null while the canvas
+// shows.
+async function pageNotice(game) {
+  return game.page.evaluate(() => {
+    const message = document.getElementById('message');
+    if (message.hidden || !document.getElementById('canvas').hidden) return null;
+    const button = message.querySelector('button');
+    return {text: document.getElementById('message-text').textContent,
+            button: button ? button.textContent : null};
+  });
+}
+
+async function saysOpenElsewhere(game, what) {
+  await waitUntil(what, async () => {
+    const notice = await pageNotice(game);
+    return notice !== null && notice.text === ELSEWHERE && notice.button === PLAY_HERE;
+  });
+}
+
+// Taps "Play here" in a tab brought to the front, and waits until its game has started.
+async function playHere(game) {
+  await game.page.bringToFront();
+  const reloaded = game.page.waitForNavigation({timeout: WAIT_MS}).catch(() => null);
+  await game.page.click('#message button');
+  // A tab whose game has ended starts it again with the page; one that never ran it, in place.
+  await Promise.race([reloaded, game.page.waitForFunction(
+      () => document.querySelector('script[src="homeward.js"]') !== null, {timeout: WAIT_MS})]);
+  await game.page.waitForFunction(
+      () => performance.getEntriesByName('homeward-first-frame').length > 0 &&
+          document.getElementById('canvas').hidden === false,
+      {timeout: WAIT_MS});
+}
+
+// Two tabs of one browser on one store: the first plays; the second says that the game is open
+// in another tab and starts nothing until asked to play there; then the first saves (the name
+// typed on its menu too), lets go and says the same; and back again. Whatever either tab had
+// saved is what the next one plays on.
+async function checkTwoTabs(context, url) {
+  const viewport = {width: 540, height: 960};
+  const first = await GamePage.open(context, url, viewport);
+  await first.firstFrame();
+  const fresh = await first.settled('the first tab draws the menu');
+  const name = await typeName(first);
+
+  const second = await GamePage.open(context, url, viewport);
+  await saysOpenElsewhere(second, 'the second tab says that the game is open in another');
+  if (await second.page.evaluate(() => document.querySelector('script[src="homeward.js"]'))) {
+    throw new Error('the second tab started the game all the same');
+  }
+  if (await pageNotice(first) !== null) throw new Error('the first tab stopped playing');
+
+  await playHere(second);
+  await saysOpenElsewhere(first, 'the first tab, asked to, says that the game is open in another');
+  const handed = storeHolds(await storeInIndexedDB(second.page));
+  if (handed.P1_Name !== name) {
+    throw new Error(`the second tab plays with the first seat named "${handed.P1_Name}"`);
+  }
+
+  const menu = await second.settled('the second tab draws the menu');
+  await second.tap(PLAY);
+  await second.changed('a tap on Play brings the match screen', menu, WHOLE, MIN_NEW_SCREEN_SHARE,
+                       4);
+  const yard = P1_YARD.map((token) => ({...token, w: 44, h: 44}));
+  await waitUntil('the second tab has saved a match', async () => {
+    if ('diceSave' in storeHolds(await storeInPage(second.page))) return true;
+    await second.tap(P1_DICE);
+    await sleep(1500);
+    for (const token of yard) await second.tap(token);
+    return false;
+  }, MATCH_MS);
+
+  await playHere(first);
+  await saysOpenElsewhere(second, 'the second tab, asked to, says that the game is open in another');
+  const left = storeHolds(await storeInPage(second.page));
+  const lost = differences(left, storeHolds(await storeInIndexedDB(first.page)));
+  if (lost.length) throw new Error(`taking the store back lost ${lost.join(', ')}`);
+  const offered = await first.settled('the first tab draws the menu again');
+  if (changedShare(fresh, offered, first.rect(NEW_GAME)) < 0.3) {
+    throw new Error('the first tab does not offer to continue the match the second one saved');
+  }
+  await second.page.close();
+  await first.page.close();
+}
+
 // A phone in portrait: a sharp canvas, the keyboard through a tap, a match by touch; then turned.
 async function checkPhone(context, url) {
   const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -504,23 +647,30 @@ async function checkNewBuild(context) {
   }
 }
 
-// While the board is as it began, throws for the first seat and taps its yard tokens (one moves
-// out on a six); the computer plays the other seats. Done once a token stands on the board and
-// the board has been still for a while: the match then waits for the first seat to throw, with
-// nothing on the board blinking, until a tap.
-async function playUntilATokenIsOut(game, emptyBoard) {
+// Throws for the first seat and taps its tokens in the yard (one moves out on a six) until the
+// match the game has saved has a token out, any seat's, and the first seat up next; the computer
+// plays the other seats. Done once the board has been still a while after that: the match then
+// waits for the first seat to throw, until a tap. The saved match tells when, not the picture:
+// tokens that pulse while the seat chooses which to move look alike at every turn of the pulse,
+// and two pictures a whole number of pulses apart match as if nothing moved. A choice the first
+// seat still has to make is made by the taps before the board is looked at.
+async function playUntilATokenIsOut(game) {
+  const taps = [...P1_YARD.map((token) => ({...token, w: 44, h: 44})), P1_START];
   return waitUntil('a token is out and the match waits for the first seat', async () => {
-    const board = await game.shot();
-    if (changedShare(emptyBoard, board, game.rect(BOARD)) < 0.002) {
-      await game.tap(P1_DICE);
+    const saved = storeHolds(await storeInPage(game.page));
+    const out = String(saved.isOnBoard || '').includes('1');
+    if (!out) await game.tap(P1_DICE);
+    if (!out || saved.currentPlayer !== 0) {
       await sleep(1500);
-      for (const token of P1_YARD) await game.tap({...token, w: 44, h: 44});
+      for (const token of taps) await game.tap(token);
       return null;
     }
+    for (const token of taps) await game.tap(token);
+    const board = await game.shot();
     await sleep(2500);
     const still = await game.shot();
     return changedShare(board, still, game.rect(BOARD)) === 0 ? still : null;
-  }, MATCH_MS, 0);
+  }, MATCH_MS);
 }
 
 // The whole life of a match on a desktop-sized page: the first frame, sound after the first
@@ -576,7 +726,7 @@ async function checkMatchLife(context, url, server) {
         (thing) => changedShare(emptyBoard, now, game.rect(thing)) > 0.01);
   });
 
-  const left = await playUntilATokenIsOut(game, emptyBoard);
+  const left = await playUntilATokenIsOut(game);
   await game.page.goBack();
   await waitUntil('the back button pauses the match', async () => {
     const now = await game.shot();
@@ -649,6 +799,10 @@ async function main() {
     ['a store kept with a write-ahead log by an earlier build opens with all its data',
      checkOldLayoutStore],
     ['a name in a script the page fonts lack is drawn by the browser', checkNamesInAnyScript],
+    ['the store is copied in the millisecond of the copy before, and as the tab hides or goes',
+     checkStoreCopies],
+    ['one tab at a time plays on the store, and the other takes it over on a tap',
+     checkTwoTabs],
     ['a phone at three pixels per point plays by touch and turns', checkPhone],
     ['a landscape desktop page fills the window', checkDesktopLandscape],
     ['a new build replaces the cached one on the next visit', checkNewBuild],

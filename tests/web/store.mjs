@@ -75,6 +75,23 @@ export async function storeInIndexedDB(page) {
       Object.entries(encoded).map(([name, base64]) => [name, Buffer.from(base64, 'base64')]));
 }
 
+// The store's files as the page holds them in its folder, by name: what the game has saved
+// so far, copied to IndexedDB or not.
+export async function storeInPage(page) {
+  const encoded = await page.evaluate((folder) => {
+    const files = {};
+    for (const name of FS.readdir(folder)) {
+      if (!name.startsWith('prefs.sqlite3')) continue;
+      let text = '';
+      for (const byte of FS.readFile(`${folder}/${name}`)) text += String.fromCharCode(byte);
+      files[name] = btoa(text);
+    }
+    return files;
+  }, STORE_FOLDER);
+  return Object.fromEntries(
+      Object.entries(encoded).map(([name, base64]) => [name, Buffer.from(base64, 'base64')]));
+}
+
 // Puts `files` (name to bytes) in place of the store's files, in the page's folder and in
 // IndexedDB, as the page itself would have kept them.
 export async function replaceStore(page, files) {

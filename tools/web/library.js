@@ -1,7 +1,7 @@
 // The calls from the game into its page (src/platform/web/page.h): the hidden input that
-// brings up a phone's keyboard, the store's copy in IndexedDB, and what the page shows around
-// the canvas. Linked into homeward.js with --js-library; the page (page.js) and the start-up
-// code (pre.js) provide the Module.homeward* hooks used here.
+// brings up a phone's keyboard, the store's copy in IndexedDB and its hand-over to another tab,
+// and what the page shows around the canvas. Linked into homeward.js with --js-library; the page
+// (page.js) and the start-up code (pre.js) provide the Module.homeward* hooks used here.
 
 var HomewardLibrary = {
   // The page's hidden input while a text field is edited: its value is what the player typed.
@@ -175,6 +175,10 @@ var HomewardLibrary = {
     Module.homewardFlushStore();
   },
 
+  homeward_page_started: function (game) {
+    Module.homewardPage.started(game);
+  },
+
   homeward_page_first_frame: function () {
     Module.homewardPage.firstFrame();
   },
@@ -185,6 +189,10 @@ var HomewardLibrary = {
 
   homeward_page_closed: function (closed, again) {
     Module.homewardPage.closed(UTF8ToString(closed), UTF8ToString(again));
+  },
+
+  homeward_page_handed_over: function (notice, here) {
+    Module.homewardPage.handedOver(UTF8ToString(notice), UTF8ToString(here));
   },
 
   homeward_page_failure: function (message) {

@@ -20,8 +20,10 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 TEXT_TABLE = os.path.join(ROOT, "assets", "localized_texts", "LStrings.xml")
 ICON = os.path.join(ROOT, "dist", "homeward.svg")
 
-# What the page says before the game has started, or when it cannot, by key of page.js.
-PAGE_TEXTS = {"loading": "Web_loading", "unsupported": "Web_unsupported", "failed": "Web_failed"}
+# What the page says before the game has started, when it cannot, or while another tab plays,
+# by key of page.js.
+PAGE_TEXTS = {"loading": "Web_loading", "unsupported": "Web_unsupported", "failed": "Web_failed",
+              "elsewhere": "Web_open_elsewhere", "playHere": "Web_play_here"}
 # Square icons in pixels; 180 is what phones put on their home screens from the page's link.
 ICON_SIZES = (180, 192, 512)
 # Colours of the menu's sky, behind the maskable icon and the page while it loads.

@@ -1,9 +1,9 @@
-// The page around the game: it checks that the browser can run it at all, shows a line while
-// the game loads, turns the browser's back gesture and button into the game's back key (which
-// on the main menu goes back to where the player came from), lets the first tap start the
-// sound, says so when the game has quit or cannot start, and installs the service worker that
-// keeps the game playable offline. The texts come from the game's own
-// text table (HOMEWARD_TEXTS, written into index.html when the page is built).
+// The page around the game: it checks that the browser can run it at all, lets one tab at a time
+// play on the store, shows a line while the game loads, turns the browser's back gesture and
+// button into the game's back key (which on the main menu goes back to where the player came
+// from), lets the first tap start the sound, says so when the game has quit or cannot start, and
+// installs the service worker that keeps the game playable offline. The texts come from the
+// game's own text table (HOMEWARD_TEXTS, written into index.html when the page is built).
 
 (function () {
   'use strict';
@@ -12,6 +12,12 @@
   var message = document.getElementById('message');
   var messageText = document.getElementById('message-text');
   var running = false;
+  // 'idle' before homeward.js is asked for, 'loading' until the game runs on its store, 'running',
+  // and 'over' once it has quit, failed or handed the store over: a game ended in this page only
+  // starts again with the page.
+  var state = 'idle';
+  // The game's handle while it runs, for homeward_hand_over.
+  var game = 0;
 
   // The browser's languages in order of preference, the first the game speaks; else English.
   function texts() {
@@ -25,22 +31,20 @@
   var words = texts();
 
   // A line over the canvas while it loads, or a whole page in its place (`page`), with a
-  // button that starts the game anew when `again` names it.
-  function say(text, page, again) {
+  // button named `action` that calls `act`.
+  function say(text, page, action, act) {
     message.hidden = false;
     message.className = page ? 'page' : '';
     messageText.textContent = text;
     var old = message.querySelector('button');
     if (old) old.remove();
-    if (again) {
+    if (action) {
       var button = document.createElement('button');
-      button.textContent = again;
-      button.addEventListener('click', function () {
-        location.reload();
-      });
+      button.textContent = action;
+      button.addEventListener('click', act);
       message.appendChild(button);
     }
-    if (page) canvas.hidden = true;
+    canvas.hidden = !!page;
   }
 
   function webglWorks() {
@@ -62,7 +66,118 @@
   function fail(why) {
     if (why) console.error('homeward:', why);
     running = false;
+    state = 'over';
+    game = 0;
     say(words.failed, true);
+    if (handOverAsked) handOver();
+  }
+
+  // One tab at a time plays on the store, as one copy of the game at a time on a desktop: the
+  // page holds this lock from before the store is read until it hands the store over or goes
+  // away. A page that finds the lock held says so and offers to play here, which asks the
+  // holder over a channel of the same name to save, let go and say the same.
+  var STORE_LOCK = 'homeward-store';
+  // Kept across the reload by which a page whose game has ended takes the store back.
+  var TAKE_BACK = 'homeward-take-store';
+  // A reload's page may find the lock still held by the page it replaces, which lets go as it
+  // goes: this long it waits before it counts the lock as another tab's.
+  var RELOAD_PATIENCE_MS = 1000;
+  // A tab still loading cannot answer yet: a page that wants the store asks again this often.
+  var ASK_EVERY_MS = 1000;
+  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(STORE_LOCK) : null;
+  // Lets go of the lock; null while the page does not hold it.
+  var letGo = null;
+  // Another tab asked for the store before this one's game ran.
+  var handOverAsked = false;
+
+  function holdStore() {
+    return new Promise(function (resolve) {
+      letGo = resolve;
+      load();
+    });
+  }
+
+  // The lock may have gone to nobody (a page that closed): then the game starts at once.
+  function takeStore() {
+    say(words.loading, false);
+    var ask = function () {
+      if (channel) channel.postMessage('take');
+    };
+    var asking = setInterval(ask, ASK_EVERY_MS);
+    ask();
+    navigator.locks.request(STORE_LOCK, function () {
+      clearInterval(asking);
+      return holdStore();
+    }).catch(runUnlocked);
+  }
+
+  function takeBack() {
+    if (state === 'idle') return takeStore();
+    sessionStorage.setItem(TAKE_BACK, '1');
+    location.reload();
+  }
+
+  function showElsewhere(notice, here) {
+    running = false;
+    say(notice || words.elsewhere, true, here || words.playHere, takeBack);
+  }
+
+  function handOver() {
+    handOverAsked = false;
+    if (state === 'running') {
+      var handle = game;
+      game = 0;
+      // The game ends in this call and says so through handedOver.
+      Module._homeward_hand_over(handle);
+    } else if (state === 'loading') {
+      handOverAsked = true;
+    } else {
+      letGoOfStore();
+    }
+  }
+
+  // Lets go once every copy of the store has landed; the notice shows meanwhile, and a tap on
+  // its button (a reload) lets go as well.
+  function letGoOfStore(notice, here) {
+    state = 'over';
+    showElsewhere(notice, here);
+    var go = letGo;
+    letGo = null;
+    var release = Module.homewardReleaseStore ? Module.homewardReleaseStore() : Promise.resolve();
+    release.then(go);
+  }
+
+  // Without Web Locks (an old browser, or a page not served from a secure origin) two tabs
+  // would each keep their own store: the game still runs.
+  function runUnlocked(why) {
+    console.warn('homeward: the store cannot be kept to one tab (' + why + '); ' +
+                 'another tab of the game would overwrite its saves');
+    load();
+  }
+
+  function claimStore() {
+    if (!navigator.locks) return runUnlocked('no Web Locks');
+    if (sessionStorage.getItem(TAKE_BACK)) {
+      sessionStorage.removeItem(TAKE_BACK);
+      return takeStore();
+    }
+    var patience = new AbortController();
+    var timer = setTimeout(function () {
+      patience.abort();
+    }, RELOAD_PATIENCE_MS);
+    navigator.locks.request(STORE_LOCK, {signal: patience.signal}, function () {
+      clearTimeout(timer);
+      return holdStore();
+    }).catch(function (error) {
+      if (error && error.name === 'AbortError') return showElsewhere();
+      runUnlocked(error);
+    });
+  }
+
+  if (channel) {
+    channel.onmessage = function (event) {
+      if (event.data === 'take' && letGo && !handOverAsked) handOver();
+    };
   }
 
   // The browser's back leaves the page unless there is an entry of the page's own to go back
@@ -127,6 +242,12 @@
     },
     onAbort: fail,
     homewardPage: {
+      started: function (handle) {
+        state = 'running';
+        game = handle;
+        // Not inside the game's own start, which goes on after this call.
+        if (handOverAsked) setTimeout(handOver, 0);
+      },
       firstFrame: function () {
         running = true;
         message.hidden = true;
@@ -138,18 +259,26 @@
       back: goBack,
       closed: function (closed, again) {
         running = false;
-        say(closed, true, again);
+        state = 'over';
+        game = 0;
+        say(closed, true, again, takeBack);
       },
+      handedOver: letGoOfStore,
       failure: fail,
     },
   };
 
-  say(words.loading, false);
-  var script = document.createElement('script');
-  script.src = 'homeward.js';
-  script.async = true;
-  script.onerror = function () {
-    fail('homeward.js could not be loaded');
-  };
-  document.body.appendChild(script);
+  function load() {
+    state = 'loading';
+    say(words.loading, false);
+    var script = document.createElement('script');
+    script.src = 'homeward.js';
+    script.async = true;
+    script.onerror = function () {
+      fail('homeward.js could not be loaded');
+    };
+    document.body.appendChild(script);
+  }
+
+  claimStore();
 })();

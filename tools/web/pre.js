@@ -10,6 +10,9 @@
 // order they were begun, each lands entirely or not at all, and one begun before the page goes
 // away still completes. (IDBFS's own syncfs first reads what IndexedDB holds and writes only in
 // a later turn, which a reload right after a save never reaches.)
+//
+// Only the tab that holds the store's lock runs this (page.js takes it first); when it hands the
+// store to another tab, Module.homewardReleaseStore lets its last copies land and ends its copying.
 
 (function () {
   // SDL_GetPrefPath answers with a folder under this one.
@@ -25,6 +28,16 @@
   // When the last copy was taken. A file stamped in that same millisecond may have been written
   // again after it without its stamp moving, so it is copied once more.
   var lastCopyMs = 0;
+  // Copies begun that have neither landed nor failed yet, and what waits for them all.
+  var copying = 0;
+  var whenLanded = [];
+  // Set once the store is handed to another tab: a copy from this page after that would put
+  // back what the other tab has changed since.
+  var released = false;
+  // How often a hand-over copies again what failed to land, and how long it waits for IndexedDB
+  // to answer, before it lets go anyway: the next tab's reads still come after these writes.
+  var releaseTries = 3;
+  var releasePatienceMs = 10000;
 
   function refuse(reason) {
     Module.homewardStoreRefusal = 'the browser keeps no data for this page (' + reason + ')';
@@ -43,17 +56,70 @@
   // one transaction begun at once while the connection that filled the folder is open (else
   // once a new one is). Nothing here may throw: the game is in the middle of its frame.
   function copyChanges(reopened) {
-    if (Module.homewardStoreRefusal || !kept) return;
+    if (Module.homewardStoreRefusal || !kept || released) return;
+    began();
     IDBFS.getDB(folder, function (error, db) {
-      if (error) return warn(error);
       try {
+        if (error) return warn(error);
         copyInto(db);
       } catch (failure) {
         // A connection that the browser has closed begins nothing: it is opened again, once.
         if (reopened || failure.name !== 'InvalidStateError') return warn(failure);
         delete IDBFS.dbs[folder];
         copyChanges(true);
+      } finally {
+        ended();
       }
+    });
+  }
+
+  function began() {
+    ++copying;
+  }
+
+  function ended() {
+    if (--copying > 0) return;
+    whenLanded.splice(0).forEach(function (then) {
+      then();
+    });
+  }
+
+  function afterCopies(then) {
+    if (copying === 0) {
+      then();
+    } else {
+      whenLanded.push(then);
+    }
+  }
+
+  // For the tab that takes the store next: copies what is left, waits until every copy has
+  // landed (copying again what failed, a few times), and copies nothing from then on.
+  function release() {
+    return new Promise(function (resolve) {
+      var tries = 0;
+      var done = function () {
+        clearTimeout(timer);
+        released = true;
+        resolve();
+      };
+      var timer = setTimeout(function () {
+        warn('IndexedDB did not answer before the store was handed over');
+        done();
+      }, releasePatienceMs);
+      var settle = function () {
+        if (released) return;
+        var failed = kept && Array.from(kept.values()).some(function (stamp) {
+          return stamp === null;
+        });
+        if (failed && ++tries < releaseTries) {
+          copyChanges(false);
+          return afterCopies(settle);
+        }
+        if (failed) warn('some changes did not land before the store was handed over');
+        done();
+      };
+      copyChanges(false);
+      afterCopies(settle);
     });
   }
 
@@ -88,12 +154,15 @@
     }
     // A failed copy leaves IndexedDB as it was: what it would have changed is copied again with
     // the next one.
+    began();
     transaction.onabort = function () {
       warn(transaction.error);
       changed.concat(gone).forEach(function (path) {
         kept.set(path, null);
       });
+      ended();
     };
+    transaction.oncomplete = ended;
     changed.forEach(function (path) {
       kept.set(path, local[path]);
     });
@@ -146,6 +215,7 @@
   }
 
   Module.homewardFlushStore = flush;
+  Module.homewardReleaseStore = release;
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir(folder);

@@ -17,9 +17,11 @@ int homeward_text_width(const char* text, int pixelSize, int bold);
 unsigned char* homeward_text_draw(const char* text, int pixelSize, int bold, int* sizes);
 char* homeward_store_refusal();
 void homeward_store_flush();
+void homeward_page_started(void* game);
 void homeward_page_first_frame();
 void homeward_page_back();
 void homeward_page_closed(const char* closed, const char* again);
+void homeward_page_handed_over(const char* notice, const char* here);
 void homeward_page_failure(const char* message);
 }
 
@@ -89,6 +91,10 @@ void FlushStore() {
   homeward_store_flush();
 }
 
+void GameStarted(void* game) {
+  homeward_page_started(game);
+}
+
 void FirstFrameDrawn() {
   homeward_page_first_frame();
 }
@@ -99,6 +105,10 @@ void GoBack() {
 
 void ShowClosed(std::string_view closed, std::string_view again) {
   homeward_page_closed(std::string(closed).c_str(), std::string(again).c_str());
+}
+
+void ShowHandedOver(std::string_view notice, std::string_view here) {
+  homeward_page_handed_over(std::string(notice).c_str(), std::string(here).c_str());
 }
 
 void ShowFailure(std::string_view message) {

@@ -9,7 +9,8 @@ namespace homeward::page {
 
 // The calls from the game into the page that hosts it in a browser (tools/web/library.js): the
 // hidden input that opens a phone's keyboard, the browser's own text engine, the store's copy in
-// IndexedDB, and what the page shows around the canvas. Only the browser build has them.
+// IndexedDB and its hand-over to another tab, and what the page shows around the canvas. Only
+// the browser build has them.
 
 // The hidden input, placed over the field at `x`, `y`, `width`, `height` (CSS pixels) with
 // `text` in it, selected with `selectAll`, takes the focus.
@@ -46,6 +47,9 @@ struct DrawnText {
 // Copies the store's files to IndexedDB soon; calls made meanwhile are folded into one.
 void FlushStore();
 
+// The game runs on its store: the page keeps `game` to hand back to homeward_hand_over when
+// another tab asks for the store.
+void GameStarted(void* game);
 // The first frame is on the canvas.
 void FirstFrameDrawn();
 // The game is left as a page is: the browser goes back to where the player came from, once the
@@ -53,6 +57,9 @@ void FirstFrameDrawn();
 void GoBack();
 // The game has quit: the page says so in `closed` and offers `again` to start it anew.
 void ShowClosed(std::string_view closed, std::string_view again);
+// The game has saved and ended for another tab to take the store: once its last copy has
+// landed the page lets go of the store, says `notice` and offers `here` to take it back.
+void ShowHandedOver(std::string_view notice, std::string_view here);
 // The game cannot run on: the page shows `message` instead of the canvas.
 void ShowFailure(std::string_view message);
 
