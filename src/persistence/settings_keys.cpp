@@ -103,7 +103,10 @@ void StorePlayerType(PreferenceStore& prefs, int seat, int type) {
 
 int ChoiceCount(std::string_view choiceKey) {
   if (choiceKey == kComputerLevelKey) return rules::kLevelCount;
-  if (choiceKey == kAutoMoveKey || choiceKey == kFastComputerKey) return 2;
+  if (choiceKey == kAutoMoveKey || choiceKey == kFastComputerKey || choiceKey == kOneTokenOutKey ||
+      choiceKey == kTwoTokensKey) {
+    return 2;
+  }
   return 0;
 }
 
@@ -121,6 +124,10 @@ int StoredComputerLevel(const PreferenceStore& prefs) {
 
 bool OptionOn(const PreferenceStore& prefs, std::string_view optionKey) {
   return StoredChoice(prefs, optionKey) == 1;
+}
+
+rules::MatchVariant ChosenMatchVariant(const PreferenceStore& prefs) {
+  return {OptionOn(prefs, kOneTokenOutKey), OptionOn(prefs, kTwoTokensKey)};
 }
 
 }  // namespace homeward

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "rules/match_variant.h"
+
 namespace homeward {
 
 class PreferenceStore;
@@ -20,6 +22,8 @@ inline constexpr std::string_view kSoundKey = "sound";
 inline constexpr std::string_view kComputerLevelKey = "computerLevel";
 inline constexpr std::string_view kAutoMoveKey = "autoMove";
 inline constexpr std::string_view kFastComputerKey = "fastComputer";
+inline constexpr std::string_view kOneTokenOutKey = "oneTokenOut";
+inline constexpr std::string_view kTwoTokensKey = "twoTokens";
 inline constexpr int kSeatCount = 4;
 
 using PlayerTypes = std::array<int, kSeatCount>;
@@ -55,9 +59,10 @@ bool ToggleSwitch(PreferenceStore& prefs, std::string_view switchKey);
 [[nodiscard]] PlayerTypes MatchPlayerTypes(const PreferenceStore& prefs);
 void StorePlayerType(PreferenceStore& prefs, int seat, int type);
 
-// The settings that the settings screen steps through one value a tap: the computer's strength
-// and the switches for quicker matches. How many values the setting stored under the key takes
-// (0 for a key that is none of them); each value from 0 up to that count less one.
+// The settings that the settings screen steps through one value a tap: the computer's strength,
+// the switches for quicker matches and those of the quicker rules. How many values the setting
+// stored under the key takes (0 for a key that is none of them); each value from 0 up to that count
+// less one.
 [[nodiscard]] int ChoiceCount(std::string_view choiceKey);
 // The stored value; a missing key, or a value the game never writes, is 0.
 [[nodiscard]] int StoredChoice(const PreferenceStore& prefs, std::string_view choiceKey);
@@ -66,8 +71,10 @@ void StoreChoice(PreferenceStore& prefs, std::string_view choiceKey, int value);
 // How strongly the computer seats play (0, 1 or 2); 0, the computer that picks any movable
 // token, unless stored otherwise.
 [[nodiscard]] int StoredComputerLevel(const PreferenceStore& prefs);
-// A switch for quicker matches ("autoMove", "fastComputer"): on when stored 1, else off, so a
-// store that never saw the switch plays the match as it always did.
+// A switch for quicker matches ("autoMove", "fastComputer", "oneTokenOut", "twoTokens"): on when
+// stored 1, else off, so a store that never saw the switch plays the match as it always did.
 [[nodiscard]] bool OptionOn(const PreferenceStore& prefs, std::string_view optionKey);
+// The rules a new match is to be played by, from the switches "oneTokenOut" and "twoTokens".
+[[nodiscard]] rules::MatchVariant ChosenMatchVariant(const PreferenceStore& prefs);
 
 }  // namespace homeward

@@ -173,7 +173,7 @@ nlohmann::json RunSoak(const SoakOptions& options) {
     if (game != nullptr && game->IsFinished()) {
       ++won;
       for (int seat = 0; seat < 4; ++seat) {
-        if (game->Board().FinishedCount(seat) == Game::tokensPerPlayer) ++winsBySeat[seat];
+        if (game->Board().FinishedCount(seat) == game->Board().TokensPerSeat()) ++winsBySeat[seat];
       }
     }
     const long long matchThrows = session.Audio().PlayCount("dice_roll") - throwsBefore;
