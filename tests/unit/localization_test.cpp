@@ -63,7 +63,9 @@ constexpr std::array kTextIds{"Player",
                               "Web_unsupported",
                               "Web_failed",
                               "Web_closed",
-                              "Web_play_again"};
+                              "Web_play_again",
+                              "oneTokenOut",
+                              "twoTokens"};
 
 // The services a screen would find, over the given content folder.
 struct TestRun {
