@@ -4,14 +4,16 @@
 Every position on the board (track field markers in travel order, home slots, yard places and
 the tokens standing on them) comes from board_geometry, so the drawn board, the layout and the
 rules agree on one grid. The overlay above the board (seat panels with the dice, pause, winner
-window, the GameUI object) comes from match_overlay. All board objects are children of one board
-object and share its frame: origin at the board centre, y up, one cell 44 units.
+window, the GameUI object) comes from match_overlay, and the first match's hint at the person's
+dice from first_throw_hint. All board objects are children of one board object and share its
+frame: origin at the board centre, y up, one cell 44 units.
 """
 
 import os
 import sys
 
 import board_geometry as geo
+import first_throw_hint
 import match_overlay
 
 OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "layouts",
@@ -231,11 +233,13 @@ def layout():
     def canvas():
         write_board(out, positions)
         match_overlay.write_overlay(out)
+        first_throw_hint.write_bubbles(out)
 
     out.object("Canvas", w=SCREEN_W, h=SCREEN_H, parts=['<image sprite="background_match"/>'],
                children=canvas)
     out.object("Game", parts=game_fields(positions))
     match_overlay.write_controller(out, [token_parent_path(s) for s in SEATS])
+    first_throw_hint.write_controller(out)
     out.object("Sound", parts=["<audio/>"])
     match_overlay.write_store_notice(out)
     out.close("layout")

@@ -9,6 +9,7 @@ TOOLS = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, TOOLS)
 
 import board_geometry as geo  # noqa: E402
+import first_throw_hint as hint  # noqa: E402
 import match_overlay as overlay  # noqa: E402
 from make_board_svg import (CELL_BORDER, INK, SEAT_COLOURS, SEAT_PALE, SEAT_SHAPES, circle, document, fmt,  # noqa: E402
                             house_d, linear_gradient, path, pct, polygon_d, rect,
@@ -975,6 +976,46 @@ def notice_strip():
     write("notice_strip", 560, 56, "".join(items) + "\n")
 
 
+def level_pips():
+    """Beside the computer's strength on the main menu: the pips of the settings screen's
+    strength button, one, two or three of them lit in the button's purple."""
+    w, h = 72, 22
+    for level in range(3):
+        items = []
+        for k in range(3):
+            px, lit = 11 + k * 25, k <= level
+            items.append(circle(px, h / 2 + 1.2, 8.5, fill=PURPLE[3], opacity=0.25))
+            items.append(circle(px, h / 2, 8.5, fill=PURPLE[0] if lit else "#FFFFFF",
+                                stroke=PURPLE[2] if lit else PURPLE[1], stroke_width=2.5))
+        write(f"level_pips_{level}", w, h, "".join(items) + "\n")
+
+
+def hint_bubbles():
+    """The first match's hint at the person's dice: a white bubble edged in ink, like the
+    movable tokens' markers, with its tail towards the dice on its left, its right or above."""
+    bw, bh = hint.BODY
+    t = hint.TAIL
+    for side in ("left", "right", "up"):
+        w, h = (bw + t, bh) if side != "up" else (bw, bh + t)
+        x0, y0 = (t, 0) if side == "left" else (0, t) if side == "up" else (0, 0)
+        # The tail's base lies inside the body, whose edge it then covers: one outline.
+        if side == "left":
+            tail = [(x0 + 14, h / 2 - 17), (3, h / 2), (x0 + 14, h / 2 + 17)]
+        elif side == "right":
+            tail = [(bw - 14, h / 2 - 17), (w - 3, h / 2), (bw - 14, h / 2 + 17)]
+        else:
+            tail = [(w / 2 - 17, t + 14), (w / 2, 3), (w / 2 + 17, t + 14)]
+        body = rounded_rect_d(x0 + 2.5, y0 + 2.5, bw - 5, bh - 9, 24)
+        point = polygon_d(tail)
+        shadow = "translate(0,4)"
+        items = [path(body, fill="#000000", opacity=0.18, transform=shadow),
+                 path(point, fill="#000000", opacity=0.18, transform=shadow),
+                 path(point, fill=INK, stroke=INK, stroke_width=10, stroke_linejoin="round"),
+                 path(body, fill="#FFFFFF", stroke=INK, stroke_width=5),
+                 path(point, fill="#FFFFFF")]
+        write(f"hint_bubble_{side}", w, h, "".join(items) + "\n")
+
+
 CONFETTI_SHAPES = ["rect", "circle", "triangle", "streamer", "diamond"]
 
 
@@ -1159,6 +1200,8 @@ def main():
     token_marker()
     no_move_strip()
     notice_strip()
+    level_pips()
+    hint_bubbles()
     winner_window()
     blackout()
     backgrounds()

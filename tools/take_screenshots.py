@@ -82,12 +82,17 @@ def near_the_end():
 LONG_NAMES = {"P1_Name": "Maximilian A", "P2_Name": "Jean-Baptist", "P3_Name": "Анастасия Ив",
               "P4_Name": "WWWWWWWWWWWW"}
 WHOLE_SCREEN = "whole screen"
+# A state on a device where nobody has thrown yet: the first match's hint shows. Every other
+# state has it behind it.
+FIRST_MATCH = "first match"
 
 STATES = [
-    # name, roster, stored settings and match, taps, extra wait in seconds, and WHOLE_SCREEN
-    # for a state whose picture is the whole display (the window fills it)
-    ("menu", None, None, [], 1.0),
-    ("menu_saved_match", [0, 1, 1, 0], busy_board(), [], 1.0),
+    # name, roster, stored settings and match, taps, extra wait in seconds, and the options:
+    # WHOLE_SCREEN for a state whose picture is the whole display (the window fills it),
+    # FIRST_MATCH for one on a device where nobody has thrown yet
+    ("menu", [0, 1, 2, 1], {"P2_Name": "Grandpa", "computerLevel": 1}, [], 1.0),
+    ("menu_saved_match", [0, 1, 1, 0], {**busy_board(), "P1_Name": "Mia", "P4_Name": "Leo"}, [],
+     1.0),
     ("new_game_question", [0, 1, 1, 0], busy_board(), [NEW_GAME], 1.0),
     ("quit_dialog", None, None, ["Escape"], 1.0),
     ("settings", None, None, [SETTINGS], 1.0),
@@ -98,6 +103,7 @@ STATES = [
     ("rules_3", None, None, [SETTINGS, RULES, NEXT_RULES, NEXT_RULES], 1.0),
     ("match_start", [0, 1, 1, 1], None, [PLAY], 1.5),
     ("match_quick_rules", [0, 1, 1, 1], {"oneTokenOut": 1, "twoTokens": 1}, [PLAY], 1.5),
+    ("first_throw_hint", [0, 1, 1, 1], None, [PLAY], 1.5, FIRST_MATCH),
     ("match_stacks", [0, 1, 1, 0], busy_board(), [CONTINUE], 2.0),
     ("match_markers", [0, 1, 1, 0], busy_board(), [CONTINUE, SEAT0_DICE], 0.5),
     ("pause", [0, 1, 2, 2], None, [PLAY, PAUSE], 1.0),
@@ -113,11 +119,13 @@ def run(*args, timeout=20):
     return subprocess.run(args, check=True, capture_output=True, timeout=timeout).stdout
 
 
-def store_match(headless, home, roster, saved):
+def store_match(headless, home, roster, saved, first_match=False):
     """Writes the roster and the stored match through the game's own store code."""
     folder = os.path.join(home, ".local", "share", "Homeward", "Homeward")
     os.makedirs(folder, exist_ok=True)
     prefs = {"language": 0}
+    if not first_match:
+        prefs["throwHintShown"] = 1
     if roster:
         prefs.update({f"P{seat + 1}_Type": kind for seat, kind in enumerate(roster)})
     if saved:
@@ -144,7 +152,7 @@ def colours(png):
 def take(game, headless, out_dir, state):
     name, roster, saved, taps, wait, *options = state
     with tempfile.TemporaryDirectory() as home:
-        store_match(headless, home, roster, saved)
+        store_match(headless, home, roster, saved, FIRST_MATCH in options)
         # Fullscreen is the window manager's to grant: a virtual display has none of its own.
         manager = None
         if WHOLE_SCREEN in options:

@@ -11,6 +11,7 @@
 #include "platform/headless/headless_session.h"
 #include "platform/headless/script_runner.h"
 #include "platform/layout_loader.h"
+#include "platform/standard_streams.h"
 #include "platform/store/preference_file.h"
 #include "screens/game_behaviours.h"
 #include "tools/soak.h"
@@ -83,6 +84,7 @@ std::optional<long long> ParseCount(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  homeward::OpenClosedStandardStreams();
   homeward::HeadlessOptions options;
   options.assets = HOMEWARD_DEFAULT_ASSETS;
   options.traceOut = &std::cout;

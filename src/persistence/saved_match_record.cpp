@@ -1,6 +1,8 @@
 #include "persistence/saved_match_record.h"
 
 #include <set>
+#include <string>
+#include <variant>
 
 #include "persistence/saved_match_keys.h"
 #include "platform/store/memory_preference_store.h"
@@ -62,12 +64,18 @@ int VariantCode(rules::MatchVariant variant) {
 }
 
 // The variant the record names; a record without the key is a standard match, one whose key
-// holds a value the game never writes is damaged.
+// holds text or an integer the game never writes is damaged.
 std::optional<rules::MatchVariant> LoadVariant(const PreferenceStore& prefs) {
   if (!prefs.HasKey(kMatchVariantKey)) return rules::MatchVariant{};
-  const int code = prefs.GetInt(kMatchVariantKey);
-  if (code < 0 || code > (kOneTokenOutBit | kTwoTokensBit)) return std::nullopt;
-  return rules::MatchVariant{(code & kOneTokenOutBit) != 0, (code & kTwoTokensBit) != 0};
+  const std::optional<int> code = FindInt(prefs, kMatchVariantKey);
+  if (!code || *code < 0 || *code > (kOneTokenOutBit | kTwoTokensBit)) return std::nullopt;
+  return rules::MatchVariant{(*code & kOneTokenOutBit) != 0, (*code & kTwoTokensBit) != 0};
+}
+
+// What the variant's key holds, for a record that it makes unfit.
+std::string StoredVariantText(const PreferenceStore& prefs) {
+  const std::optional<int> code = FindInt(prefs, kMatchVariantKey);
+  return code ? std::to_string(*code) : "text";
 }
 
 }  // namespace
@@ -133,7 +141,13 @@ bool LoadBool(const PreferenceStore& prefs, std::string_view key, int playerId, 
 std::optional<std::string> CheckSavedMatch(const PreferenceStore& prefs, int trackLength,
                                            const std::array<int, 4>& startFields) {
   for (std::string_view key : kSavedMatchKeys) {
-    if (!prefs.HasKey(key)) return "\"" + std::string(key) + "\" is missing";
+    const std::optional<PreferenceStore::Value> value = prefs.Get(key);
+    if (!value) return "\"" + std::string(key) + "\" is missing";
+    const bool number = key == kCurrentPlayerKey || key == kDiceSaveKey;
+    if (std::holds_alternative<int>(*value) != number) {
+      return "\"" + std::string(key) + "\" holds " + (number ? "text" : "an integer") + ", not " +
+             (number ? "an integer" : "text");
+    }
   }
   int currentPlayer = prefs.GetInt(kCurrentPlayerKey);
   if (currentPlayer < 0 || currentPlayer >= kSeats) {
@@ -167,8 +181,8 @@ std::optional<std::string> CheckSavedMatch(const PreferenceStore& prefs, int tra
 
   const std::optional<rules::MatchVariant> variant = LoadVariant(prefs);
   if (!variant) {
-    return "\"" + std::string(kMatchVariantKey) + "\" holds " +
-           std::to_string(prefs.GetInt(kMatchVariantKey)) + ", not a variant of the game";
+    return "\"" + std::string(kMatchVariantKey) + "\" holds " + StoredVariantText(prefs) +
+           ", not a variant of the game";
   }
   const int tokensPerSeat = variant->TokensPerSeat();
 
@@ -221,16 +235,22 @@ std::optional<SavedMatch> ReadSavedMatch(PreferenceStore& prefs, int trackLength
   MemoryPreferenceStore record;
   {
     PreferenceWriteGroup transaction(prefs);
+    // Each value keeps its kind, so that the check sees a value of the wrong kind as it is.
     for (std::string_view key : kSavedMatchKeys) {
-      if (!prefs.HasKey(key)) continue;
-      if (key == kCurrentPlayerKey || key == kDiceSaveKey) {
-        record.SetInt(key, prefs.GetInt(key));
+      std::optional<PreferenceStore::Value> value = prefs.Get(key);
+      if (!value) continue;
+      if (const int* number = std::get_if<int>(&*value)) {
+        record.SetInt(key, *number);
       } else {
-        record.SetString(key, prefs.GetString(key));
+        record.SetString(key, std::get<std::string>(*value));
       }
     }
-    if (prefs.HasKey(kMatchVariantKey)) {
-      record.SetInt(kMatchVariantKey, prefs.GetInt(kMatchVariantKey));
+    if (std::optional<PreferenceStore::Value> value = prefs.Get(kMatchVariantKey)) {
+      if (const int* number = std::get_if<int>(&*value)) {
+        record.SetInt(kMatchVariantKey, *number);
+      } else {
+        record.SetString(kMatchVariantKey, std::get<std::string>(*value));
+      }
     }
   }
   if (std::optional<std::string> refused = CheckSavedMatch(record, trackLength, startFields)) {

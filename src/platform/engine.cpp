@@ -307,7 +307,11 @@ void Engine::QueueTap(const ObjectRef& target) {
 }
 
 void Engine::QueueText(const ObjectRef& field, std::string text) {
-  textQueue_.push_back({field, std::move(text)});
+  textQueue_.push_back({field, std::move(text), std::nullopt});
+}
+
+void Engine::QueueRefusal(const ObjectRef& field, TextRefusal why) {
+  textQueue_.push_back({field, std::nullopt, why});
 }
 
 void Engine::ProcessInput() {
@@ -332,7 +336,20 @@ void Engine::ProcessInput() {
     texts.swap(textQueue_);
     for (const PendingText& text : texts) {
       GameObject* field = text.field.TryGet();
-      if (field != nullptr && field->input() != nullptr) field->input()->SetText(text.text);
+      if (field == nullptr || field->input() == nullptr) continue;
+      // Typing meant for a field that hid or locked meanwhile (the menu left for another
+      // screen, say) goes nowhere, as a tap on it would.
+      if (!field->ActiveInHierarchy() || !field->input()->Interactable()) {
+        if (Tracing()) Trace("textIgnored", {{"object", field->Path()}});
+        continue;
+      }
+      TextInput& input = *field->input();
+      if (text.text) {
+        input.SetText(*text.text);
+        // Typing that runs past the limit is cut, and the field says so.
+        if (input.Text().size() < text.text->size()) input.Refuse(TextRefusal::Limit);
+      }
+      if (text.refusal) input.Refuse(*text.refusal);
     }
   }
   if (tapQueue_.empty()) return;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,7 +111,10 @@ class Engine {
   void QueueTap(const ObjectRef& target);
   void QueueBack() { backQueued_ = true; }
   void QueueFocus(bool hasFocus) { focusQueue_.push_back(hasFocus); }
+  // The field's whole text as typed; what runs past its limit is cut and refused.
   void QueueText(const ObjectRef& field, std::string text);
+  // The backend kept typed characters out of the field (ones no font draws, or past its limit).
+  void QueueRefusal(const ObjectRef& field, TextRefusal why);
   // True in the frame in which the back key went down.
   [[nodiscard]] bool BackKeyDown() const { return backDown_; }
 
@@ -144,9 +148,11 @@ class Engine {
   struct PendingTap {
     ObjectRef target;
   };
+  // New text for a field, or the word that it took less than was typed, or both.
   struct PendingText {
     ObjectRef field;
-    std::string text;
+    std::optional<std::string> text;
+    std::optional<TextRefusal> refusal;
   };
 
   void ReadScreenTable();

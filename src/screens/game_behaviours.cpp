@@ -5,6 +5,7 @@
 #include "effects/sound_singleton.h"
 #include "match/game.h"
 #include "match/token_button.h"
+#include "screens/first_throw_hint.h"
 #include "screens/game_ui.h"
 #include "screens/main_menu.h"
 #include "screens/setting_choice.h"
@@ -24,6 +25,7 @@ void RegisterGameBehaviours(BehaviourRegistry& registry) {
   registry.Register<GameUI>();
   registry.Register<ParticleSetup>();
   registry.Register<StoreNoticeLabel>();
+  registry.Register<FirstThrowHint>();
 }
 
 }  // namespace homeward

@@ -80,9 +80,9 @@ void SettingsMenu::Start() {
   // menu left it.
   const PreferenceStore& prefs = engine().Prefs();
   ShowSwitch(prefs, {kMusicKey, music, musicImage, musicSpr, musicOffSpr});
-  if (prefs.HasKey(kMusicKey)) SwitchMusic(music, SwitchOnAtOpen(prefs, kMusicKey));
+  if (HasStoredSwitch(prefs, kMusicKey)) SwitchMusic(music, SwitchOnAtOpen(prefs, kMusicKey));
   ShowSwitch(prefs, {kSoundKey, sound, soundImage, soundSpr, soundOffSpr});
-  if (prefs.HasKey(kSoundKey)) SwitchSound(sound, SwitchOnAtOpen(prefs, kSoundKey));
+  if (HasStoredSwitch(prefs, kSoundKey)) SwitchSound(sound, SwitchOnAtOpen(prefs, kSoundKey));
 }
 
 void SettingsMenu::Update() {

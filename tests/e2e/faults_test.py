@@ -9,6 +9,7 @@ Usage (under an X server, as ctest runs it through xvfb-run):
 
 import os
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -239,6 +240,88 @@ def second_copy(c):
     return problems + again, log + again_log
 
 
+def found_within(condition, seconds):
+    """What `condition` gives within `seconds`, or None."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = condition()
+        if found:
+            return found
+        time.sleep(0.1)
+    return None
+
+
+def stream_target(process, stream):
+    try:
+        return os.readlink(f"/proc/{process.pid}/fd/{stream}")
+    except OSError:
+        return "nothing"
+
+
+def ends_on_sigterm(process, what):
+    """Problems of a process that SIGTERM must end within a few seconds."""
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        return [f"{what} hangs: SIGTERM did not end it"]
+    return [] if process.returncode == 0 else [f"{what} ended with status {process.returncode}"]
+
+
+def closed_standard_streams(c):
+    # Started with descriptor 0, 1 or 2 closed, as some launchers and services start it, the game
+    # puts /dev/null there first: otherwise the display's connection takes it, the first log line
+    # (the store's, a folder stands where its file should be) goes into that connection and the
+    # game waits for good inside Xlib, deaf to SIGTERM.
+    os.makedirs(os.path.join(data_folder(c), "prefs.sqlite3"))
+    problems = []
+    for stream in (0, 1, 2):
+        what = f"the game started without descriptor {stream}"
+        game = subprocess.Popen([c.binary, "--frame-log"], env=c.environment,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL,
+                                preexec_fn=lambda closed=stream: os.close(closed))
+        if not found_within(windows_named_homeward, TIMEOUT):
+            problems.append(f"{what} opened no window")
+        target = stream_target(game, stream)
+        if target != "/dev/null":
+            problems.append(f"{what} has {target} there, not /dev/null")
+        problems += ends_on_sigterm(game, what)
+    return problems, ""
+
+
+def headless_closed_standard_streams(c):
+    # The same for the headless driver. Its script comes through a named pipe, so that it is
+    # still reading the script when it is looked at; a closed descriptor would be the pipe's.
+    driver = os.path.join(c.build_dir, "homeward-headless")
+    script = os.path.join(c.work, "script")
+    os.mkfifo(script)
+    problems = []
+    for stream in (0, 1, 2):
+        what = f"the headless driver started without descriptor {stream}"
+        run = subprocess.Popen([driver, "--prefs", os.path.join(c.work, "prefs.sqlite3"), script],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL,
+                               preexec_fn=lambda closed=stream: os.close(closed))
+        with open(script, "w", encoding="utf-8") as lines:
+            lines.write('{"frames": 2}\n')
+            lines.flush()
+            target = found_within(lambda: stream_target(run, stream) != "nothing" and
+                                  stream_target(run, stream), TIMEOUT)
+            if target != "/dev/null":
+                problems.append(f"{what} has {target} there, not /dev/null")
+        try:
+            run.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            run.kill()
+            run.wait()
+        if run.returncode != 0:
+            problems.append(f"{what} ended with status {run.returncode}")
+    return problems, ""
+
+
 def screenshot_option(c):
     shot = os.path.join(c.work, "shot.png")
     problems, log = expect(run_game(c.binary, ["--frames", "5", "--screenshot", shot],
@@ -279,7 +362,8 @@ def installed_copy(c):
 
 CASES = [no_display, broken_sprite, missing_font, broken_layout, *CONTENT_CASES,
          unusable_preference_store, homes_that_name_no_folder, newer_version_store, second_copy,
-         screenshot_option, unknown_argument, installed_copy]
+         closed_standard_streams, headless_closed_standard_streams, screenshot_option,
+         unknown_argument, installed_copy]
 
 
 def main():

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/core.h"
@@ -96,6 +97,41 @@ TEST(MatchDrawing, TheBlackoutCoversTheWholeMatchWhateverItsOrders) {
       if (item == nullptr) continue;
       EXPECT_LT(item, cover) << object->Path() << " is drawn over the blackout";
     }
+  }
+}
+
+// The first match's hint stands over the board's tokens and counters, beside the dice it speaks
+// of and clear of the pause button, and the pause's blackout covers it as it covers the dice.
+TEST(MatchDrawing, TheFirstThrowHintLiesOverTheBoardAndUnderTheBlackout) {
+  const testing::Roster roster{Core::pc, Core::pc, Core::pc, Core::pc};
+  for (int seat = 0; seat < 4; ++seat) {
+    SCOPED_TRACE(seat);
+    MatchSession match(&roster);
+    match.Open();
+    GameObject* bubble =
+        match.session().engine().FindPath("Canvas/ThrowHint/P" + std::to_string(seat + 1));
+    bubble->SetActive(true);
+    GameObject* blackout = match.session().engine().FindPath("Canvas/Blackout");
+    blackout->SetActive(true);
+    std::vector<DrawItem> items;
+    CollectDrawItems(match.session().engine().ScreenRoots(), match.session().engine().Survivors(),
+                     items);
+    const DrawItem* hint = ItemOf(items, *bubble);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_LT(hint, ItemOf(items, *blackout));
+    EXPECT_GT(hint, ItemOf(items, match.Token(seat, 0))) << "over the tokens";
+    auto overlaps = [](const DrawItem& a, const DrawItem& b) {
+      return std::abs(a.centre.x - b.centre.x) * 2 < a.size.x + b.size.x &&
+             std::abs(a.centre.y - b.centre.y) * 2 < a.size.y + b.size.y;
+    };
+    for (const char* path : {"Canvas/PauseButton", "Canvas/Seats/P1/Badge", "Canvas/Seats/P2/Badge",
+                             "Canvas/Seats/P3/Badge", "Canvas/Seats/P4/Badge"}) {
+      const DrawItem* other = ItemOf(items, *match.session().engine().FindPath(path));
+      ASSERT_NE(other, nullptr);
+      EXPECT_FALSE(overlaps(*hint, *other)) << path;
+    }
+    const DrawItem* canvas = ItemOf(items, *match.session().engine().FindPath("Canvas"));
+    EXPECT_LE(std::abs(hint->centre.x) + hint->size.x / 2, canvas->size.x / 2) << "on screen";
   }
 }
 

@@ -96,6 +96,7 @@ class OverlayTest : public ::testing::Test {
   std::unique_ptr<HeadlessSession> session;
 };
 
+// A seat whose name was emptied shows its default name: no seat is ever without a name.
 TEST_F(OverlayTest, SeatsOfNobodyAreHiddenAndTheOthersShowTheirNamesAsTyped) {
   StoreLanguageIndex(Prefs(), 1);
   // A kind the game never writes plays as a person's seat.
@@ -105,7 +106,7 @@ TEST_F(OverlayTest, SeatsOfNobodyAreHiddenAndTheOthersShowTheirNamesAsTyped) {
   Prefs().SetString(PlayerNameKey(2), "");
   Open();
 
-  const std::array<std::string, 4> names{"<b>Zoë</b> & {1} 🎲", "", "",
+  const std::array<std::string, 4> names{"<b>Zoë</b> & {1} 🎲", "", "Spieler 3",
                                          LocalizationManager::i().GetText("Player") + " 4"};
   EXPECT_EQ(names[3], "Spieler 4") << "the default name follows the stored language";
   for (int seat = 0; seat < 4; ++seat) {

@@ -131,7 +131,7 @@ TEST_F(SettingsTest, ALanguageChangeReachesTheMenuOnReturn) {
   session->RunFrames(1);
   ASSERT_EQ(session->engine().CurrentScreen(), 0);
   EXPECT_EQ(Object("MainMenu.playText").text()->Text(), "SPIELEN");
-  EXPECT_EQ(Object("MainMenu.inputFields[2]").input()->Text(), "Spieler 3");
+  EXPECT_EQ(Object("MainMenu.inputFields[2]").input()->Hint(), "Spieler 3");
 }
 
 TEST_F(SettingsTest, OpenedWithoutAStoredLanguageItShowsEnglishAndTheLayoutsFlag) {

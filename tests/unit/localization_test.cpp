@@ -64,6 +64,12 @@ constexpr std::array kTextIds{"Player",
                               "Web_failed",
                               "Web_closed",
                               "Web_play_again",
+                              "Seat_person",
+                              "Seat_computer",
+                              "Seat_empty",
+                              "Name_full",
+                              "Name_undrawable",
+                              "First_throw_hint",
                               "oneTokenOut",
                               "twoTokens"};
 

@@ -157,6 +157,7 @@ nlohmann::json DumpObject(const GameObject& object) {
   if (const Button* button = object.button()) out["tappable"] = button->Interactable();
   if (const TextInput* input = object.input()) {
     out["input"] = input->Text();
+    if (!input->Hint().empty()) out["hint"] = input->Hint();
     out["tappable"] = input->Interactable();
   }
   if (const Canvas* canvas = object.canvas()) out["sortingOrder"] = canvas->SortingOrder();

@@ -64,7 +64,7 @@ TTF_Font* Fonts::FaceFor(char32_t character, bool bold, int pixelSize) {
 
 bool Fonts::CanDraw(char32_t character) {
   return TTF_GlyphIsProvided32(regular_.font, character) != 0 ||
-         fallbacks_->For(character, regular_.size) != nullptr;
+         fallbacks_->For(character, regular_.size) != nullptr || fallbacks_->HostDraws(character);
 }
 
 }  // namespace homeward

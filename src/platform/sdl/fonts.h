@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <memory>
+#include <string_view>
 
 #include "platform/sdl/fallback_fonts.h"
 #include "platform/sdl/font_lookup.h"
@@ -28,8 +29,17 @@ class Fonts {
   // The face that draws `character` at `pixelSize`: the game's own when it has the character,
   // else a fallback font, emboldened for bold text; nullptr when no installed font has it.
   [[nodiscard]] TTF_Font* FaceFor(char32_t character, bool bold, int pixelSize);
-  // Whether some installed font draws `character`, so that a name field may take it.
+  // Whether some installed font, or the host's own text engine, draws `character`, so that a
+  // name field may take it.
   [[nodiscard]] bool CanDraw(char32_t character);
+  // What no font file draws may be drawn by the host itself (a browser): see FallbackFonts.
+  [[nodiscard]] bool HostDraws(char32_t character) { return fallbacks_->HostDraws(character); }
+  [[nodiscard]] int HostWidth(std::string_view text, int pixelSize, bool bold) {
+    return fallbacks_->HostWidth(text, pixelSize, bold);
+  }
+  [[nodiscard]] SurfacePtr HostLine(std::string_view text, int pixelSize, bool bold, int& ascent) {
+    return fallbacks_->HostLine(text, pixelSize, bold, ascent);
+  }
 
  private:
   struct SizedFace {

@@ -63,7 +63,12 @@ void InputRouter::BeginEvents() {
 void InputRouter::TakeEntryInput() {
   if (std::optional<std::string> typed = entry_.TakeText()) {
     if (GameObject* field = EditedField()) {
-      std::string kept = LimitCodePoints(Kept(*typed, drawable_), field->input()->CharacterLimit());
+      // The entry edits its own copy, which replaced the selection already.
+      selectedAll_ = false;
+      std::string drawn = Kept(*typed, drawable_);
+      if (drawn.size() < typed->size()) engine_.QueueRefusal(editing_, TextRefusal::Undrawable);
+      std::string kept = LimitCodePoints(drawn, field->input()->CharacterLimit());
+      if (kept.size() < drawn.size()) engine_.QueueRefusal(editing_, TextRefusal::Limit);
       if (kept != *typed) entry_.Replace(kept);
       SetFieldText(std::move(kept));
     }
@@ -179,7 +184,15 @@ void InputRouter::PointerUp(SDL_FingerID pointer, SDL_FPoint pixels) {
   // Sliding off before letting go takes the tap back, as on a phone.
   if (!pressed || !(TargetAt(pixels) == pressed)) return;
   GameObject& target = *pressed.Get();
-  if (target.input() != nullptr && target.input()->Interactable()) StartEditing(target);
+  if (target.input() != nullptr && target.input()->Interactable()) {
+    // A tap on a field with text of the player's own selects it all, so that a new name
+    // replaces it; a second tap puts the caret after it instead.
+    if (editing_ == pressed) {
+      selectedAll_ = false;
+    } else {
+      StartEditing(target, true);
+    }
+  }
   if (target.button() != nullptr && target.button()->Interactable()) engine_.QueueTap(pressed);
 }
 
@@ -213,8 +226,18 @@ void InputRouter::Key(const SDL_KeyboardEvent& key) {
     StopEditing();
   } else if (code == SDL_SCANCODE_BACKSPACE) {
     if (GameObject* field = EditedField()) {
-      SetFieldText(WithoutLastCodePoint(editedText_ ? *editedText_ : field->input()->Text()));
+      const std::string& before = editedText_ ? *editedText_ : field->input()->Text();
+      SetFieldText(selectedAll_ ? std::string() : WithoutLastCodePoint(before));
+      selectedAll_ = false;
     }
+  } else if (code == SDL_SCANCODE_A && (key.keysym.mod & KMOD_CTRL) != 0) {
+    if (GameObject* field = EditedField()) {
+      selectedAll_ = !(editedText_ ? *editedText_ : field->input()->Text()).empty();
+    }
+  } else if (code == SDL_SCANCODE_LEFT || code == SDL_SCANCODE_RIGHT || code == SDL_SCANCODE_HOME ||
+             code == SDL_SCANCODE_END) {
+    // The caret stays at the end of the text; a move only drops the selection.
+    selectedAll_ = false;
   }
 }
 
@@ -246,7 +269,7 @@ void InputRouter::MoveBetweenFields(bool backwards) {
   for (size_t n = 1; n <= count; ++n) {
     const size_t i = backwards ? (from + count + 1 - n) % (count + 1) : (from + n) % (count + 1);
     if (i == count || !typable(items[i])) continue;
-    StartEditing(*items[i].object);
+    StartEditing(*items[i].object, true);
     return;
   }
 }
@@ -254,8 +277,19 @@ void InputRouter::MoveBetweenFields(bool backwards) {
 void InputRouter::Typed(const char* text) {
   GameObject* field = EditedField();
   if (field == nullptr) return;
-  const std::string& before = editedText_ ? *editedText_ : field->input()->Text();
-  SetFieldText(WithTyped(before, Kept(text, drawable_), field->input()->CharacterLimit()));
+  const std::string_view typed(text);
+  const std::string drawn = Kept(typed, drawable_);
+  if (drawn.size() < typed.size()) engine_.QueueRefusal(editing_, TextRefusal::Undrawable);
+  // Nothing typed that the field can take leaves the selection as it was.
+  if (drawn.empty()) return;
+  const std::string before =
+      selectedAll_ ? std::string() : (editedText_ ? *editedText_ : field->input()->Text());
+  selectedAll_ = false;
+  std::string after = WithTyped(before, drawn, field->input()->CharacterLimit());
+  if (after.size() < before.size() + drawn.size()) {
+    engine_.QueueRefusal(editing_, TextRefusal::Limit);
+  }
+  SetFieldText(std::move(after));
 }
 
 void InputRouter::SetFieldText(std::string text) {
@@ -275,10 +309,11 @@ GameObject* InputRouter::EditedField() const {
   return field;
 }
 
-void InputRouter::StartEditing(const GameObject& field) {
+void InputRouter::StartEditing(const GameObject& field, bool selectAll) {
   if (editing_ == field.Ref()) return;
   editing_ = field.Ref();
   editedText_.reset();
+  selectedAll_ = selectAll && !field.input()->Text().empty();
   editingSince_ = SDL_GetTicks64();
   SDL_Rect area{0, 0, 0, 0};
   for (const DrawItem& item : items_) {
@@ -288,13 +323,14 @@ void InputRouter::StartEditing(const GameObject& field) {
                                    view.PixelY(item.centre.y + item.size.y / 2),
                                    item.size.x * view.scale, item.size.y * view.scale});
   }
-  entry_.Begin(area, field.input()->Text());
+  entry_.Begin(area, field.input()->Text(), selectedAll_);
 }
 
 void InputRouter::StopEditing() {
   if (!editing_) return;
   editing_ = ObjectRef();
   editedText_.reset();
+  selectedAll_ = false;
   entry_.End();
 }
 
@@ -351,7 +387,7 @@ void InputRouter::ShowCursor(Cursor cursor) {
 EditingField InputRouter::Editing() const {
   const GameObject* field = EditedField();
   if (field == nullptr) return {};
-  return {field, ((SDL_GetTicks64() - editingSince_) / kCaretBlinkMs) % 2 == 0};
+  return {field, ((SDL_GetTicks64() - editingSince_) / kCaretBlinkMs) % 2 == 0, selectedAll_};
 }
 
 std::optional<double> InputRouter::SecondsToCaretBlink() const {
