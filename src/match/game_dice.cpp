@@ -23,10 +23,14 @@ int WithDiceDigit(int diceSave, int playerId, int diceNumber) {
 
 void Game::ThrowDice(int playerId) {
   for (int s = 0; s < numberOfPlayers; ++s) ShowNoMove(s, false);
-  AudioSource* source = sound->audio();
-  source->Stop();
-  source->SetClip(diceRollClip.name);
-  source->Play();
+  // Once the match is won a throw that a seat still gets is not heard: nothing of a turn sounds
+  // after the win, and the winning move's own sounds play out.
+  if (!finished) {
+    AudioSource* source = sound->audio();
+    source->Stop();
+    source->SetClip(diceRollClip.name);
+    source->Play();
+  }
   Button* button = diceButtons[playerId]->button();
   if (button->Interactable()) button->SetInteractable(false);
   Animator* animator = diceAnimators[playerId]->animator();

@@ -3,6 +3,7 @@
 #include "effects/menu_music_singleton.h"
 #include "effects/particle_setup.h"
 #include "effects/sound_singleton.h"
+#include "localization/localization_manager.h"
 #include "match/game.h"
 #include "match/token_button.h"
 #include "screens/first_throw_hint.h"
@@ -10,6 +11,7 @@
 #include "screens/main_menu.h"
 #include "screens/setting_choice.h"
 #include "screens/settings_menu.h"
+#include "screens/shown_text_ids.h"
 #include "screens/store_notice_label.h"
 
 namespace homeward {
@@ -26,6 +28,7 @@ void RegisterGameBehaviours(BehaviourRegistry& registry) {
   registry.Register<ParticleSetup>();
   registry.Register<StoreNoticeLabel>();
   registry.Register<FirstThrowHint>();
+  registry.RequireTexts({TextIdsShownByCode(), LocalizationManager::CheckTextIds});
 }
 
 }  // namespace homeward

@@ -102,6 +102,26 @@ def missing_font(c):
     return expect(run_game(c.binary, environment=environment), 1, ["font not found", "DejaVu Sans"])
 
 
+def damaged_font(c):
+    # Installed, but cut short: fontconfig cannot read it, and the game says so of that file
+    # rather than that the font is missing.
+    fonts = os.path.join(c.work, "fonts")
+    os.makedirs(fonts)
+    damaged = os.path.join(fonts, "DejaVuSans.ttf")
+    with open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb") as original:
+        with open(damaged, "wb") as out:
+            out.write(original.read()[:5000])
+    config = os.path.join(c.work, "fonts.conf")
+    write(config, f"<?xml version=\"1.0\"?>\n<fontconfig><dir>{fonts}</dir>"
+                  f"<cachedir>{os.path.join(c.work, 'cache')}</cachedir></fontconfig>\n")
+    environment = dict(c.environment, FONTCONFIG_FILE=config)
+    problems, log = expect(run_game(c.binary, environment=environment), 1,
+                           [f"the font {damaged} is damaged"])
+    if "font not found" in log:
+        problems.append("the damaged font was said to be missing")
+    return problems, log
+
+
 def broken_layout(c):
     game = copy_game(c.binary, c.work, c.assets)
     layout = os.path.join(c.work, "assets", "layouts", "screens.xml")
@@ -109,7 +129,7 @@ def broken_layout(c):
     return expect(run_game(game, environment=c.environment), 1, ["nowhere.xml"])
 
 
-def broken_content(name, change, words):
+def broken_content(name, change, words, suffix=""):
     """A case that changes one content file of a copy of the game: the game must stop before its
     window opens, naming the file, the line and the problem, even where no player has gone yet."""
     def case(c):
@@ -121,7 +141,7 @@ def broken_content(name, change, words):
             out.write(change(text))
         return expect(run_game(game, environment=c.environment), 1,
                       [path if "%" not in word else word.replace("%", path) for word in words])
-    case.__name__ = "broken_" + name.replace("/", "_").replace(".", "_")
+    case.__name__ = "broken_" + name.replace("/", "_").replace(".", "_") + suffix
     return case
 
 
@@ -133,7 +153,17 @@ CONTENT_CASES = [
     broken_content("animations/dice.xml", lambda text: text.replace(b'property="scale"',
                                                                      b'property="size"', 1),
                    ["%:", "unknown property 'size'"]),
-    broken_content("audio/kick.ogg", lambda text: b"not a clip", ["%:1: not an Ogg clip"]),
+    broken_content("audio/kick.ogg", lambda text: b"not a clip", ["%: not an Ogg clip"]),
+    # Music cut short, as a copy that stopped half way leaves it.
+    broken_content("audio/match_music.ogg", lambda text: text[:len(text) // 2],
+                   ["%: cut short"]),
+    # A text the main menu shows, gone from one language; and one gone from them all.
+    broken_content("localized_texts/LStrings.xml",
+                   lambda text: text.replace("<de>SPIELEN</de>".encode(), b"", 1),
+                   ["%:", 'text ID "PLAY" has no German text'], "_one_language"),
+    broken_content("localized_texts/LStrings.xml",
+                   lambda text: text.replace(b'id="wins"', b'id="won"', 1),
+                   ["%:", 'text ID "wins" is missing'], "_one_text"),
 ]
 
 
@@ -360,7 +390,7 @@ def installed_copy(c):
     return problems + broken_problems, log + broken_log
 
 
-CASES = [no_display, broken_sprite, missing_font, broken_layout, *CONTENT_CASES,
+CASES = [no_display, broken_sprite, missing_font, damaged_font, broken_layout, *CONTENT_CASES,
          unusable_preference_store, homes_that_name_no_folder, newer_version_store, second_copy,
          closed_standard_streams, headless_closed_standard_streams, screenshot_option,
          unknown_argument, installed_copy]

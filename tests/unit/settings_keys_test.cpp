@@ -290,7 +290,8 @@ TEST(SettingsKeys, ANameNoPlayerCouldHaveTypedShowsTheDefaultName) {
     SCOPED_TRACE(::testing::PrintToString(c.stored));
     run.prefs.SetString(PlayerNameKey(1), c.stored);
     EXPECT_EQ(StoredPlayerName(run.prefs, 1), c.kept ? std::optional(c.stored) : std::nullopt);
-    EXPECT_EQ(PlayerName(run.prefs, 1), c.kept ? c.stored : "Player 2");
+    // A blank name, kept or not, shows the default one.
+    EXPECT_EQ(PlayerName(run.prefs, 1), c.kept && !c.stored.empty() ? c.stored : "Player 2");
   }
   run.prefs.SetInt(PlayerNameKey(1), 0);
   EXPECT_EQ(PlayerName(run.prefs, 1), "Player 2") << "an integer is no name";

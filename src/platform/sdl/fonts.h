@@ -18,7 +18,8 @@ namespace homeward {
 // lives.
 class Fonts {
  public:
-  // Throws StartupError naming the file that SDL_ttf cannot open.
+  // Throws StartupError naming a file that cannot be read, or that is damaged: cut short before
+  // the end of one of its tables, or one that SDL_ttf cannot open.
   explicit Fonts(const FontFiles& files);
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;

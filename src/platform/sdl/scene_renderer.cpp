@@ -34,6 +34,13 @@ int Pixels(float value) {
   return std::max(1, static_cast<int>(std::lround(value)));
 }
 
+// The whole pixels that fit in `value`: a text made as wide as the rounded width could stand
+// half a pixel out on each side. The allowance keeps a width that is whole but for float noise.
+int PixelsWithin(float value) {
+  constexpr float kNoise = 1e-3F;
+  return std::max(1, static_cast<int>(std::floor(value + kNoise)));
+}
+
 Color Faded(Color colour, float alpha) {
   return {colour.r, colour.g, colour.b, colour.a * alpha};
 }
@@ -197,8 +204,8 @@ void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const
 void SceneRenderer::DrawLabel(const DrawItem& item, const PixelRect& rect, const CanvasView& view) {
   const TextLabel& label = *item.object->text();
   const TextStyle style{Pixels(label.FontSize() * view.scale),
-                        Pixels(item.object->Size().x * view.scale), label.Bold(), label.Align(),
-                        label.OneLine()};
+                        PixelsWithin(item.object->Size().x * view.scale), label.Bold(),
+                        label.Align(), label.OneLine()};
   const CachedTexture* texture = texts_.Get(label.Text(), style);
   if (texture == nullptr) return;
   const float width = static_cast<float>(texture->width) * item.scale;
