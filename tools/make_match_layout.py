@@ -28,6 +28,11 @@ TOKENS = range(4)
 # The ring and arrow over a token that may be moved: the ring's centre on the token's.
 MARKER_SIZE = (60, 84)
 MARKER_RISE = 12
+# On the marker while the keyboard is in use: the key cap with the token's number over the
+# arrow, and the ring of the keyboard's focus round the token.
+KEY_SIZE = 30
+KEY_RISE = 30
+FOCUS_SIZE = 80
 FRAGMENT_OFFSETS = [(-18, 12), (0, 20), (18, 12), (-18, -12), (0, -20), (18, -12)]
 # The stack counter: a round badge, its centre this far right of and above the place it counts.
 COUNTER_SIZE = 24
@@ -124,9 +129,18 @@ def write_board(out, positions):
             def seat_tokens(seat=seat):
                 for t in TOKENS:
                     x, y = positions["yards"][seat][t]
+                    def marker_parts(t=t):
+                        out.object("Focus", 0, -MARKER_RISE, FOCUS_SIZE, FOCUS_SIZE,
+                                   active=False, parts=['<image sprite="token_focus"/>'])
+                        out.object("Key", 0, KEY_RISE, KEY_SIZE, KEY_SIZE, active=False, parts=[
+                            '<image sprite="token_key"/>',
+                            f'<text value="{t + 1}" size="19" color="{match_overlay.INK}" '
+                            'bold="true"/>'])
+
                     def marker():
                         out.object("Marker", 0, MARKER_RISE, *MARKER_SIZE, active=False,
-                                   parts=['<image sprite="token_marker"/>'])
+                                   parts=['<image sprite="token_marker"/>'],
+                                   children=marker_parts)
                     out.object(f"T{t}", x, y, geo.CELL, geo.CELL, children=marker, parts=[
                         f'<image sprite="token_{seat}"/>',
                         f'<button onClick="TokenButton.DoButton" target="{token_path(seat, t)}" '
@@ -203,6 +217,11 @@ def game_fields(positions):
         fields += refs(f"p{seat + 1}TokenCanvases", [token_path(seat, t) for t in TOKENS])
     for seat in SEATS:
         fields += refs(f"p{seat + 1}TokenMarkers", [marker_path(seat, t) for t in TOKENS])
+    for seat in SEATS:
+        fields += refs(f"p{seat + 1}TokenKeys", [f"{marker_path(seat, t)}/Key" for t in TOKENS])
+    for seat in SEATS:
+        fields += refs(f"p{seat + 1}TokenFocus",
+                       [f"{marker_path(seat, t)}/Focus" for t in TOKENS])
     fields += match_overlay.game_fields()
     for name in ("diceButtons", "diceImage", "diceAnimators"):
         fields += refs(name, [dice_path(s) for s in SEATS])

@@ -959,6 +959,26 @@ def token_marker():
     write("token_marker", w, h, "".join(items) + "\n")
 
 
+def token_key():
+    """The key cap that stands over a marked token's arrow while the keyboard is in use: white
+    with an ink edge and a darker lower lip, like a key; the number is the label drawn on it."""
+    w = h = 30
+    items = [rect(1.5, 3.5, w - 3, h - 4, 7, fill=INK),
+             rect(1.5, 1.5, w - 3, h - 4.5, 7, fill="#FFFFFF", stroke=INK, stroke_width=3)]
+    write("token_key", w, h, "".join(items) + "\n")
+
+
+def token_focus():
+    """The keyboard's focus round a marked token: a broad ring in the buttons' purple, edged in
+    white and ink, outside the marker's own white ring."""
+    w = h = 80
+    c = w / 2
+    items = [circle(c, c, 35, fill="none", stroke=INK, stroke_width=9),
+             circle(c, c, 35, fill="none", stroke=PURPLE[0], stroke_width=6),
+             circle(c, c, 31.5, fill="none", stroke="#FFFFFF", stroke_width=1.5)]
+    write("token_focus", w, h, "".join(items) + "\n")
+
+
 def no_move_strip():
     """Under the line that says a throw left nothing to move: ink with a white rim, across the
     lower edge of the dice badge."""
@@ -1100,6 +1120,19 @@ def winner_window():
     write("winner_window", 560, 420, "".join(items) + "\n", defs + cup_defs)
 
 
+def rules_panel():
+    """The card the rules are written on, a sheet of the winner card's kind: opaque white on a
+    purple lip, so that nothing of the screen behind shows through the text."""
+    w, h = 660, 1080
+    defs = linear_gradient("rulesCard", [(0, "#FFFFFF"), (1, "#F7F4FF")])
+    items = [rect(8, 18, w - 16, h - 22, 44, fill="#000000", opacity=0.14),
+             rect(8, 10, w - 16, h - 18, 44, fill=PURPLE[2]),
+             rect(8, 6, w - 16, h - 20, 44, fill="url(#rulesCard)"),
+             rect(14, 12, w - 28, h - 32, 39, fill="none", stroke=PURPLE[1], stroke_width=3,
+                  opacity=0.5)]
+    write("rules_panel", w, h, "".join(items) + "\n", defs)
+
+
 def blackout():
     write("blackout", 16, 16, rect(0, 0, 16, 16, fill="#000000") + "\n")
 
@@ -1198,11 +1231,14 @@ def main():
     counter()
     seat_glows()
     token_marker()
+    token_key()
+    token_focus()
     no_move_strip()
     notice_strip()
     level_pips()
     hint_bubbles()
     winner_window()
+    rules_panel()
     blackout()
     backgrounds()
     fragments()

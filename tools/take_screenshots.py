@@ -32,6 +32,8 @@ TWO_TOKENS = (175.0, -485.0)
 NEW_GAME = (0.0, -440.0)
 SEAT0_DICE = (-190.0, -515.0)
 PAUSE = (0.0, 560.0)
+PAUSE_RULES = (80.0, -255.0)
+MENU_RULES = (-286.0, 572.0)
 # A drawn screen has gradients and smooth edges: far more colours than a blank window.
 MIN_COLOURS = 200
 START_FIELDS = (2, 15, 28, 41)
@@ -78,6 +80,14 @@ def near_the_end():
                             [last, done, done, done], [YARD] * 4])
 
 
+def yellow_near_the_end():
+    """The first seat, the person's seat by default, one exact throw from winning; the third far
+    from it."""
+    done = (-1, 50, 5)
+    return record(0, 1111, [[(-1, 50, 4), done, done, done], [YARD] * 4,
+                            [YARD, done, done, done], [YARD] * 4])
+
+
 # Twelve characters, the most a name field takes, in a few scripts and widths.
 LONG_NAMES = {"P1_Name": "Maximilian A", "P2_Name": "Jean-Baptist", "P3_Name": "Анастасия Ив",
               "P4_Name": "WWWWWWWWWWWW"}
@@ -106,8 +116,12 @@ STATES = [
     ("first_throw_hint", [0, 1, 1, 1], None, [PLAY], 1.5, FIRST_MATCH),
     ("match_stacks", [0, 1, 1, 0], busy_board(), [CONTINUE], 2.0),
     ("match_markers", [0, 1, 1, 0], busy_board(), [CONTINUE, SEAT0_DICE], 0.5),
+    # Thrown with Space and the focus moved on with Tab: the keys' numbers and the focus show.
+    ("match_keys", [0, 1, 1, 0], busy_board(), [CONTINUE, "space", "Tab"], 0.5),
     ("pause", [0, 1, 2, 2], None, [PLAY, PAUSE], 1.0),
-    ("winner", [1, 2, 1, 2], near_the_end(), [CONTINUE], 40.0),
+    ("pause_rules", [0, 1, 2, 2], None, [PLAY, PAUSE, PAUSE_RULES], 1.0),
+    ("menu_rules", None, None, [MENU_RULES], 1.0),
+    ("winner", [1, 2, 1, 2], yellow_near_the_end(), [CONTINUE], 40.0),
     ("match_long_names", [0, 0, 0, 0], LONG_NAMES, [PLAY], 1.5),
     ("winner_long_name", [1, 2, 1, 2], {**near_the_end(), **LONG_NAMES, "P3_Name": "Christophe B"},
      [CONTINUE], 40.0),

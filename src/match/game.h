@@ -56,6 +56,7 @@ class Game final : public Behaviour {
   void Fields(FieldVisitor& visitor) override;
   void Awake() override;
   void Start() override;
+  void Update() override;
   [[nodiscard]] std::string_view DumpName() const override { return "game"; }
   void Dump(nlohmann::json& out) const override;
 
@@ -91,6 +92,8 @@ class Game final : public Behaviour {
   [[nodiscard]] rules::MatchVariant Variant() const { return variant; }
   // Where the board's places are on screen, read from the layout when the screen opens.
   [[nodiscard]] const std::vector<Vector2>& FieldPositions() const { return fieldPositions; }
+  // The person's token the keyboard's focus is on, or -1.
+  [[nodiscard]] int KeyFocus() const { return keyFocus; }
   [[nodiscard]] Vector2 HomePosition(int playerId, int slot) const {
     return homePositions[playerId][slot].Position();
   }
@@ -161,6 +164,14 @@ class Game final : public Behaviour {
   void KeepPace();
   [[nodiscard]] bool MovesByItself(int playerId, const rules::TokenList& movable) const;
 
+  // What the keyboard shows and picks among a person's marked tokens.
+  void FollowKeyboard();
+  [[nodiscard]] unsigned MarkedTokens() const;
+  [[nodiscard]] rules::TokenList KeyChoices(unsigned marked) const;
+  void MoveKeyFocus(const rules::TokenList& choices, bool forward);
+  void ShowKeyNumbers(bool shown);
+  void ShowKeyFocus();
+
   // Moves, as the core decided them.
   void TokenManageMovement(int playerIndex, int tokenIndex, const rules::MoveResult& move,
                            const rules::Position& before);
@@ -227,8 +238,11 @@ class Game final : public Behaviour {
   std::vector<ObjectRef> tokenParents;
   PerSeat<std::vector<ObjectRef>> tokenAnimators;
   PerSeat<std::vector<ObjectRef>> tokenCanvases;
-  // The ring over a token that may be moved, shown beside its blinking.
+  // The ring over a token that may be moved, shown beside its blinking; on it, the token's key
+  // number while the keyboard is in use, and the ring of the keyboard's focus.
   PerSeat<std::vector<ObjectRef>> tokenMarkers;
+  PerSeat<std::vector<ObjectRef>> tokenKeys;
+  PerSeat<std::vector<ObjectRef>> tokenFocus;
   // Per seat: the name plate with the dice, lit while the seat has its turn, its glow, and the
   // line at its dice that says a throw left nothing to move.
   std::vector<ObjectRef> seatPlates;
@@ -290,6 +304,18 @@ class Game final : public Behaviour {
   };
   std::optional<HeldFlag> flagBeforeMove;
   Signal<int> matchWon;
+
+  // The keyboard's view of the person's choice: the marked tokens it last saw (one bit each),
+  // the token its focus is on (-1 for none), and what it shows.
+  unsigned keyMarked = 0;
+  int keyFocus = -1;
+  bool keyNumbersShown = false;
+  struct ShownFocus {
+    int playerId = -1;
+    int tokenId = -1;
+    friend bool operator==(const ShownFocus&, const ShownFocus&) = default;
+  };
+  ShownFocus keyFocusShown;
 };
 
 }  // namespace homeward

@@ -27,8 +27,10 @@ void Game::FinishGame(int winnerIndex, float delay) {
   StartSequence(WinnerScreen(winnerIndex, delay));
 }
 
+// Nothing behind the winner window asks for a turn: no seat stays lit, no dice or token blinks.
 Sequence Game::WinnerScreen(int winnerIndex, float delay) {
   co_await Wait(static_cast<double>(delay) + 0.8);
+  for (int s = 0; s < numberOfPlayers; ++s) TurnOffPlayer(s);
   matchWon.Emit(winnerIndex);
 }
 

@@ -9,6 +9,7 @@
 #include "screens/first_throw_hint.h"
 #include "screens/game_ui.h"
 #include "screens/main_menu.h"
+#include "screens/rules_book.h"
 #include "screens/setting_choice.h"
 #include "screens/settings_menu.h"
 #include "screens/shown_text_ids.h"
@@ -25,6 +26,7 @@ void RegisterGameBehaviours(BehaviourRegistry& registry) {
   registry.Register<Game>();
   registry.Register<TokenButton>();
   registry.Register<GameUI>();
+  registry.Register<RulesBook>();
   registry.Register<ParticleSetup>();
   registry.Register<StoreNoticeLabel>();
   registry.Register<FirstThrowHint>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "localization/localization_manager.h"
 #include "persistence/saved_match_keys.h"
@@ -10,6 +11,7 @@
 #include "screens/audio_players.h"
 #include "screens/first_start_language.h"
 #include "screens/seat_names.h"
+#include "screens/settings_menu.h"
 
 namespace homeward {
 
@@ -75,6 +77,7 @@ void MainMenu::Fields(FieldVisitor& visitor) {
   visitor.Bind("ContinueButton", [this](const HandlerArg&) { ContinueButton(); });
   visitor.Bind("NewGameButton", [this](const HandlerArg&) { NewGameButton(); });
   visitor.Bind("SettingsButton", [this](const HandlerArg&) { SettingsButton(); });
+  visitor.Bind("RulesButton", [this](const HandlerArg&) { RulesButton(); });
   visitor.Bind("PlayerTypeButton", [this](const HandlerArg& a) { PlayerTypeButton(a.Int()); });
   visitor.Bind("QuitYes", [this](const HandlerArg&) { QuitYes(); });
   visitor.Bind("QuitNo", [this](const HandlerArg&) { QuitNo(); });
@@ -135,10 +138,21 @@ void MainMenu::Update() {
     QuitNo();
   } else if (showingNewGameDialog) {
     NewGameNo();
+  } else if (engine().InPage()) {
+    LeavePage();
   } else {
     PlayClick();
     ShowQuitDialog();
   }
+}
+
+// In a browser quitting would leave a dead page: the back key leaves the game as a page is left,
+// back to where the player came from, with the roster stored as for every way out of the menu
+// and the saved match kept for the next visit.
+void MainMenu::LeavePage() {
+  SavePlayerTypes();
+  ManageNameSaves();
+  engine().LeavePage();
 }
 
 // Closing the window is one more way out of the menu.
@@ -290,12 +304,20 @@ void MainMenu::ShowNewGameDialog(bool shown) {
 }
 
 void MainMenu::SettingsButton() {
+  LeaveForSettings({});
+}
+
+void MainMenu::RulesButton() {
+  LeaveForSettings(std::string(SettingsMenu::kRulesEntry));
+}
+
+void MainMenu::LeaveForSettings(std::string entry) {
   for (const ObjectRef& button : buttons) button->button()->SetInteractable(false);
   for (const ObjectRef& field : inputFields) field->input()->SetInteractable(false);
   PlayClick();
   SavePlayerTypes();
   ManageNameSaves();
-  engine().LoadScreen("settings");
+  engine().LoadScreen("settings", std::move(entry));
 }
 
 void MainMenu::ShowQuitDialog() {

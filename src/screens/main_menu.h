@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,12 +15,13 @@ namespace homeward {
 
 // The controller of the first screen: the four seats (kind and name), play or continue and new
 // game, which asks first since it throws the saved match away, the way to the settings screen
-// and the quit dialog on the back key. It also starts the menu music and makes the first-start
-// language choice. Every way out of the menu stores the seat kinds and names first, so the match
-// screen and the next menu read the roster as left. Each seat shows its kind in words, the
-// computer's strength on a computer's seat, and its name: the one the players gave it, or the
-// default name as the field's hint. Names are edited only for seats in play and while no match
-// is saved; a field that took less than was typed says why for a moment.
+// and the quit dialog on the back key (in a browser the back key leaves the page instead). It
+// also starts the menu music and makes the first-start language choice. Every way out of the
+// menu stores the seat kinds and names first, so the match screen and the next menu read the
+// roster as left. Each seat shows its kind in words, the computer's strength on a computer's
+// seat, and its name: the one the players gave it, or the default name as the field's hint.
+// Names are edited only for seats in play and while no match is saved; a field that took less
+// than was typed says why for a moment.
 class MainMenu final : public Behaviour {
  public:
   static constexpr std::string_view kTypeName = "MainMenu";
@@ -36,6 +38,8 @@ class MainMenu final : public Behaviour {
   void ContinueButton();
   void NewGameButton();
   void SettingsButton();
+  // The settings screen opened on its rules alone.
+  void RulesButton();
   void PlayerTypeButton(int playerId);
   void QuitYes();
   void QuitNo();
@@ -51,12 +55,14 @@ class MainMenu final : public Behaviour {
   void ShowNameNotice(int playerId, TextRefusal why);
   Sequence HideNameNotice(int playerId, int serial);
   void ShowQuitDialog();
+  void LeavePage();
   void HideQuitDialog();
   void ShowNewGameDialog(bool shown);
   void SavePlayerTypes();
   void ManageNameSaves();
   void DeleteGameSave();
   void PlayClick();
+  void LeaveForSettings(std::string entry);
   Sequence WaitAndQuitApplication(double seconds);
 
   std::vector<ObjectRef> buttons;

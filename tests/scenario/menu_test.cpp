@@ -10,6 +10,7 @@
 #include "effects/menu_music_singleton.h"
 #include "effects/sound_singleton.h"
 #include "persistence/settings_keys.h"
+#include "platform/store/memory_preference_store.h"
 #include "support/test_session.h"
 
 namespace homeward {
@@ -127,12 +128,13 @@ TEST_F(MenuTest, EveryEntranceComesFromTheSideDrawnForThisOpening) {
     session->engine().Rand().Queue(0, 2, draw);
     OpenMenu();
     const auto flags = LinesOf(*session, "animBool");
-    ASSERT_EQ(flags.size(), draw == 0 ? 4U : 0U) << "each of the four parts, or none";
+    ASSERT_EQ(flags.size(), draw == 0 ? 5U : 0U) << "each of the five parts, or none";
     for (const auto& flag : flags) {
       EXPECT_EQ(flag["parameter"], "fromRight");
       EXPECT_EQ(flag["value"], true);
     }
-    for (const char* part : {"Canvas/Logo", "Canvas/Seats", "Canvas/Actions", "Canvas/Settings"}) {
+    for (const char* part :
+         {"Canvas/Logo", "Canvas/Seats", "Canvas/Actions", "Canvas/Settings", "Canvas/Rules"}) {
       EXPECT_EQ(Object(part).animator()->GetBool("fromRight"), draw == 0) << part;
     }
   }
@@ -585,6 +587,72 @@ TEST_F(MenuTest, TheBackKeyOpensTheQuitDialogOverEitherLayout) {
     EXPECT_TRUE(Object("MainMenu._settingsButton").button()->Interactable());
     EXPECT_EQ(SoundsPlayed().size(), 2U);
   }
+}
+
+// The game as a browser page hosts it, on a store the test keeps across its sessions.
+std::unique_ptr<HeadlessSession> PageSession(PreferenceStore& store) {
+  HeadlessOptions options;
+  options.assets = HOMEWARD_ASSETS;
+  options.keepTrace = true;
+  options.store = &store;
+  options.inPage = true;
+  options.registerBehaviours = RegisterGameBehaviours;
+  return std::make_unique<HeadlessSession>(std::move(options));
+}
+
+TEST_F(MenuTest, InAPageTheBackKeyLeavesThePageWithTheRosterStoredAndTheMatchKept) {
+  for (bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "a saved match" : "no saved match");
+    session.reset();
+    MemoryPreferenceStore store;
+    session = PageSession(store);
+    if (saved) StoreSavedMatch();
+    OpenMenu();
+    if (!saved) {
+      ASSERT_TRUE(session->Type("MainMenu.inputFields[1]", "Bea"));
+      session->RunFrames(1);
+    }
+    ASSERT_TRUE(session->Tap("MainMenu.playerTypeButton[2]"));
+    session->RunFrames(1);
+    session->Trace().Clear();
+    session->engine().QueueBack();
+    session->RunFrames(1);
+
+    EXPECT_EQ(Lines("leavePage"), 1U) << "back in the browser's history";
+    EXPECT_EQ(Menu()["showingQuitDialog"], false) << "no question where quitting means nothing";
+    EXPECT_FALSE(Shown("MainMenu.screenBlackout"));
+    EXPECT_FALSE(Shown("MainMenu.quitText"));
+    EXPECT_EQ(Lines("audioPlay"), 0U);
+    EXPECT_FALSE(session->engine().QuitRequested());
+    EXPECT_TRUE(session->engine().TakeLeavePage());
+    EXPECT_FALSE(session->engine().TakeLeavePage()) << "once";
+    EXPECT_EQ(Prefs().GetInt("P3_Type"), Core::none);
+    if (!saved) {
+      EXPECT_EQ(Prefs().GetString("P2_Name"), "Bea");
+    }
+    EXPECT_EQ(Prefs().HasKey("diceSave"), saved);
+    if (saved) {
+      EXPECT_EQ(Prefs().GetInt("diceSave"), 3516);
+    }
+    session.reset();
+  }
+}
+
+TEST_F(MenuTest, InAPageTheBackKeyStillAnswersTheNewGameQuestionFirst) {
+  session.reset();
+  MemoryPreferenceStore store;
+  session = PageSession(store);
+  StoreSavedMatch();
+  OpenMenu();
+  ASSERT_TRUE(session->Tap("MainMenu.newGameButton"));
+  session->RunFrames(1);
+  ASSERT_EQ(Menu()["showingNewGameDialog"], true);
+  session->engine().QueueBack();
+  session->RunFrames(1);
+  EXPECT_EQ(Menu()["showingNewGameDialog"], false);
+  EXPECT_EQ(Lines("leavePage"), 0U);
+  EXPECT_TRUE(Prefs().HasKey("diceSave"));
+  session.reset();
 }
 
 TEST_F(MenuTest, TheNoButtonClosesTheDialog) {

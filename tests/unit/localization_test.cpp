@@ -70,6 +70,7 @@ constexpr std::array kTextIds{"Player",
                               "Name_full",
                               "Name_undrawable",
                               "First_throw_hint",
+                              "Play_again",
                               "oneTokenOut",
                               "twoTokens"};
 

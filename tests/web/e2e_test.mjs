@@ -33,7 +33,6 @@ const NEW_GAME = {x: 0, y: -440, w: 420, h: 110};
 const NAME_FIELD = {x: 92, y: 294, w: 420, h: 104};  // seat 1's
 const SECOND_NAME_FIELD = {x: 92, y: 146, w: 420, h: 104};
 const NAME_LIMIT = 12;
-const QUIT_YES = {x: 140, y: -40, w: 240, h: 108};
 const STORE_NOTICE = {x: -70, y: -610, w: 560, h: 56};  // the line that says nothing is kept
 const BOARD = {x: 0, y: 0, w: 660, h: 660};
 const P1_DICE = {x: -190, y: -515, w: 104, h: 104};
@@ -45,7 +44,8 @@ const P1_START = {x: -44, y: -264, w: 44, h: 44};  // the field a token comes ou
 const WHOLE = {x: 0, y: 0, w: CANVAS.w, h: CANVAS.h};
 const UNSUPPORTED = 'This browser cannot run Homeward: the game needs WebAssembly and WebGL. ' +
     'Please open this page in an up-to-date browser.';
-const CLOSED = 'The game is closed.';
+// A page of another site that the player came from.
+const BEFORE = 'data:text/html,<title>before</title><p>before';
 
 // A drawn screen has gradients and anti-aliased edges: many more colours than a blank page.
 const MIN_DISTINCT_COLOURS = 200;
@@ -525,7 +525,8 @@ async function playUntilATokenIsOut(game, emptyBoard) {
 
 // The whole life of a match on a desktop-sized page: the first frame, sound after the first
 // gesture, a name, a match with throws, the back button pausing it, a reload that offers to
-// continue it as it was, a reload with the server gone, and quitting.
+// continue it as it was, a reload with the server gone, and the back button on the menu leaving
+// the game for the page before it.
 async function checkMatchLife(context, url, server) {
   const viewport = {width: 540, height: 960};
   const game = await GamePage.open(context, url, viewport);
@@ -610,18 +611,26 @@ async function checkMatchLife(context, url, server) {
   await game.firstFrame();
   const offline = await game.settled('with the server gone, the game starts from its copy');
 
-  // Quitting: the back key asks on the main menu; yes ends the game in a page that says so.
-  await game.page.goBack();
-  await game.changed('the back key asks whether to quit', offline, WHOLE, 0.3, 4);
-  await game.settled('the quit question is drawn');
-  await game.tap(QUIT_YES);
-  await waitUntil('yes ends the game in a page that says so', () => game.page.$eval(
-      '#message-text',
-      (element, closed) => element.textContent === closed && !element.parentElement.hidden,
-      CLOSED));
-  await game.page.click('#message button');
+  // The back button on the main menu leaves the game as a page is left, back to where the
+  // player came from, without a question about quitting; the match stays for the next visit.
+  await game.page.goto(BEFORE);
+  await game.page.goto(url);
   await game.firstFrame();
-  await game.settled('the game starts again');
+  const again = await game.settled('the game is visited again from another page');
+  await game.page.goBack();
+  await waitUntil('back on the menu goes back to the page before', async () =>
+      game.page.url() === BEFORE);
+  await game.page.goForward();
+  await waitUntil('forward comes back to the game', async () => game.page.url().startsWith(url));
+  await game.firstFrame().catch(() => {});
+  const back = await game.settled('the menu is drawn on coming back');
+  if (changedShare(again, back, game.rect(NEW_GAME)) > 0.05 ||
+      changedShare(fresh, back, game.rect(NEW_GAME)) < 0.3) {
+    throw new Error('on coming back the menu does not offer the saved match as before');
+  }
+  const darkened = brightness(back, game.rect(WHOLE)) <
+      MAX_OVERLAY_BRIGHTNESS * brightness(again, game.rect(WHOLE));
+  if (darkened) throw new Error('a question darkens the menu on coming back');
   await game.page.close();
 }
 
@@ -643,7 +652,7 @@ async function main() {
     ['a phone at three pixels per point plays by touch and turns', checkPhone],
     ['a landscape desktop page fills the window', checkDesktopLandscape],
     ['a new build replaces the cached one on the next visit', checkNewBuild],
-    ['a match lives through reloads, the back button, the network going and quitting',
+    ['a match lives through reloads, the back button, the network going and leaving the page',
      checkMatchLife],
   ];
   // HOMEWARD_E2E_ONLY=words runs only the checks whose names hold them, while working on one.

@@ -179,6 +179,10 @@ var HomewardLibrary = {
     Module.homewardPage.firstFrame();
   },
 
+  homeward_page_back: function () {
+    Module.homewardPage.back();
+  },
+
   homeward_page_closed: function (closed, again) {
     Module.homewardPage.closed(UTF8ToString(closed), UTF8ToString(again));
   },

@@ -34,9 +34,9 @@ std::optional<long long> IntegerIn(const nlohmann::ordered_json& value, long lon
   return number;
 }
 
-const char* const kActions[] = {"prefs",  "deletePref", "screen",        "queue", "run",
-                                "frames", "tap",        "back",          "focus", "close",
-                                "type",   "dump",       "systemLanguage"};
+const char* const kActions[] = {"prefs",  "deletePref", "screen", "queue",         "run",
+                                "frames", "tap",        "back",   "key",           "focus",
+                                "close",  "type",       "dump",   "systemLanguage"};
 
 std::string ActionOf(const ScriptLine& line) {
   if (!line.action.is_object() || line.action.size() != 1) {
@@ -173,6 +173,17 @@ void RunAction(HeadlessSession& session, const ScriptLine& line, const std::stri
     if (!session.Tap(selector)) throw ScriptError(line.number, "no object '" + selector + "'");
   } else if (action == "back") {
     session.engine().QueueBack();
+  } else if (action == "key") {
+    const std::string name = value.is_string() ? value.get<std::string>() : std::string();
+    if (name == "next") {
+      session.Key(NavigationKey::Next);
+    } else if (name == "previous") {
+      session.Key(NavigationKey::Previous);
+    } else if (name == "take") {
+      session.Key(NavigationKey::Take);
+    } else {
+      throw ScriptError(line.number, "key takes \"next\", \"previous\" or \"take\"");
+    }
   } else if (action == "close") {
     if (value != true) throw ScriptError(line.number, "close takes true");
     session.engine().ApplicationClosing();

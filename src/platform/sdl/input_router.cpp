@@ -44,6 +44,20 @@ bool IsEnter(SDL_Scancode code) {
   return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
 }
 
+// An arrow as a step through a screen's choices: right and down go on, left and up go back.
+std::optional<NavigationKey> ArrowOf(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_DOWN:
+      return NavigationKey::Next;
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_UP:
+      return NavigationKey::Previous;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 InputRouter::InputRouter(Engine& engine, GameWindow& window, std::function<bool(char32_t)> drawable)
@@ -171,6 +185,7 @@ ObjectRef InputRouter::TargetAt(SDL_FPoint pixels) {
 }
 
 void InputRouter::PointerDown(SDL_FingerID pointer, SDL_FPoint pixels) {
+  engine_.QueueKeyboardUse(false);
   ObjectRef target = TargetAt(pixels);
   if (editing_ && !(target == editing_)) StopEditing();
   presses_[pointer] = {target};
@@ -197,6 +212,7 @@ void InputRouter::PointerUp(SDL_FingerID pointer, SDL_FPoint pixels) {
 }
 
 void InputRouter::Key(const SDL_KeyboardEvent& key) {
+  engine_.QueueKeyboardUse(true);
   const SDL_Scancode code = key.keysym.scancode;
   if (code == SDL_SCANCODE_F11 || (IsEnter(code) && (key.keysym.mod & KMOD_ALT) != 0)) {
     if (key.repeat == 0) window_.ToggleFullscreen();
@@ -213,13 +229,25 @@ void InputRouter::Key(const SDL_KeyboardEvent& key) {
     return;
   }
   if (code == SDL_SCANCODE_TAB) {
-    MoveBetweenFields((key.keysym.mod & KMOD_SHIFT) != 0);
+    const bool backwards = (key.keysym.mod & KMOD_SHIFT) != 0;
+    // Without a text field to go to, Tab steps through the screen's own choices.
+    if (!MoveBetweenFields(backwards)) {
+      engine_.QueueKey(backwards ? NavigationKey::Previous : NavigationKey::Next);
+    }
     return;
   }
   if (!editing_) {
+    if (const std::optional<NavigationKey> arrow = ArrowOf(code)) {
+      engine_.QueueKey(*arrow);
+      return;
+    }
     const std::optional<ShortcutKey> shortcut = ShortcutOf(code);
     // A held key presses once: a dice is not thrown again by the key's repeat.
-    if (shortcut && key.repeat == 0) PressShortcut(*shortcut);
+    if (!shortcut || key.repeat != 0) return;
+    // An Enter that no button answers takes the screen's chosen one.
+    if (!PressShortcut(*shortcut) && *shortcut == ShortcutKey::Enter) {
+      engine_.QueueKey(NavigationKey::Take);
+    }
     return;
   }
   if (IsEnter(code)) {
@@ -241,18 +269,19 @@ void InputRouter::Key(const SDL_KeyboardEvent& key) {
   }
 }
 
-void InputRouter::PressShortcut(ShortcutKey key) {
+bool InputRouter::PressShortcut(ShortcutKey key) {
   const std::vector<DrawItem>& items = Items();
   for (auto item = items.rbegin(); item != items.rend(); ++item) {
     const Button* button = item->object->button();
     if (button == nullptr || !button->Interactable() || !button->AnswersKey(key)) continue;
     if (HitTest(items, item->centre) != item->object) continue;
     engine_.QueueTap(item->object->Ref());
-    return;
+    return true;
   }
+  return false;
 }
 
-void InputRouter::MoveBetweenFields(bool backwards) {
+bool InputRouter::MoveBetweenFields(bool backwards) {
   const std::vector<DrawItem>& items = Items();
   auto typable = [&items](const DrawItem& item) {
     const TextInput* input = item.object->input();
@@ -270,8 +299,9 @@ void InputRouter::MoveBetweenFields(bool backwards) {
     const size_t i = backwards ? (from + count + 1 - n) % (count + 1) : (from + n) % (count + 1);
     if (i == count || !typable(items[i])) continue;
     StartEditing(*items[i].object, true);
-    return;
+    return true;
   }
+  return false;
 }
 
 void InputRouter::Typed(const char* text) {

@@ -73,10 +73,10 @@ SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprite
 void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& view,
                          EditingField editing, PointerLook pointer) {
   copies_.clear();
-  // An item makes three copies at most (its picture, the light over it, its text); reserved at
-  // once, so that a frame in which more of them show than before (a screen fading in) allocates
-  // nothing.
-  copies_.reserve(items.size() * 3);
+  // An item copies at most its picture twice (lit under the mouse), its label and its field's
+  // text. Made room for up front, the list does not grow in the frame where pictures fading in
+  // from nothing begin to be copied, which a steady frame must not allocate for.
+  copies_.reserve(items.size() * 4);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

@@ -18,6 +18,7 @@ unsigned char* homeward_text_draw(const char* text, int pixelSize, int bold, int
 char* homeward_store_refusal();
 void homeward_store_flush();
 void homeward_page_first_frame();
+void homeward_page_back();
 void homeward_page_closed(const char* closed, const char* again);
 void homeward_page_failure(const char* message);
 }
@@ -90,6 +91,10 @@ void FlushStore() {
 
 void FirstFrameDrawn() {
   homeward_page_first_frame();
+}
+
+void GoBack() {
+  homeward_page_back();
 }
 
 void ShowClosed(std::string_view closed, std::string_view again) {

@@ -48,6 +48,9 @@ void FlushStore();
 
 // The first frame is on the canvas.
 void FirstFrameDrawn();
+// The game is left as a page is: the browser goes back to where the player came from, once the
+// store's copy is under way; where the game's page is the first one of its tab, nothing happens.
+void GoBack();
 // The game has quit: the page says so in `closed` and offers `again` to start it anew.
 void ShowClosed(std::string_view closed, std::string_view again);
 // The game cannot run on: the page shows `message` instead of the canvas.
