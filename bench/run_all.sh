@@ -34,6 +34,8 @@ for levels in 2,0,0,0 0,0,0,0 2,-,1,- 1,-,2,-; do
   "$build/homeward-headless" --soak 200 --seed 1 --frame-time 0.05 --levels "$levels" \
     >"$work/levels-$levels.json"
 done
+match_length_command="python3 bench/match_length.py $build/homeward-headless"
+$match_length_command --json "$work/match_length.json" >/dev/null
 process_command="python3 bench/process_bench.py $build/homeward $build/homeward-headless \
 $build/bench/bare_sdl --rounds $rounds --seconds $seconds"
 "${xvfb[@]}" $process_command --json "$work/process.json" >"$work/process.txt"
@@ -48,9 +50,10 @@ tests/web/install_node_deps.sh
 web_command="node bench/web_bench.mjs build/web/dist build/web/bench"
 $web_command --json "$work/web.json" >"$work/web.txt"
 
-python3 - "$work" "$out" "$process_command" "$allocation_command" "$web_command" <<'PY'
+python3 - "$work" "$out" "$process_command" "$allocation_command" "$web_command" \
+  "$match_length_command" <<'PY'
 import datetime, json, os, platform, subprocess, sys
-work, out, process_command, allocation_command, web_command = sys.argv[1:]
+work, out, process_command, allocation_command, web_command, match_length_command = sys.argv[1:]
 
 def load(name):
     with open(os.path.join(work, name)) as f:
@@ -193,6 +196,19 @@ for levels in ("2,0,0,0", "0,0,0,0", "2,-,1,-", "1,-,2,-"):
     s = load(f"levels-{levels}.json")
     text.append(f"| {levels} | {s['won']}/{s['matches']} | {' '.join(str(w) for w in s['winsBySeat'])} | "
                 f"{s['throws']} | {s['invariantViolations']} | {s['counterMismatches']} |")
+lengths = load("match_length.json")
+text += ["", "### How long a match lasts: one person against three computers", "",
+         f"    {match_length_command}", "",
+         f"One match for each of the seeds 1 to {lengths[0]['seeds']} at 60 frames a second, "
+         "never closed and resumed; the person's seat is played by a bot that taps the dice or a "
+         f"marked token {lengths[0]['personDelay']:g} s after they are offered, the computers play "
+         "at level 0. From the first frame to the winning move, in the time the players live "
+         "through (the fast computer's quicker clock counted as real time).", "",
+         "| configuration | median | mean | shortest | longest | aim |", "|---|---|---|---|---|---|"]
+for r in lengths:
+    aim = f"at most {r['aimMinutes']:g} min" if r["aimMinutes"] is not None else ""
+    text.append(f"| {r['configuration']} | {r['medianMinutes']:.1f} min | {r['meanMinutes']:.1f} min | "
+                f"{r['shortestMinutes']:.1f} min | {r['longestMinutes']:.1f} min | {aim} |")
 text += ["", "### Whole matches (soak run: 300 matches, random rosters, saves and resumes)", "",
          "| frame time | matches won | throws | frames | CPU s | simulated game s per CPU s | violations | counter mismatches |",
          "|---|---|---|---|---|---|---|---|"]

@@ -443,26 +443,44 @@ def fast_forward_d(cx, cy, s):
 
 
 def switch_buttons():
-    """The switches for quicker matches: a wide button like the computer's strength, its
-    picture on the left, a toggle on the right that stands on for a lit purple button and off
-    for a grey one; its label says which."""
-    width, height = 460, 120
+    """The switches for quicker matches and quicker rules, two abreast under the computer's
+    strength: a button like it but narrower, its picture on the left, a toggle on the right that
+    stands on for a lit purple button and off for a grey one; its label says which. The
+    pictures: a token with the arrow of a move made by itself (automatic moves), two chevrons
+    (the fast computer), a token out of its yard, whose places stand empty, onto the board (one
+    token out) and two tokens side by side (two tokens per seat)."""
+    width, height = 330, 120
     moving_token = scaled_token(0, 40, 24, 30, prefix="sw")
     arrow = ("M28,28 C32,12 58,10 64,24", "M57,23 L64,25 L67,17")
-    for name, picture in (("auto", "token"), ("fast", "forward")):
+    for name in ("auto", "fast", "out", "two"):
         for on in (False, True):
             colours = PURPLE if on else GREY_OFF
+            accent = PURPLE[2] if on else GREY_OFF[2]
             items, defs, cy = button_base(f"{name}{int(on)}", width, height, colours)
             badge = kind_badge()
-            if picture == "token":
+            if name == "auto":
                 badge += [moving_token]
-                badge += [path(d, fill="none", stroke=PURPLE[2] if on else GREY_OFF[2],
-                               stroke_width=4.5, stroke_linecap="round",
-                               stroke_linejoin="round") for d in arrow]
-            else:
+                badge += [path(d, fill="none", stroke=accent, stroke_width=4.5,
+                               stroke_linecap="round", stroke_linejoin="round") for d in arrow]
+            elif name == "fast":
                 badge += [path(fast_forward_d(45, 45, 48), fill=PURPLE[0] if on else GREY_OFF[0],
-                               stroke=PURPLE[2] if on else GREY_OFF[2], stroke_width=2.5,
-                               stroke_linejoin="round")]
+                               stroke=accent, stroke_width=2.5, stroke_linejoin="round")]
+            elif name == "out":
+                yellow = SEAT_COLOURS[0]
+                badge += [rect(14, 40, 28, 28, 8, fill=SEAT_PALE[0], stroke=accent, stroke_width=2.5)]
+                for px, py in ((21, 47), (35, 47), (21, 61), (35, 61)):
+                    if (px, py) == (35, 47):
+                        badge.append(circle(px, py, 5, fill="none", stroke=accent, stroke_width=2))
+                    else:
+                        badge.append(circle(px, py, 5, fill=yellow[0], stroke=yellow[3],
+                                            stroke_width=1.2))
+                badge += [path("M35,39 C34,25 45,17 54,23", fill="none", stroke=accent,
+                               stroke_width=4, stroke_linecap="round"),
+                          arrow_head(55, 24, 0.75, 0.66, 6, accent),
+                          scaled_token(0, 30, 48, 30, prefix="sw")]
+            else:
+                badge += [scaled_token(0, 34, 10, 30, prefix="sw"),
+                          scaled_token(0, 34, 44, 26, prefix="sw")]
             emblem = group(badge, transform=f"translate(16,{fmt(cy - 36)}) scale(0.8)")
             tx, tw, th = width - 112, 72, 38
             knob_x = tx + tw - th / 2 if on else tx + th / 2

@@ -6,7 +6,8 @@ match written beforehand through the headless driver), taps its way there with x
 person would, and captures the window. A screenshot that is blank, or a game that does not
 start (a sprite that does not load stops it), fails the run.
 
-usage: take_screenshots.py HOMEWARD HOMEWARD_HEADLESS OUT_DIR
+usage: take_screenshots.py HOMEWARD HOMEWARD_HEADLESS OUT_DIR [STATE...]
+(every state unless some are named)
 Run it under an X server, for example through xvfb-run -a -s "-screen 0 1280x1024x24".
 """
 
@@ -25,8 +26,10 @@ CONTINUE = (0.0, -310.0)
 SETTINGS = (280.0, -570.0)
 RULES = (180.0, 42.0)
 NEXT_RULES = (230.0, -515.0)
-AUTO_MOVE = (0.0, -310.0)
-FAST_COMPUTER = (0.0, -485.0)
+AUTO_MOVE = (-175.0, -310.0)
+FAST_COMPUTER = (-175.0, -485.0)
+ONE_TOKEN_OUT = (175.0, -310.0)
+TWO_TOKENS = (175.0, -485.0)
 NEW_GAME = (0.0, -440.0)
 SEAT0_DICE = (-190.0, -515.0)
 PAUSE = (0.0, 560.0)
@@ -110,11 +113,13 @@ STATES = [
     ("new_game_question", [0, 1, 1, 0], busy_board(), [NEW_GAME], 1.0),
     ("quit_dialog", None, None, ["Escape"], 1.0),
     ("settings", None, None, [SETTINGS], 1.0),
-    ("settings_switched_on", None, None, [SETTINGS, AUTO_MOVE, FAST_COMPUTER], 1.0),
+    ("settings_switched_on", None, None,
+     [SETTINGS, AUTO_MOVE, FAST_COMPUTER, ONE_TOKEN_OUT, TWO_TOKENS], 1.0),
     ("rules", None, None, [SETTINGS, RULES], 1.0),
     ("rules_2", None, None, [SETTINGS, RULES, NEXT_RULES], 1.0),
     ("rules_3", None, None, [SETTINGS, RULES, NEXT_RULES, NEXT_RULES], 1.0),
     ("match_start", [0, 1, 1, 1], None, [PLAY], 1.5),
+    ("match_quick_rules", [0, 1, 1, 1], {"oneTokenOut": 1, "twoTokens": 1}, [PLAY], 1.5),
     ("first_throw_hint", [0, 1, 1, 1], None, [PLAY], 1.5, FIRST_MATCH),
     ("match_stacks", [0, 1, 1, 0], busy_board(), [CONTINUE], 2.0),
     ("match_markers", [0, 1, 1, 0], busy_board(), [CONTINUE, SEAT0_DICE], 0.5),
@@ -230,12 +235,16 @@ def take(game, headless, out_dir, state):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) < 4:
         raise SystemExit(__doc__)
-    game, headless, out_dir = sys.argv[1:]
+    game, headless, out_dir, *only = sys.argv[1:]
+    unknown = set(only) - {state[0] for state in STATES}
+    if unknown:
+        raise SystemExit(f"no such state: {', '.join(sorted(unknown))}")
     os.makedirs(out_dir, exist_ok=True)
     for state in STATES:
-        take(game, headless, out_dir, state)
+        if not only or state[0] in only:
+            take(game, headless, out_dir, state)
 
 
 if __name__ == "__main__":

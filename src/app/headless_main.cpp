@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "localization/localization_manager.h"
+#include "persistence/settings_keys.h"
 #include "platform/headless/headless_session.h"
 #include "platform/headless/script_runner.h"
 #include "platform/layout_loader.h"
@@ -20,9 +21,15 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: homeward-headless [--assets DIR] [--prefs FILE] [--seed N] [--frame-time S] SCRIPT\n"
     "       homeward-headless [--assets DIR] [--seed N] [--frame-time S] [--levels L,L,L,L]\n"
+    "                         [--person-delay S] [--resume-every N] [--setting KEY=VALUE]...\n"
     "                         --soak MATCHES\n"
     "       SCRIPT is a file of JSON lines, or - for standard input\n"
-    "       --levels plays computer seats only, each at its level (0, 1 or 2; - for no seat)\n";
+    "       --levels plays a fixed roster: each seat a computer at its level (0, 1 or 2),\n"
+    "                p for a person's seat played by the bot, - for no seat\n"
+    "       --person-delay has the bot take S seconds over each tap (default 0)\n"
+    "       --resume-every closes and resumes each match every N hand-overs (default 10, 0 never)\n"
+    "       --setting stores a setting the settings screen steps through before every match\n"
+    "                 (computerLevel, autoMove, fastComputer, oneTokenOut, twoTokens)\n";
 
 constexpr double kLongestFrameTime = 1.0;
 
@@ -31,14 +38,16 @@ int Usage(std::string_view problem) {
   return 2;
 }
 
-// "2,0,0,0" or "2,1,-,-": four seats, each a computer level or empty.
+// "2,0,0,0", "2,1,-,-" or "p,0,0,0": four seats, each a computer level, empty or a person's.
 std::optional<std::array<int, 4>> ParseLevels(std::string_view text) {
   std::array<int, 4> levels{};
   for (int seat = 0; seat < 4; ++seat) {
     const size_t comma = text.find(',');
     const std::string_view item = text.substr(0, comma);
     if (item == "-") {
-      levels[seat] = -1;
+      levels[seat] = homeward::kSoakEmptySeat;
+    } else if (item == "p") {
+      levels[seat] = homeward::kSoakPersonSeat;
     } else if (item.size() == 1 && item[0] >= '0' && item[0] <= '2') {
       levels[seat] = item[0] - '0';
     } else {
@@ -47,8 +56,29 @@ std::optional<std::array<int, 4>> ParseLevels(std::string_view text) {
     if ((comma == std::string_view::npos) != (seat == 3)) return std::nullopt;
     text = comma == std::string_view::npos ? "" : text.substr(comma + 1);
   }
-  if (std::count(levels.begin(), levels.end(), -1) > 2) return std::nullopt;
+  if (std::count(levels.begin(), levels.end(), homeward::kSoakEmptySeat) > 2) return std::nullopt;
   return levels;
+}
+
+// "twoTokens=1": a key of a setting the settings screen steps through, and one of its values.
+std::optional<std::pair<std::string, int>> ParseSetting(std::string_view text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  const std::string_view key = text.substr(0, equals);
+  const std::string_view given = text.substr(equals + 1);
+  int value = 0;
+  auto [end, error] = std::from_chars(given.data(), given.data() + given.size(), value);
+  if (error != std::errc() || end != given.data() + given.size()) return std::nullopt;
+  if (value < 0 || value >= homeward::ChoiceCount(key)) return std::nullopt;
+  return std::pair<std::string, int>(std::string(key), value);
+}
+
+// A whole number of at least 0 that fills the argument.
+std::optional<long long> ParseCount(std::string_view text) {
+  long long value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -62,6 +92,9 @@ int main(int argc, char** argv) {
   std::string scriptPath;
   long long soakMatches = 0;
   std::optional<std::array<int, 4>> levels;
+  // The options that only a soak run takes, kept to be refused without --soak.
+  bool soakOnly = false;
+  homeward::SoakOptions soak;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto value = [&]() -> std::optional<std::string_view> {
@@ -72,7 +105,37 @@ int main(int argc, char** argv) {
       std::optional<std::string_view> given = value();
       if (!given) return Usage("--levels needs four levels");
       levels = ParseLevels(*given);
-      if (!levels) return Usage("bad --levels: four of 0, 1, 2 or -, at least two seats");
+      if (!levels) return Usage("bad --levels: four of 0, 1, 2, p or -, at least two seats");
+    } else if (arg == "--person-delay") {
+      std::optional<std::string_view> given = value();
+      double seconds = -1.0;
+      if (given) {
+        auto [end, error] = std::from_chars(given->data(), given->data() + given->size(), seconds);
+        if (error != std::errc() || end != given->data() + given->size()) seconds = -1.0;
+      }
+      // A person who takes a minute over a tap would stall the soak's watch.
+      if (!given || !(seconds >= 0.0 && seconds <= 30.0)) {
+        return Usage("--person-delay takes seconds from 0 to 30");
+      }
+      soak.personDelay = seconds;
+      soakOnly = true;
+    } else if (arg == "--resume-every") {
+      std::optional<std::string_view> given = value();
+      std::optional<long long> count = given ? ParseCount(*given) : std::nullopt;
+      if (!count) return Usage("--resume-every takes a number of hand-overs, 0 for never");
+      soak.resumeEvery = *count;
+      soakOnly = true;
+    } else if (arg == "--setting") {
+      std::optional<std::string_view> given = value();
+      std::optional<std::pair<std::string, int>> setting =
+          given ? ParseSetting(*given) : std::nullopt;
+      if (!setting) {
+        return Usage(
+            "--setting takes KEY=VALUE, a setting of the settings screen and a value it "
+            "takes");
+      }
+      soak.settings.push_back(*setting);
+      soakOnly = true;
     } else if (arg == "--soak") {
       std::optional<std::string_view> given = value();
       if (!given) return Usage("--soak needs a number of matches");
@@ -114,7 +177,6 @@ int main(int argc, char** argv) {
   }
   if (soakMatches > 0) {
     if (!scriptPath.empty()) return Usage("--soak takes no script");
-    homeward::SoakOptions soak;
     soak.assets = options.assets;
     soak.matches = soakMatches;
     soak.seed = options.seed;
@@ -132,6 +194,7 @@ int main(int argc, char** argv) {
     }
   }
   if (levels) return Usage("--levels goes with --soak");
+  if (soakOnly) return Usage("--person-delay, --resume-every and --setting go with --soak");
   if (scriptPath.empty()) return Usage("no script given");
 
   std::ifstream file;

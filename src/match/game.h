@@ -15,6 +15,7 @@
 #include "platform/sequence.h"
 #include "platform/signal.h"
 #include "platform/vector2.h"
+#include "rules/match_variant.h"
 #include "rules/position.h"
 #include "rules/turn_step.h"
 
@@ -86,6 +87,9 @@ class Game final : public Behaviour {
   [[nodiscard]] bool DidKick() const { return didKick; }
   [[nodiscard]] const PerSeat<int>& GetPlayerTypes() const { return playerTypes; }
   [[nodiscard]] const PerSeat<int>& ComputerLevels() const { return computerLevels; }
+  // The rules the match is played by: the settings' for a new match, the record's for a resumed
+  // one.
+  [[nodiscard]] rules::MatchVariant Variant() const { return variant; }
   // Where the board's places are on screen, read from the layout when the screen opens.
   [[nodiscard]] const std::vector<Vector2>& FieldPositions() const { return fieldPositions; }
   // The person's token the keyboard's focus is on, or -1.
@@ -122,6 +126,7 @@ class Game final : public Behaviour {
   void SetupHomePositions();
   void Setup_pStartMulti();
   void SetupTokens(bool isNewGame);
+  void SetupVariant(bool isNewGame);
   [[nodiscard]] Vector2 GetSpawnPosition(int playerId, int tokenId) const;
   void ResetToken(int playerId, int tokenId);
   [[nodiscard]] rules::SeatsInPlay InPlay() const;
@@ -278,6 +283,7 @@ class Game final : public Behaviour {
   // The switches for quicker matches, read when the screen opens.
   bool autoMove = false;
   bool fastComputer = false;
+  rules::MatchVariant variant;
 
   // The turn and the match.
   // The seat whose turn the match shows: it follows the turn's seat after each hand-over's wait.

@@ -8,7 +8,7 @@ void Game::SetupFieldPositions() {
   const size_t fieldCount = fieldPositionsTFs.size();
   fieldPositions.assign(fieldCount, Vector2{});
   for (size_t i = 0; i < fieldCount; ++i) fieldPositions[i] = fieldPositionsTFs[i]->Position();
-  turn.position = rules::Position(static_cast<int>(fieldCount));
+  turn.position = rules::Position(static_cast<int>(fieldCount), variant.TokensPerSeat());
 }
 
 void Game::SetupHomePositions() {

@@ -48,6 +48,8 @@ void Game::Dump(nlohmann::json& out) const {
   out["computerLevels"] = computerLevels;
   out["autoMove"] = autoMove;
   out["fastComputer"] = fastComputer;
+  out["oneTokenOut"] = variant.oneTokenOut;
+  out["twoTokens"] = variant.twoTokens;
 
   nlohmann::json tokenRows = nlohmann::json::array();
   nlohmann::json homeRows = nlohmann::json::array();

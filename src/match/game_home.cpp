@@ -42,10 +42,12 @@ Sequence Game::DoStepsInHome(int playerIndex, int tokenIndex, int homeStepIndex,
 }
 
 // The finish is counted when the move is decided, so by the time the token arrives the count
-// already includes it: the seat's fourth finisher is the one that wins.
+// already includes it: the seat's last finisher (the fourth, or the second of two) is the one
+// that wins.
 const std::string& Game::ArrivalClip(int playerIndex) const {
-  return turn.position.FinishedCount(playerIndex) == tokensPerPlayer ? playerWinsClip.name
-                                                                     : getHomeClip.name;
+  const rules::Position& board = turn.position;
+  return board.FinishedCount(playerIndex) == board.TokensPerSeat() ? playerWinsClip.name
+                                                                   : getHomeClip.name;
 }
 
 }  // namespace homeward

@@ -9,7 +9,7 @@ namespace homeward {
 // capture are yard tokens in it already, so a resumed match has them in their yard.
 void Game::_Save(int upNextPlayerId) {
   if (finished) return;
-  SavedMatch record{upNextPlayerId, diceSave, turn.position};
+  SavedMatch record{upNextPlayerId, diceSave, turn.position, variant};
   if (flagBeforeMove) {
     rules::TokenState moved =
         turn.position.Token(flagBeforeMove->playerId, flagBeforeMove->tokenId);

@@ -22,6 +22,8 @@ void Game::Awake() {
       isNewGame = true;
     }
   }
+  // A match goes on by the rules it began with, whatever the settings say by now.
+  variant = isNewGame ? ChosenMatchVariant(prefs) : savedMatch->variant;
   computerLevels.fill(StoredComputerLevel(prefs));
   autoMove = OptionOn(prefs, kAutoMoveKey);
   fastComputer = OptionOn(prefs, kFastComputerKey);
@@ -40,6 +42,7 @@ void Game::Start() {
   Setup_pStartMulti();
   SetupTokens(isNewGame);
   SetupPlayers(isNewGame);
+  SetupVariant(isNewGame);
   if (!isNewGame) PlaceRestoredTokens();
   currentPlayer = 0;
   SetCurrentPlayer(isNewGame);
@@ -78,6 +81,20 @@ void Game::SetupPlayers(bool) {
     playerTypes[0] = Core::pc;
   }
   turn.inPlay = InPlay();
+}
+
+// The tokens a seat does not play leave the board for the whole match. A new match with one
+// token out begins with each seat's first token on its start field, placed there at once as a
+// resumed match places its tokens.
+void Game::SetupVariant(bool isNewGame) {
+  for (int s = 0; s < numberOfPlayers; ++s) {
+    for (int t = variant.TokensPerSeat(); t < tokensPerPlayer; ++t) {
+      tokenParents[s]->Child(t)->SetActive(false);
+    }
+  }
+  if (!isNewGame) return;
+  turn.position = rules::StartingPosition(variant, turn.inPlay, turn.position.TrackLength());
+  if (variant.oneTokenOut) PlaceRestoredTokens();
 }
 
 void Game::SetCurrentPlayer(bool isNewGame) {

@@ -13,6 +13,7 @@ void DeleteGameSaveKeys(PreferenceStore& prefs) {
   for (std::string_view key : kSavedMatchKeys) {
     if (key != kFinishedTokensKey) prefs.DeleteKey(key);
   }
+  if (prefs.HasKey(kMatchVariantKey)) prefs.DeleteKey(kMatchVariantKey);
 }
 
 }  // namespace homeward

@@ -27,12 +27,18 @@ inline constexpr std::array<std::string_view, 10> kSavedMatchKeys{
     kIsInFinishKey,    kFinishedTokensKey, kCurrentStepIndexKey, kStepCountKey, kHomeIndexKey,
 };
 
+// Which quicker rules the saved match is played by, when it is played by any: 1 when every seat
+// began with one token out, 2 when every seat plays two tokens, 3 for both. A standard match's
+// record does not have it, so that a record written before there were quicker rules reads as
+// the standard match it is.
+inline constexpr std::string_view kMatchVariantKey = "matchVariant";
+
 // A match is saved exactly while "diceSave" holds an integer; text there is no dice a match wrote.
 [[nodiscard]] bool HasSavedMatch(const PreferenceStore& prefs);
 
 // Throws the saved match away: every key but "finishedTokens", which is read only while
-// "diceSave" exists and is rewritten by the next match's first save. One write group, so the
-// record is never left half deleted.
+// "diceSave" exists and is rewritten by the next match's first save, and the variant's key when
+// the match had one. One write group, so the record is never left half deleted.
 void DeleteGameSaveKeys(PreferenceStore& prefs);
 
 }  // namespace homeward

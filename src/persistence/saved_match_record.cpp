@@ -56,6 +56,28 @@ size_t TokenIndex(int playerId, int tokenId) {
   return static_cast<size_t>(playerId * kTokens + tokenId);
 }
 
+constexpr int kOneTokenOutBit = 1;
+constexpr int kTwoTokensBit = 2;
+
+int VariantCode(rules::MatchVariant variant) {
+  return (variant.oneTokenOut ? kOneTokenOutBit : 0) | (variant.twoTokens ? kTwoTokensBit : 0);
+}
+
+// The variant the record names; a record without the key is a standard match, one whose key
+// holds text or an integer the game never writes is damaged.
+std::optional<rules::MatchVariant> LoadVariant(const PreferenceStore& prefs) {
+  if (!prefs.HasKey(kMatchVariantKey)) return rules::MatchVariant{};
+  const std::optional<int> code = FindInt(prefs, kMatchVariantKey);
+  if (!code || *code < 0 || *code > (kOneTokenOutBit | kTwoTokensBit)) return std::nullopt;
+  return rules::MatchVariant{(*code & kOneTokenOutBit) != 0, (*code & kTwoTokensBit) != 0};
+}
+
+// What the variant's key holds, for a record that it makes unfit.
+std::string StoredVariantText(const PreferenceStore& prefs) {
+  const std::optional<int> code = FindInt(prefs, kMatchVariantKey);
+  return code ? std::to_string(*code) : "text";
+}
+
 }  // namespace
 
 void WriteSavedMatch(PreferenceStore& prefs, const SavedMatch& match) {
@@ -84,6 +106,11 @@ void WriteSavedMatch(PreferenceStore& prefs, const SavedMatch& match) {
   prefs.SetString(kCurrentStepIndexKey, stepIndex);
   prefs.SetString(kStepCountKey, stepCount);
   prefs.SetString(kHomeIndexKey, homeIndex);
+  if (!match.variant.Standard()) {
+    prefs.SetInt(kMatchVariantKey, VariantCode(match.variant));
+  } else if (prefs.HasKey(kMatchVariantKey)) {
+    prefs.DeleteKey(kMatchVariantKey);
+  }
 }
 
 int LoadFinishedTokenCount(const PreferenceStore& prefs, int playerId) {
@@ -152,12 +179,19 @@ std::optional<std::string> CheckSavedMatch(const PreferenceStore& prefs, int tra
     }
   }
 
+  const std::optional<rules::MatchVariant> variant = LoadVariant(prefs);
+  if (!variant) {
+    return "\"" + std::string(kMatchVariantKey) + "\" holds " + StoredVariantText(prefs) +
+           ", not a variant of the game";
+  }
+  const int tokensPerSeat = variant->TokensPerSeat();
+
   std::set<int> starts(startFields.begin(), startFields.end());
   std::array<int, 100> holder{};
   holder.fill(-1);
   for (int s = 0; s < kSeats; ++s) {
     int finished = LoadFinishedTokenCount(prefs, s);
-    if (finished > 3) return "seat " + std::to_string(s) + " has already won";
+    if (finished >= tokensPerSeat) return "seat " + std::to_string(s) + " has already won";
     int finishedTokens = 0;
     for (int t = 0; t < kTokens; ++t) {
       std::string where = "token " + std::to_string(t) + " of seat " + std::to_string(s);
@@ -173,6 +207,10 @@ std::optional<std::string> CheckSavedMatch(const PreferenceStore& prefs, int tra
       bool column = onBoard && home && !inFinish && slot >= 0 && slot <= 4 && field == -1;
       bool finish = onBoard && home && inFinish && slot == 5 && field == -1;
       if (!yard && !track && !column && !finish) return where + " is in no possible state";
+      if (t >= tokensPerSeat && !yard) {
+        return where + " has left its yard in a match of " + std::to_string(tokensPerSeat) +
+               " tokens per seat";
+      }
       if (finish) ++finishedTokens;
       if (track && !starts.contains(field)) {
         int& seat = holder[static_cast<size_t>(field)];
@@ -207,6 +245,13 @@ std::optional<SavedMatch> ReadSavedMatch(PreferenceStore& prefs, int trackLength
         record.SetString(key, std::get<std::string>(*value));
       }
     }
+    if (std::optional<PreferenceStore::Value> value = prefs.Get(kMatchVariantKey)) {
+      if (const int* number = std::get_if<int>(&*value)) {
+        record.SetInt(kMatchVariantKey, *number);
+      } else {
+        record.SetString(kMatchVariantKey, std::get<std::string>(*value));
+      }
+    }
   }
   if (std::optional<std::string> refused = CheckSavedMatch(record, trackLength, startFields)) {
     problem = *refused;
@@ -225,8 +270,10 @@ std::optional<SavedMatch> ReadSavedMatch(PreferenceStore& prefs, int trackLength
       token.SetHomeIndex(LoadHomeIndex(record, s, t));
     }
   }
+  const rules::MatchVariant variant = *LoadVariant(record);
   return SavedMatch{record.GetInt(kCurrentPlayerKey), record.GetInt(kDiceSaveKey),
-                    rules::Position::FromRecords(tokens, trackLength)};
+                    rules::Position::FromRecords(tokens, trackLength, variant.TokensPerSeat()),
+                    variant};
 }
 
 }  // namespace homeward

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "rules/match_variant.h"
 #include "rules/position.h"
 
 namespace homeward {
@@ -12,16 +13,19 @@ namespace homeward {
 class PreferenceStore;
 
 // The saved match as the match engine hands it over and gets it back: the seat to play, the
-// dice faces and the board position, whose token records and finished counts are what the
-// record keeps (yard places are not saved; they come from the layout).
+// dice faces, the board position, whose token records and finished counts are what the record
+// keeps (yard places are not saved; they come from the layout), and the rules the match is
+// played by. The position plays the variant's number of tokens.
 struct SavedMatch {
   int currentPlayer = 0;
   int diceSave = 1111;
   rules::Position position;
+  rules::MatchVariant variant;
 };
 
-// Writes the ten keys in their fixed order as one write group: a crash during the write leaves
-// the record before it or the record after it, never a mix.
+// Writes the ten keys in their fixed order, and the variant's key after them for a match of
+// quicker rules, as one write group: a crash during the write leaves the record before it or
+// the record after it, never a mix.
 void WriteSavedMatch(PreferenceStore& prefs, const SavedMatch& match);
 
 // Reads the stored record once, all ten keys in one transaction of the store, checks what was
@@ -44,9 +48,10 @@ void WriteSavedMatch(PreferenceStore& prefs, const SavedMatch& match);
 
 // Why the stored record cannot be resumed on a track of `trackLength` fields with these start
 // fields, or nothing when it can: every key present, of its kind and with its exact length,
-// digits where digits belong, values in range, each token in one of its four states, finished
-// counts that match the finished tokens, no match already won, and no field other than a start
-// field held by two seats.
+// digits where digits belong, values in range, a variant the game knows (a missing one is the
+// standard match), each token in one of its four states and those a seat does not play in their
+// yard, finished counts that match the finished tokens, no match already won, and no field other
+// than a start field held by two seats.
 [[nodiscard]] std::optional<std::string> CheckSavedMatch(const PreferenceStore& prefs,
                                                          int trackLength,
                                                          const std::array<int, 4>& startFields);

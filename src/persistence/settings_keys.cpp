@@ -147,7 +147,10 @@ std::optional<std::string> StoredPlayerName(const PreferenceStore& prefs, int se
 
 int ChoiceCount(std::string_view choiceKey) {
   if (choiceKey == kComputerLevelKey) return rules::kLevelCount;
-  if (choiceKey == kAutoMoveKey || choiceKey == kFastComputerKey) return 2;
+  if (choiceKey == kAutoMoveKey || choiceKey == kFastComputerKey || choiceKey == kOneTokenOutKey ||
+      choiceKey == kTwoTokensKey) {
+    return 2;
+  }
   return 0;
 }
 
@@ -165,6 +168,10 @@ int StoredComputerLevel(const PreferenceStore& prefs) {
 
 bool OptionOn(const PreferenceStore& prefs, std::string_view optionKey) {
   return StoredChoice(prefs, optionKey) == 1;
+}
+
+rules::MatchVariant ChosenMatchVariant(const PreferenceStore& prefs) {
+  return {OptionOn(prefs, kOneTokenOutKey), OptionOn(prefs, kTwoTokensKey)};
 }
 
 bool ThrowHintShown(const PreferenceStore& prefs) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "rules/match_variant.h"
+
 namespace homeward {
 
 class PreferenceStore;
@@ -21,6 +23,8 @@ inline constexpr std::string_view kSoundKey = "sound";
 inline constexpr std::string_view kComputerLevelKey = "computerLevel";
 inline constexpr std::string_view kAutoMoveKey = "autoMove";
 inline constexpr std::string_view kFastComputerKey = "fastComputer";
+inline constexpr std::string_view kOneTokenOutKey = "oneTokenOut";
+inline constexpr std::string_view kTwoTokensKey = "twoTokens";
 inline constexpr std::string_view kThrowHintShownKey = "throwHintShown";
 inline constexpr int kSeatCount = 4;
 
@@ -64,9 +68,10 @@ void StorePlayerType(PreferenceStore& prefs, int seat, int type);
 // shows its default name rather than an empty or garbled one.
 [[nodiscard]] std::optional<std::string> StoredPlayerName(const PreferenceStore& prefs, int seat);
 
-// The settings that the settings screen steps through one value a tap: the computer's strength
-// and the switches for quicker matches. How many values the setting stored under the key takes
-// (0 for a key that is none of them); each value from 0 up to that count less one.
+// The settings that the settings screen steps through one value a tap: the computer's strength,
+// the switches for quicker matches and those of the quicker rules. How many values the setting
+// stored under the key takes (0 for a key that is none of them); each value from 0 up to that count
+// less one.
 [[nodiscard]] int ChoiceCount(std::string_view choiceKey);
 // The stored value; a missing key, or a value the game never writes, is 0.
 [[nodiscard]] int StoredChoice(const PreferenceStore& prefs, std::string_view choiceKey);
@@ -75,9 +80,11 @@ void StoreChoice(PreferenceStore& prefs, std::string_view choiceKey, int value);
 // How strongly the computer seats play (0, 1 or 2); 0, the computer that picks any movable
 // token, unless stored otherwise.
 [[nodiscard]] int StoredComputerLevel(const PreferenceStore& prefs);
-// A switch for quicker matches ("autoMove", "fastComputer"): on when stored 1, else off, so a
-// store that never saw the switch plays the match as it always did.
+// A switch for quicker matches ("autoMove", "fastComputer", "oneTokenOut", "twoTokens"): on when
+// stored 1, else off, so a store that never saw the switch plays the match as it always did.
 [[nodiscard]] bool OptionOn(const PreferenceStore& prefs, std::string_view optionKey);
+// The rules a new match is to be played by, from the switches "oneTokenOut" and "twoTokens".
+[[nodiscard]] rules::MatchVariant ChosenMatchVariant(const PreferenceStore& prefs);
 
 // Whether the first match's hint at the person's dice has done its work ("throwHintShown"): a
 // store that never saw the key belongs to a device where nobody has thrown yet.

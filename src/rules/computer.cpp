@@ -42,7 +42,7 @@ struct Standings {
     const double columnBase = kOutOfYard + kColumnSafety + position.TrackLength() - 1;
     for (int seat = 0; seat < kSeats; ++seat) {
       if (!inPlay.Contains(seat)) continue;
-      for (int t = 0; t < kTokens; ++t) {
+      for (int t = 0; t < position.TokensPerSeat(); ++t) {
         const TokenState& token = position.Token(seat, t);
         switch (token.Where()) {
           case TokenState::Place::Yard:

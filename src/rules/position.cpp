@@ -14,12 +14,14 @@ std::string Who(int seat, int token) {
 
 }  // namespace
 
-Position::Position(int trackLength) : trackLength_(static_cast<std::int8_t>(trackLength)) {
+Position::Position(int trackLength, int tokensPerSeat)
+    : trackLength_(static_cast<std::int8_t>(trackLength)),
+      tokensPerSeat_(static_cast<std::int8_t>(tokensPerSeat)) {
   holder_.fill(-1);
 }
 
-Position Position::FromRecords(const Records& records, int trackLength) {
-  Position position(trackLength);
+Position Position::FromRecords(const Records& records, int trackLength, int tokensPerSeat) {
+  Position position(trackLength, tokensPerSeat);
   for (int s = 0; s < kSeats; ++s) {
     for (int t = 0; t < kTokens; ++t) {
       const TokenState& token = records[s][t];
@@ -60,7 +62,7 @@ TokenList Position::LegalMoves(int seat, int dice) const {
   const PerToken<TokenState>& own = tokens_[seat];
   TokenList movable;
   if (dice == 6) {
-    for (int t = 0; t < kTokens; ++t) {
+    for (int t = 0; t < tokensPerSeat_; ++t) {
       if (!own[t].IsOnBoard() || own[t].OnTheTrack()) movable.Add(t);
     }
     return movable;
@@ -69,7 +71,7 @@ TokenList Position::LegalMoves(int seat, int dice) const {
   // Each token's answer is worked out whole, joined with bitwise ands rather than cut short: which
   // way such branches go follows the dice, and guessing them wrong costs more than the sums.
   const int windowStart = kStartFields[seat] - 1;
-  for (int t = 0; t < kTokens; ++t) {
+  for (int t = 0; t < tokensPerSeat_; ++t) {
     const TokenState& token = own[t];
     const bool onTrack = token.OnTheTrack();
     const bool home = token.IsHome();
@@ -194,7 +196,7 @@ void Position::StepInColumn(int seat, int token, int dice, MoveResult& result) {
 void Position::Finish(int seat, int token, MoveResult& result) {
   tokens_[seat][token].SetIsInFinish(true);
   result.finished = true;
-  result.won = ++finished_[seat] == kTokens;
+  result.won = ++finished_[seat] == tokensPerSeat_;
 }
 
 void Position::Unlist(int seat, int token) {
@@ -224,12 +226,19 @@ std::string Position::Problem() const {
   if (trackLength_ <= kStartFields[kSeats - 1] + 4 || trackLength_ > kMaxTrackLength) {
     return "a track of " + std::to_string(trackLength_) + " fields cannot hold every home window";
   }
+  if (tokensPerSeat_ < 1 || tokensPerSeat_ > kTokens) {
+    return "a seat cannot play " + std::to_string(tokensPerSeat_) + " tokens";
+  }
   for (int s = 0; s < kSeats; ++s) {
     int finishedTokens = 0;
     for (int t = 0; t < kTokens; ++t) {
       const TokenState& token = tokens_[s][t];
       const TokenState::Place place = token.Where();
       if (place == TokenState::Place::Impossible) return Who(s, t) + " is in no possible state";
+      if (t >= tokensPerSeat_ && place != TokenState::Place::Yard) {
+        return Who(s, t) + " has left its yard, but its seat plays " +
+               std::to_string(tokensPerSeat_) + " tokens";
+      }
       if (place == TokenState::Place::Track &&
           (token.StepIndex() < 0 || token.StepIndex() >= trackLength_)) {
         return Who(s, t) + " stands on field " + std::to_string(token.StepIndex());

@@ -51,14 +51,19 @@ class Position {
  public:
   using Records = PerSeat<PerToken<TokenState>>;
 
-  // Every token in its yard, never entered.
-  explicit Position(int trackLength = kTrackLength);
+  // Every token in its yard, never entered. A seat plays its first `tokensPerSeat` tokens (1 to
+  // 4); the others stay in the yard all match, never move and count for nothing, so a quicker
+  // match of fewer tokens keeps the records, tables and saved match of the full one.
+  explicit Position(int trackLength = kTrackLength, int tokensPerSeat = kTokens);
   // The position a resumed match rebuilds from the records alone: seats in order, so a shared
   // start field is held by the highest seat on it. The records must have passed the saved
   // match's check (fields and slots in range).
-  [[nodiscard]] static Position FromRecords(const Records& records, int trackLength);
+  [[nodiscard]] static Position FromRecords(const Records& records, int trackLength,
+                                            int tokensPerSeat = kTokens);
 
   [[nodiscard]] int TrackLength() const { return trackLength_; }
+  // How many tokens each seat plays, and brings to the finish to win.
+  [[nodiscard]] int TokensPerSeat() const { return tokensPerSeat_; }
   [[nodiscard]] const TokenState& Token(int seat, int token) const { return tokens_[seat][token]; }
   [[nodiscard]] const Records& AllTokens() const { return tokens_; }
   [[nodiscard]] const TokenList& OnField(int field, int seat) const {
@@ -101,8 +106,9 @@ class Position {
   void Put(int seat, int token, const TokenState& state);
 
   // What is wrong with the tables, or "" when they agree: every token in one of its four
-  // places and listed exactly there, no field but a start field held by two seats, every other
-  // field's holder the seat standing on it, and the finished counts those of the tokens.
+  // places and listed exactly there, the tokens a seat does not play in their yard, no field but a
+  // start field held by two seats, every other field's holder the seat standing on it, and the
+  // finished counts those of the tokens.
   [[nodiscard]] std::string Problem() const;
 
   friend bool operator==(const Position&, const Position&) = default;
@@ -122,6 +128,7 @@ class Position {
   PerSeat<std::array<TokenList, kHomeSlots>> inSlot_{};
   PerSeat<std::int8_t> finished_{};
   std::int8_t trackLength_;
+  std::int8_t tokensPerSeat_;
 };
 
 }  // namespace homeward::rules

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/computer.h"
+#include "rules/match_variant.h"
 #include "rules/position.h"
 #include "rules/turn_step.h"
 #include "rules/turns.h"
@@ -17,16 +18,18 @@ struct MatchOutcome {
 // `levels` holds each seat's strength, -1 for a seat not in play. Draws from `random` exactly as
 // the match screen does for computer seats: each throw's threshold and face, then the choice.
 // Nothing is shown, so captured tokens are back in their yard at once; on the match screen no
-// computer seat can throw before they are, so the two play the same match.
+// computer seat can throw before they are, so the two play the same match. The match is
+// standard unless `variant` chooses a quicker one.
 template <class Random>
 MatchOutcome PlayMatch(const PerSeat<int>& levels, int firstSeat, Random& random,
-                       int throwLimit = 20000, int trackLength = kTrackLength) {
+                       int throwLimit = 20000, int trackLength = kTrackLength,
+                       MatchVariant variant = {}) {
   TurnState turn;
-  turn.position = Position(trackLength);
   turn.inPlay = SeatsInPlay();
   for (int seat = 0; seat < kSeats; ++seat) {
     if (levels[seat] >= 0) turn.inPlay.Add(seat);
   }
+  turn.position = StartingPosition(variant, turn.inPlay, trackLength);
   turn.seat = firstSeat;
   MatchOutcome outcome;
   while (outcome.throws < throwLimit) {

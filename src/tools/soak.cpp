@@ -1,5 +1,6 @@
 #include "tools/soak.h"
 
+#include <cmath>
 #include <ctime>
 #include <random>
 #include <string>
@@ -44,35 +45,56 @@ class PersonsControls {
   std::array<ObjectRef, 4> tokens_;
 };
 
-// Taps what a person would: the seat's dice when it may throw, else one of its marked tokens.
-void PlayAsPerson(HeadlessSession& session, PersonsControls& controls, const Game& game,
-                  std::mt19937_64& random) {
-  const int seat = game.CurrentPlayer();
-  if (game.GetPlayerTypes()[seat] != Core::pc) return;
-  controls.Find(session);
-  GameObject* dice = &controls.Dice(seat);
-  if (dice->ActiveInHierarchy() && dice->button()->Interactable()) {
-    session.engine().QueueTap(dice->Ref());
-    return;
-  }
-  std::vector<GameObject*> marked;
-  GameObject* parent = &controls.Tokens(seat);
-  for (int t = 0; t < parent->ChildCount(); ++t) {
-    GameObject* token = parent->Child(t);
-    if (token->ActiveInHierarchy() && token->button()->Interactable()) marked.push_back(token);
-  }
-  if (marked.empty()) return;
-  size_t pick = std::uniform_int_distribution<size_t>(0, marked.size() - 1)(random);
-  session.engine().QueueTap(marked[pick]->Ref());
-}
+// Taps what a person would: the seat's dice when it may throw, else one of its marked tokens,
+// each once it has been offered for the person's delay.
+class PersonBot {
+ public:
+  explicit PersonBot(double delay) : delay_(delay) {}
 
-// The roster of a run: the given computer levels (a seat of level -1 stays empty), else two to
-// four seats drawn at random, at least one of them a person's.
+  void Play(HeadlessSession& session, PersonsControls& controls, const Game& game,
+            std::mt19937_64& random) {
+    GameObject* tap = nullptr;
+    std::vector<GameObject*> marked;
+    const int seat = game.CurrentPlayer();
+    if (game.GetPlayerTypes()[seat] == Core::pc) {
+      controls.Find(session);
+      GameObject* dice = &controls.Dice(seat);
+      if (dice->ActiveInHierarchy() && dice->button()->Interactable()) tap = dice;
+      GameObject* parent = &controls.Tokens(seat);
+      for (int t = 0; tap == nullptr && t < parent->ChildCount(); ++t) {
+        GameObject* token = parent->Child(t);
+        if (token->ActiveInHierarchy() && token->button()->Interactable()) marked.push_back(token);
+      }
+    }
+    if (tap == nullptr && marked.empty()) {
+      offeredSince_.reset();
+      return;
+    }
+    const double now = session.engine().Clock().UnscaledTime();
+    if (!offeredSince_) offeredSince_ = now;
+    if (now - *offeredSince_ < delay_) return;
+    offeredSince_.reset();
+    if (tap == nullptr) {
+      tap = marked[std::uniform_int_distribution<size_t>(0, marked.size() - 1)(random)];
+    }
+    session.engine().QueueTap(tap->Ref());
+  }
+
+ private:
+  double delay_;
+  std::optional<double> offeredSince_;
+};
+
+// The roster of a run: the given one (computers at their levels, empty seats, people's seats),
+// else two to four seats drawn at random, at least one of them a person's.
 std::array<int, 4> Roster(const SoakOptions& options, std::mt19937_64& random) {
   if (!options.levels) return RandomRoster(random);
   std::array<int, 4> roster{};
   for (int seat = 0; seat < 4; ++seat) {
-    roster[seat] = (*options.levels)[seat] < 0 ? Core::none : Core::ai;
+    const int level = (*options.levels)[seat];
+    roster[seat] = level == kSoakEmptySeat    ? Core::none
+                   : level == kSoakPersonSeat ? Core::pc
+                                              : Core::ai;
   }
   return roster;
 }
@@ -106,6 +128,8 @@ nlohmann::json RunSoak(const SoakOptions& options) {
   std::array<long long, 4> winsBySeat{};
   long long frames = 0, checks = 0;
   PersonsControls controls;
+  PersonBot person(options.personDelay);
+  nlohmann::json matchSeconds = nlohmann::json::array();
   nlohmann::json problems = nlohmann::json::array();
   auto report = [&problems](long long match, const std::string& what) {
     if (problems.size() < 20) problems.push_back({{"match", match}, {"problem", what}});
@@ -114,9 +138,11 @@ nlohmann::json RunSoak(const SoakOptions& options) {
   for (long long match = 0; match < options.matches; ++match) {
     std::array<int, 4> roster = Roster(options, random);
     for (int seat = 0; seat < 4; ++seat) store.SetInt(PlayerTypeKey(seat), roster[seat]);
+    for (const auto& [key, value] : options.settings) store.SetInt(key, value);
     DeleteGameSaveKeys(store);
     session.LoadScreen("match");
     MatchOf(session, options);
+    const double matchStart = session.engine().Clock().UnscaledTime();
     const long long throwsBefore = session.Audio().PlayCount("dice_roll");
     long long savesSeen = store.Saves();
     long long lastThrows = -1;
@@ -152,15 +178,15 @@ nlohmann::json RunSoak(const SoakOptions& options) {
           report(match, problem);
         }
       }
-      PlayAsPerson(session, controls, *game, random);
+      person.Play(session, controls, *game, random);
       session.RunFrames(1);
       ++frames;
       if (store.Saves() != savesSeen) {
         handOvers += store.Saves() - savesSeen;
         savesSeen = store.Saves();
         settleCheckDue = true;
-        // Every tenth hand-over the game is closed and opened again on the saved match.
-        if (handOvers >= 10) {
+        // Every so many hand-overs the game is closed and opened again on the saved match.
+        if (options.resumeEvery > 0 && handOvers >= options.resumeEvery) {
           handOvers = 0;
           ++resumes;
           session.engine().LoadScreen("match");
@@ -172,8 +198,10 @@ nlohmann::json RunSoak(const SoakOptions& options) {
     const Game* game = MatchOf(session, options);
     if (game != nullptr && game->IsFinished()) {
       ++won;
+      const double seconds = session.engine().Clock().UnscaledTime() - matchStart;
+      matchSeconds.push_back(std::round(seconds * 100.0) / 100.0);
       for (int seat = 0; seat < 4; ++seat) {
-        if (game->Board().FinishedCount(seat) == Game::tokensPerPlayer) ++winsBySeat[seat];
+        if (game->Board().FinishedCount(seat) == game->Board().TokensPerSeat()) ++winsBySeat[seat];
       }
     }
     const long long matchThrows = session.Audio().PlayCount("dice_roll") - throwsBefore;
@@ -187,6 +215,7 @@ nlohmann::json RunSoak(const SoakOptions& options) {
           {"throws", throws},
           {"captures", captures},
           {"longestMatchThrows", longest},
+          {"matchSeconds", matchSeconds},
           {"invariantViolations", violations},
           {"counterMismatches", mismatches},
           {"settledChecks", checks},

@@ -8,8 +8,9 @@
 #include "persistence/saved_match_record.h"
 #include "platform/store/memory_preference_store.h"
 
-// The input is one line per record key, in key order; "currentPlayer" and "diceSave" lines are
-// read as integers, an empty line leaves the key out.
+// The input is one line per record key, in key order, and then one for the quicker rules;
+// "currentPlayer", "diceSave" and the rules' lines are read as integers, an empty or missing
+// line leaves the key out.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   homeward::MemoryPreferenceStore prefs;
@@ -22,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       prefs.SetString(key, line);
     }
+  }
+  if (std::getline(in, line) && !line.empty()) {
+    prefs.SetInt(homeward::kMatchVariantKey,
+                 static_cast<int>(std::strtol(line.c_str(), nullptr, 10)));
   }
   if (homeward::CheckSavedMatch(prefs, 52, {2, 15, 28, 41})) return 0;
   // A record that passes must decode into values every reader can index with.
@@ -40,5 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<homeward::SavedMatch> match =
       homeward::ReadSavedMatch(prefs, 52, {2, 15, 28, 41}, problem);
   if (!match || !match->position.Problem().empty()) __builtin_trap();
+  if (match->position.TokensPerSeat() != match->variant.TokensPerSeat()) __builtin_trap();
+  for (int s = 0; s < 4; ++s) {
+    if (match->position.FinishedCount(s) >= match->position.TokensPerSeat()) __builtin_trap();
+  }
   return 0;
 }

@@ -481,7 +481,11 @@ INSTANTIATE_TEST_SUITE_P(Switches, SettingsSwitchTest,
                                                       "button_auto_off", "button_auto_on"},
                                            SwitchCase{"FastComputer", "fastComputer",
                                                       "Fast computer", "button_fast_off",
-                                                      "button_fast_on"}),
+                                                      "button_fast_on"},
+                                           SwitchCase{"OneTokenOut", "oneTokenOut", "One token out",
+                                                      "button_out_off", "button_out_on"},
+                                           SwitchCase{"TwoTokens", "twoTokens", "Two tokens each",
+                                                      "button_two_off", "button_two_on"}),
                          [](const ::testing::TestParamInfo<SwitchCase>& info) {
                            return std::string(info.param.object);
                          });

@@ -72,7 +72,10 @@ constexpr std::array kTextIds{"Player",
                               "First_throw_hint",
                               "Play_again",
                               "Web_open_elsewhere",
-                              "Web_play_here"};
+                              "Web_play_here",
+
+                              "oneTokenOut",
+                              "twoTokens"};
 
 // The services a screen would find, over the given content folder.
 struct TestRun {

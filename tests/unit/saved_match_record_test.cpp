@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "persistence/saved_match_keys.h"
 #include "platform/store/memory_preference_store.h"
@@ -160,6 +162,117 @@ TEST(SavedMatchRecord, TwoSeatsMayShareAStartField) {
   match.position.Put(1, 2, TokenRecord(15, 0, -1, true, false, false, false));
   WriteSavedMatch(prefs, match);
   EXPECT_EQ(CheckSavedMatch(prefs, 52, kStarts), std::nullopt);
+}
+
+// A match of the quicker rules: two tokens per seat, each seat's first token put out at the
+// start; seat 2 has brought one of its two home.
+SavedMatch QuickMatch() {
+  SavedMatch match;
+  match.currentPlayer = 2;
+  match.diceSave = 4213;
+  match.variant = {true, true};
+  match.position = rules::Position(52, 2);
+  match.position.Put(0, 0, TokenRecord(9, 7, -1, true, true, false, false));
+  match.position.Put(1, 0, TokenRecord(15, 0, -1, true, false, false, false));
+  match.position.Put(2, 0, TokenRecord(-1, 55, 5, true, true, true, true));
+  match.position.Put(2, 1, TokenRecord(30, 2, -1, true, false, false, false));
+  match.position.Put(3, 0, TokenRecord(41, 0, -1, false, false, false, false));
+  return match;
+}
+
+TEST(SavedMatchRecord, AQuickerMatchKeepsItsRulesBesideTheTenKeys) {
+  struct Case {
+    rules::MatchVariant variant;
+    int stored;
+  };
+  for (const Case& c : {Case{{true, false}, 1}, Case{{false, true}, 2}, Case{{true, true}, 3}}) {
+    MemoryPreferenceStore prefs;
+    SavedMatch match = QuickMatch();
+    match.variant = c.variant;
+    match.position =
+        rules::Position::FromRecords(match.position.AllTokens(), 52, c.variant.TokensPerSeat());
+    WriteSavedMatch(prefs, match);
+    EXPECT_EQ(prefs.GetInt(kMatchVariantKey), c.stored);
+    EXPECT_EQ(prefs.GetString("isOnBoard"), "1000100011000000") << "still four of four";
+    std::string problem;
+    const std::optional<SavedMatch> read = ReadSavedMatch(prefs, 52, kStarts, problem);
+    ASSERT_TRUE(read.has_value()) << problem;
+    EXPECT_EQ(read->variant, c.variant);
+    EXPECT_EQ(read->position, match.position);
+    EXPECT_EQ(read->position.TokensPerSeat(), c.variant.TokensPerSeat());
+    DeleteGameSaveKeys(prefs);
+    EXPECT_FALSE(prefs.HasKey(kMatchVariantKey)) << "it goes with the match";
+  }
+}
+
+TEST(SavedMatchRecord, ARecordWithoutTheRulesIsAStandardMatch) {
+  MemoryPreferenceStore prefs;
+  WriteSavedMatch(prefs, WorkedExample());
+  EXPECT_FALSE(prefs.HasKey(kMatchVariantKey)) << "the standard match writes its ten keys only";
+  std::string problem;
+  const std::optional<SavedMatch> read = ReadSavedMatch(prefs, 52, kStarts, problem);
+  ASSERT_TRUE(read.has_value()) << problem;
+  EXPECT_TRUE(read->variant.Standard());
+  EXPECT_EQ(read->position.TokensPerSeat(), 4);
+  EXPECT_EQ(read->position, WorkedExample().position);
+}
+
+TEST(SavedMatchRecord, AStandardMatchSavedOverAQuickerOneLeavesNoRulesBehind) {
+  MemoryPreferenceStore prefs;
+  WriteSavedMatch(prefs, QuickMatch());
+  ASSERT_TRUE(prefs.HasKey(kMatchVariantKey));
+  WriteSavedMatch(prefs, WorkedExample());
+  EXPECT_FALSE(prefs.HasKey(kMatchVariantKey));
+}
+
+TEST(SavedMatchRecord, AQuickerRecordThatDoesNotFitItsRulesIsRefused) {
+  struct Case {
+    std::string what;
+    std::function<void(PreferenceStore&)> apply;
+    std::string reason;
+  };
+  const std::vector<Case> cases{
+      {"rules the game does not know", [](PreferenceStore& p) { p.SetInt(kMatchVariantKey, 4); },
+       "\"matchVariant\" holds 4"},
+      {"negative rules", [](PreferenceStore& p) { p.SetInt(kMatchVariantKey, -1); },
+       "\"matchVariant\" holds -1"},
+      {"a third token out",
+       [](PreferenceStore& p) {
+         std::string onBoard = p.GetString("isOnBoard");
+         std::string fields = p.GetString("currentStepIndex");
+         onBoard[2] = '1';
+         fields.replace(4, 2, "20");
+         p.SetString("isOnBoard", onBoard);
+         p.SetString("currentStepIndex", fields);
+       },
+       "token 2 of seat 0 has left its yard in a match of 2 tokens per seat"},
+      {"two finished of two",
+       [](PreferenceStore& p) {
+         p.SetString("finishedTokens", "0020");
+         std::string flags[] = {p.GetString("isHome"), p.GetString("isInFinish"),
+                                p.GetString("didPass6")};
+         for (std::string& f : flags) f[9] = '1';
+         p.SetString("isHome", flags[0]);
+         p.SetString("isInFinish", flags[1]);
+         p.SetString("didPass6", flags[2]);
+         std::string slots = p.GetString("homeIndex");
+         slots[9] = '5';
+         p.SetString("homeIndex", slots);
+         std::string fields = p.GetString("currentStepIndex");
+         fields.replace(18, 2, "99");
+         p.SetString("currentStepIndex", fields);
+       },
+       "seat 2 has already won"},
+  };
+  for (const Case& c : cases) {
+    MemoryPreferenceStore prefs;
+    WriteSavedMatch(prefs, QuickMatch());
+    ASSERT_EQ(CheckSavedMatch(prefs, 52, kStarts), std::nullopt);
+    c.apply(prefs);
+    const std::optional<std::string> reason = CheckSavedMatch(prefs, 52, kStarts);
+    ASSERT_TRUE(reason.has_value()) << c.what;
+    EXPECT_NE(reason->find(c.reason), std::string::npos) << c.what << ": " << *reason;
+  }
 }
 
 }  // namespace

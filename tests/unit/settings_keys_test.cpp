@@ -95,6 +95,31 @@ TEST(SettingsKeys, SwitchReadersGiveEachMissingKeyItsMeaning) {
   }
 }
 
+TEST(SettingsKeys, TheQuickerRulesAreOffUnlessStoredOn) {
+  struct Case {
+    std::optional<int> oneTokenOut;
+    std::optional<int> twoTokens;
+    rules::MatchVariant chosen;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, {false, false}},
+      {1, std::nullopt, {true, false}},
+      {std::nullopt, 1, {false, true}},
+      {1, 1, {true, true}},
+      {0, 0, {false, false}},
+      {7, -1, {false, false}},
+  };
+  for (const Case& c : cases) {
+    MemoryPreferenceStore prefs;
+    if (c.oneTokenOut) prefs.SetInt(kOneTokenOutKey, *c.oneTokenOut);
+    if (c.twoTokens) prefs.SetInt(kTwoTokensKey, *c.twoTokens);
+    EXPECT_EQ(ChosenMatchVariant(prefs), c.chosen)
+        << c.oneTokenOut.value_or(-9) << " " << c.twoTokens.value_or(-9);
+  }
+  EXPECT_EQ(ChoiceCount(kOneTokenOutKey), 2);
+  EXPECT_EQ(ChoiceCount(kTwoTokensKey), 2);
+}
+
 TEST(SettingsKeys, ToggleWritesOnlyZeroOrOne) {
   for (const SwitchCase& c : kSwitchCases) {
     MemoryPreferenceStore prefs;
