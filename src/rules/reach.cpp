@@ -1,0 +1,57 @@
+#include "rules/reach.h"
+
+#include <bit>
+
+namespace homeward::rules {
+
+namespace {
+
+// Seven to twelve fields behind takes a six and then the rest, and a token in the yard a six to
+// come in and a throw to reach the field: each one chance in 36.
+constexpr double kSixThenThreat = 1.0 / 36.0;
+constexpr double kEntryThreat = 1.0 / 36.0;
+constexpr int kLongestReach = 12;
+
+}  // namespace
+
+TrackTokens::TrackTokens(const Position& position, SeatsInPlay inPlay) {
+  for (int seat = 0; seat < kSeats; ++seat) {
+    if (!inPlay.Contains(seat)) continue;
+    for (int t = 0; t < kTokens; ++t) {
+      const TokenState& token = position.Token(seat, t);
+      if (token.Where() == TokenState::Place::Yard) ++inYard[seat];
+      if (token.Where() == TokenState::Place::Track) {
+        track[seat][onTrack[seat]++] = {token.StepIndex(), token.StepCount(),
+                                        token.DidPassFirst6()};
+      }
+    }
+  }
+}
+
+double ThreatOn(const TrackTokens& tokens, int seat, int field, int trackLength,
+                SeatsInPlay inPlay) {
+  constexpr unsigned kOneThrow = 0x7E;  // distances 1 to 6
+  if (StartFieldOwner(field) != -1) return 0.0;
+  double safe = 1.0;
+  for (int other = 0; other < kSeats; ++other) {
+    if (other == seat || !inPlay.Contains(other)) continue;
+    unsigned reaches = 0;
+    for (int k = 0; k < tokens.onTrack[other]; ++k) {
+      const TrackTokens::OnTrack& attacker = tokens.track[other][k];
+      int distance = field - attacker.field;
+      if (distance < 0) distance += trackLength;
+      if (distance < 1 || distance > kLongestReach) continue;
+      // A token that has come round turns into its column instead of landing in its window.
+      if (attacker.passedFirst6 && InHomeWindow(other, field)) continue;
+      reaches |= 1U << distance;
+    }
+    safe *= 1.0 - static_cast<double>(std::popcount(reaches & kOneThrow)) / 6.0;
+    safe *= 1.0 - static_cast<double>(std::popcount(reaches & ~kOneThrow)) * kSixThenThreat;
+    int fromEntry = field - kStartFields[other];
+    if (fromEntry < 0) fromEntry += trackLength;
+    if (tokens.inYard[other] > 0 && fromEntry >= 1 && fromEntry <= 6) safe *= 1.0 - kEntryThreat;
+  }
+  return 1.0 - safe;
+}
+
+}  // namespace homeward::rules
