@@ -28,30 +28,62 @@ TrackTokens::TrackTokens(const Position& position, SeatsInPlay inPlay) {
   }
 }
 
+namespace {
+
+// The distances from which the other seat's track tokens land on `field` in one throw (bits 1 to
+// 6) or after a six (bits 7 to 12).
+unsigned Reaches(const TrackTokens& tokens, int other, int field, int trackLength) {
+  unsigned reaches = 0;
+  for (int k = 0; k < tokens.onTrack[other]; ++k) {
+    const TrackTokens::OnTrack& attacker = tokens.track[other][k];
+    int distance = field - attacker.field;
+    if (distance < 0) distance += trackLength;
+    if (distance < 1 || distance > kLongestReach) continue;
+    // A token that has come round turns into its column instead of landing in its window.
+    if (attacker.passedFirst6 && InHomeWindow(other, field)) continue;
+    reaches |= 1U << distance;
+  }
+  return reaches;
+}
+
+// Whether a token the other seat brings in can land on `field` with the throw after the six.
+bool ReachesFromYard(const TrackTokens& tokens, int other, int field, int trackLength) {
+  int fromEntry = field - kStartFields[other];
+  if (fromEntry < 0) fromEntry += trackLength;
+  return tokens.inYard[other] > 0 && fromEntry >= 1 && fromEntry <= 6;
+}
+
+constexpr unsigned kOneThrow = 0x7E;  // distances 1 to 6
+
+}  // namespace
+
 double ThreatOn(const TrackTokens& tokens, int seat, int field, int trackLength,
                 SeatsInPlay inPlay) {
-  constexpr unsigned kOneThrow = 0x7E;  // distances 1 to 6
   if (StartFieldOwner(field) != -1) return 0.0;
   double safe = 1.0;
   for (int other = 0; other < kSeats; ++other) {
     if (other == seat || !inPlay.Contains(other)) continue;
-    unsigned reaches = 0;
-    for (int k = 0; k < tokens.onTrack[other]; ++k) {
-      const TrackTokens::OnTrack& attacker = tokens.track[other][k];
-      int distance = field - attacker.field;
-      if (distance < 0) distance += trackLength;
-      if (distance < 1 || distance > kLongestReach) continue;
-      // A token that has come round turns into its column instead of landing in its window.
-      if (attacker.passedFirst6 && InHomeWindow(other, field)) continue;
-      reaches |= 1U << distance;
-    }
+    const unsigned reaches = Reaches(tokens, other, field, trackLength);
     safe *= 1.0 - static_cast<double>(std::popcount(reaches & kOneThrow)) / 6.0;
     safe *= 1.0 - static_cast<double>(std::popcount(reaches & ~kOneThrow)) * kSixThenThreat;
-    int fromEntry = field - kStartFields[other];
-    if (fromEntry < 0) fromEntry += trackLength;
-    if (tokens.inYard[other] > 0 && fromEntry >= 1 && fromEntry <= 6) safe *= 1.0 - kEntryThreat;
+    if (ReachesFromYard(tokens, other, field, trackLength)) safe *= 1.0 - kEntryThreat;
   }
   return 1.0 - safe;
+}
+
+PerSeat<double> SafeFrom(const TrackTokens& tokens, int seat, int field, int trackLength,
+                         SeatsInPlay inPlay) {
+  PerSeat<double> safe{};
+  safe.fill(1.0);
+  if (StartFieldOwner(field) != -1) return safe;
+  for (int other = 0; other < kSeats; ++other) {
+    if (other == seat || !inPlay.Contains(other)) continue;
+    const unsigned reaches = Reaches(tokens, other, field, trackLength);
+    safe[other] = (1.0 - static_cast<double>(std::popcount(reaches & kOneThrow)) / 6.0) *
+                  (1.0 - static_cast<double>(std::popcount(reaches & ~kOneThrow)) * kSixThenThreat);
+    if (ReachesFromYard(tokens, other, field, trackLength)) safe[other] *= 1.0 - kEntryThreat;
+  }
+  return safe;
 }
 
 }  // namespace homeward::rules

@@ -30,5 +30,9 @@ struct TrackTokens {
 // safe.
 [[nodiscard]] double ThreatOn(const TrackTokens& tokens, int seat, int field, int trackLength,
                               SeatsInPlay inPlay);
+// The same seat by seat: for each other seat in play the chance that it does not land there, 1
+// for the seat itself and those not in play.
+[[nodiscard]] PerSeat<double> SafeFrom(const TrackTokens& tokens, int seat, int field,
+                                       int trackLength, SeatsInPlay inPlay);
 
 }  // namespace homeward::rules

@@ -21,13 +21,15 @@ constexpr double kColumnSafety = 6.0;
 constexpr double kFinishBonus = 10.0;
 // A token on a start field cannot be captured: worth keeping there while others run.
 constexpr double kOnStartField = 6.0;
-// The risk to the seat's own tokens counts whole; the other seats' tokens are counted at half
-// their risk, since they throw before the seat does and can run.
+// The risk to the seat's own tokens counts whole. The other seats' tokens throw before the seat
+// does and can run: the seat's own reach on them counts for most of its worth, the reach of the
+// seats among themselves for little, since it is theirs to take or leave.
 constexpr double kOwnRisk = 1.0;
-constexpr double kOthersRisk = 0.5;
+constexpr double kRiskFromSeat = 0.8;
+constexpr double kRiskAmongOthers = 0.3;
 // The other seats' standing counts for more than the seat's own: sending a token of theirs back
 // is worth more than the fields it had come.
-constexpr double kOwnWeight = 0.7;
+constexpr double kOwnWeight = 0.55;
 // A move that earns another throw, when a greedy reply is weighed: a capture most of all.
 constexpr double kExtraThrow = 15.0;
 constexpr double kWin = 1e6;
@@ -45,10 +47,14 @@ double TokenWorth(int steps, int way) {
 }
 
 // Every seat's standing in one look at the board, from which the value for any seat follows:
-// what its tokens are worth, and what of it the other seats' next throws put at risk.
+// what its tokens are worth, and what of it the other seats' next throws put at risk, all of
+// them together and seat by seat.
 struct Standings {
   PerSeat<double> worth{};
   PerSeat<double> atRisk{};
+  // What of a seat's worth one other seat's throw puts at risk, and all the rest besides it.
+  PerSeat<PerSeat<double>> atRiskFrom{};
+  PerSeat<PerSeat<double>> atRiskBesides{};
 
   Standings(const Position& position, SeatsInPlay inPlay) {
     const TrackTokens tokens(position, inPlay);
@@ -69,7 +75,19 @@ struct Standings {
         const double value = TokenWorth(token.steps, way);
         worth[seat] += value;
         if (StartFieldOwner(token.field) != -1) worth[seat] += kOnStartField;
-        atRisk[seat] += value * ThreatOn(tokens, seat, token.field, length, inPlay);
+        const PerSeat<double> safe = SafeFrom(tokens, seat, token.field, length, inPlay);
+        double safeFromAll = 1.0;
+        for (double factor : safe) safeFromAll *= factor;
+        atRisk[seat] += value * (1.0 - safeFromAll);
+        for (int other = 0; other < kSeats; ++other) {
+          if (other == seat || !inPlay.Contains(other)) continue;
+          double safeBesides = 1.0;
+          for (int third = 0; third < kSeats; ++third) {
+            if (third != other) safeBesides *= safe[third];
+          }
+          atRiskFrom[seat][other] += value * (1.0 - safe[other]);
+          atRiskBesides[seat][other] += value * (1.0 - safeBesides);
+        }
       }
     }
   }
@@ -80,7 +98,8 @@ struct Standings {
     int count = 0;
     for (int other = 0; other < kSeats; ++other) {
       if (other == seat || !inPlay.Contains(other)) continue;
-      others += worth[other] - kOthersRisk * atRisk[other];
+      others += worth[other] - kRiskFromSeat * atRiskFrom[other][seat] -
+                kRiskAmongOthers * atRiskBesides[other][seat];
       ++count;
     }
     const double own = worth[seat] - kOwnRisk * atRisk[seat];
