@@ -116,13 +116,14 @@ TEST_P(SearchingComputer, TakesTheMoveThatIsPlainlyBest) {
 INSTANTIATE_TEST_SUITE_P(
     Positions, SearchingComputer,
     ::testing::Values(
-        // The chaser two fields behind token 0; five takes it onto seat 1's start field.
+        // A chaser two fields behind token 0, which has come far; three takes it onto seat 3's
+        // start field.
         SearchCase{"ToTheSafetyOfAStartField",
-                   {{0, 0, TokenState::OnTrack(10, 8, true)},
-                    {0, 1, TokenState::OnTrack(40, 38, true)},
-                    {1, 0, TokenState::OnTrack(8, 45, true)}},
+                   {{0, 0, TokenState::OnTrack(38, 36, true)},
+                    {0, 1, TokenState::OnTrack(20, 18, true)},
+                    {1, 0, TokenState::OnTrack(36, 21, true)}},
                    TwoSeats(),
-                   5,
+                   3,
                    0},
         // Three fields behind token 0 a chaser waits; three takes token 0 into its column.
         SearchCase{"IntoTheColumnAwayFromTheChaser",
