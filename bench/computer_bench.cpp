@@ -44,7 +44,12 @@ int PlayMatch(const rules::PerSeat<int>& levels, int firstSeat, std::uint64_t se
   rules::PerSeat<int> rounds{};
   int seat = firstSeat;
   for (int throws = 0; throws < 20000; ++throws) {
-    const int dice = rules::ThrowDice(rounds[seat], random);
+    // The threshold, then the face, as the match screen draws them.
+    const bool forced = rules::SixIsForced(
+        rounds[seat], random.Range(rules::kSixThresholdLow, rules::kSixThresholdEnd));
+    const int drawn = random.Range(1, 7);
+    const int dice = forced ? 6 : drawn;
+    rounds[seat] = rules::RoundsWithoutSixAfter(rounds[seat], dice);
     const rules::TokenList movable = position.LegalMoves(seat, dice);
     if (movable.Empty()) {
       if (dice != 6) seat = inPlay.After(seat);
