@@ -23,7 +23,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
-for bench in engine_bench save_resume_bench preference_store_bench rules_bench; do
+for bench in engine_bench save_resume_bench preference_store_bench rules_bench computer_bench; do
   "$build/bench/$bench" --benchmark_format=json --benchmark_min_time=0.5 >"$work/$bench.json" \
     2>/dev/null
 done
@@ -36,6 +36,9 @@ for levels in 2,0,0,0 0,0,0,0 2,-,1,- 1,-,2,-; do
 done
 match_length_command="python3 bench/match_length.py $build/homeward-headless"
 $match_length_command --json "$work/match_length.json" >/dev/null
+# The searching computer against the greedy one on the match screen, sitting alternately.
+alternating_command="homeward-headless --soak 2000 --levels 2,1,2,1"
+$build/$alternating_command >"$work/alternating.json"
 process_command="python3 bench/process_bench.py $build/homeward $build/homeward-headless \
 $build/bench/bare_sdl --rounds $rounds --seconds $seconds"
 "${xvfb[@]}" $process_command --json "$work/process.json" >"$work/process.txt"
@@ -51,9 +54,10 @@ web_command="node bench/web_bench.mjs build/web/dist build/web/bench"
 $web_command --json "$work/web.json" >"$work/web.txt"
 
 python3 - "$work" "$out" "$process_command" "$allocation_command" "$web_command" \
-  "$match_length_command" <<'PY'
+  "$match_length_command" "$alternating_command" <<'PY'
 import datetime, json, os, platform, subprocess, sys
-work, out, process_command, allocation_command, web_command, match_length_command = sys.argv[1:]
+(work, out, process_command, allocation_command, web_command, match_length_command,
+ alternating_command) = sys.argv[1:]
 
 def load(name):
     with open(os.path.join(work, name)) as f:
@@ -68,7 +72,8 @@ def rows(name):
     for b in load(name + ".json")["benchmarks"]:
         extra = ", ".join(f"{k} {v:.3g}" for k, v in b.items()
                           if k in ("allocs/frame", "items_per_second", "throws/match",
-                                   "slowest_us", "wins", "reference", "ratio"))
+                                   "slowest_us", "wins", "reference", "ratio", "positions",
+                                   "slowest_ms", "mean_ms", "ended"))
         lines.append(f"| {b['name']} | {b['real_time']:.4g} {b['time_unit']} | "
                      f"{b['cpu_time']:.4g} {b['time_unit']} | {extra} |")
     return lines
@@ -209,6 +214,21 @@ for r in lengths:
     aim = f"at most {r['aimMinutes']:g} min" if r["aimMinutes"] is not None else ""
     text.append(f"| {r['configuration']} | {r['medianMinutes']:.1f} min | {r['meanMinutes']:.1f} min | "
                 f"{r['shortestMinutes']:.1f} min | {r['longestMinutes']:.1f} min | {aim} |")
+alternating = load("alternating.json")
+strong = alternating["winsBySeat"][0] + alternating["winsBySeat"][2]
+text += ["", "### The searching computer (`computer_bench`, and the match screen)", "",
+         "The time of every choice a searching seat meets in 180 seeded matches in the core (against",
+         "greedy seats at four and two seats, and among searching ones), the fastest of three tries",
+         "each: the slowest position (`slowest_ms`, aim under 5 ms) and the mean; and the share of",
+         "2,000 seeded matches in the core that a level wins with seats 1 and 3 against the level",
+         "below it on seats 2 and 4. On the match screen, with saves and resumes:", "",
+         f"    {alternating_command}", "",
+         f"Seats 1 and 3 (level 2) won {strong} of {alternating['matches']} matches "
+         f"({strong / alternating['matches'] * 100:.1f} %, aim at least 60 %); wins by seat "
+         f"{' '.join(str(w) for w in alternating['winsBySeat'])}; "
+         f"{alternating['invariantViolations']} violations.", "",
+         "| benchmark | time | CPU | notes |", "|---|---|---|---|"]
+text += rows("computer_bench")
 text += ["", "### Whole matches (soak run: 300 matches, random rosters, saves and resumes)", "",
          "| frame time | matches won | throws | frames | CPU s | simulated game s per CPU s | violations | counter mismatches |",
          "|---|---|---|---|---|---|---|---|"]

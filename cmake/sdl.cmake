@@ -12,8 +12,10 @@ add_executable(homeward src/app/game_main.cpp)
 target_link_libraries(homeward PRIVATE homeward_sdl homeward_screens)
 target_compile_definitions(homeward PRIVATE HOMEWARD_DEFAULT_ASSETS="${HOMEWARD_ASSETS_DIR}")
 
-# The binary looks for its content in ../share/homeward/assets, so these folders are fixed.
-install(TARGETS homeward RUNTIME DESTINATION bin)
+# The binary looks for its content in ../share/homeward/assets, so these folders are fixed; a
+# game's binary goes to games/, as Debian keeps them.
+install(TARGETS homeward RUNTIME DESTINATION games)
 install(DIRECTORY assets/ DESTINATION share/homeward/assets)
 install(FILES dist/homeward.desktop DESTINATION share/applications)
 install(FILES dist/homeward.svg DESTINATION share/icons/hicolor/scalable/apps)
+include(cmake/package.cmake)

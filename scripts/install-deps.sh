@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Homeward needs to build, test and run, when they are missing.
-# Usage: scripts/install-deps.sh [game|test|web]   (test adds what the tests and benchmarks need;
-# web what the browser build, its tests and its benchmark need)
+# Usage: scripts/install-deps.sh [game|test|web|package]   (test adds what the tests and benchmarks
+# need; web what the browser build, its tests and its benchmark need; package what the Debian
+# package and its test need)
 set -euo pipefail
 
 purpose=${1:-game}
@@ -29,6 +30,12 @@ if [[ $purpose == web ]]; then
   )
   # A node.js from elsewhere brings its own npm, which Debian's package would fight.
   if ! command -v npm >/dev/null; then packages+=(npm); fi
+fi
+
+if [[ $purpose == package ]]; then
+  # cpack's dependency list (dpkg-dev, file), the icons (rsvg-convert), the package's checks, and
+  # the virtual display and picture check of the installed game's start.
+  packages+=(dpkg-dev file librsvg2-bin lintian appstream xvfb xauth imagemagick)
 fi
 
 missing=()

@@ -6,6 +6,8 @@ scripts/install-deps.sh test
 cmake --preset debug
 cmake --build --preset debug
 ctest --preset debug
+# The Debian package from the release build: made, checked, installed, started and removed.
+tests/package/package_test.sh
 # The same tests again under address and undefined-behaviour sanitizers, with short fuzz runs.
 cmake --preset sanitize
 cmake --build --preset sanitize

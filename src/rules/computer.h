@@ -8,7 +8,7 @@ namespace homeward::rules {
 // The strengths a computer seat plays at, as the "computerLevel" setting stores them.
 inline constexpr int kRandomLevel = 0;     // any movable token, uniformly
 inline constexpr int kGreedyLevel = 1;     // the move that leaves its seat best placed
-inline constexpr int kSearchingLevel = 2;  // the move that stands best the next throws
+inline constexpr int kSearchingLevel = 2;  // the move that stands best over the next throws
 inline constexpr int kLevelCount = 3;
 
 // How well `seat` stands against the other seats in play, in fields of progress: its tokens'
@@ -21,9 +21,11 @@ inline constexpr int kLevelCount = 3;
 [[nodiscard]] int ChooseGreedy(const Position& position, int seat, int dice, TokenList movable,
                                SeatsInPlay inPlay);
 
-// The token a searching player moves: each move is weighed over what follows it, its own next
-// throw when it earned one and otherwise the next seat's throw, every face of the dice alike,
-// with that seat answering as a greedy player would.
+// The token a searching player moves: each move is weighed over the two throws that follow it,
+// every face of the dice alike and a six or a capture throwing again, the seat itself taking
+// its best move at each and every other seat answering as a greedy player would; the positions
+// reached are weighed with weights of its own (searching.cpp), which value a token kept on a
+// start field and set the other seats' standing above the seat's own progress.
 [[nodiscard]] int ChooseSearching(const Position& position, int seat, int dice, TokenList movable,
                                   SeatsInPlay inPlay);
 

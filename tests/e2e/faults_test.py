@@ -375,13 +375,13 @@ def installed_copy(c):
     subprocess.run(["cmake", "--install", c.build_dir, "--prefix", prefix], check=True,
                    capture_output=True, timeout=TIMEOUT)
     problems = [f"not installed: {part}" for part in
-                ("bin/homeward", "share/applications/homeward.desktop",
+                ("games/homeward", "share/applications/homeward.desktop",
                  "share/icons/hicolor/scalable/apps/homeward.svg",
                  "share/homeward/assets/layouts/screens.xml")
                 if not os.path.isfile(os.path.join(prefix, part))]
     if problems:
         return problems, ""
-    game = os.path.join(prefix, "bin", "homeward")
+    game = os.path.join(prefix, "games", "homeward")
     problems, log = expect(run_game(game, ["--frames", "2"], c.environment), 0, [])
     # The installed binary reads the installed content: break it there and it says so.
     sprite = os.path.join(prefix, "share", "homeward", "assets", "sprites", "board.svg")

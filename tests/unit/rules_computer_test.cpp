@@ -90,5 +90,68 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"IntoTheGame", {{0, 1, TokenState::OnTrack(20, 18, true)}}, 6, 0}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
 
+// Positions where a player who looks at the other seats' reach plainly moves one token: out of a
+// chaser's reach, onto a start field, into the column, not in front of a chaser, and the capture
+// that sends back the most.
+struct SearchCase {
+  std::string name;
+  std::vector<Placed> placed;
+  SeatsInPlay inPlay;
+  int dice;
+  int choice;
+};
+
+class SearchingComputer : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(SearchingComputer, TakesTheMoveThatIsPlainlyBest) {
+  const SearchCase& c = GetParam();
+  const Position position = Arranged(c.placed);
+  const TokenList movable = position.LegalMoves(0, c.dice);
+  ASSERT_GE(movable.Size(), 2) << "a real choice";
+  ScriptedRandom random;
+  EXPECT_EQ(ChooseToken(kSearchingLevel, position, 0, c.dice, movable, c.inPlay, random), c.choice);
+  EXPECT_TRUE(random.asked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, SearchingComputer,
+    ::testing::Values(
+        // A chaser two fields behind token 0, which has come far; three takes it onto seat 3's
+        // start field.
+        SearchCase{"ToTheSafetyOfAStartField",
+                   {{0, 0, TokenState::OnTrack(38, 36, true)},
+                    {0, 1, TokenState::OnTrack(20, 18, true)},
+                    {1, 0, TokenState::OnTrack(36, 21, true)}},
+                   TwoSeats(),
+                   3,
+                   0},
+        // Three fields behind token 0 a chaser waits; three takes token 0 into its column.
+        SearchCase{"IntoTheColumnAwayFromTheChaser",
+                   {{0, 0, TokenState::OnTrack(50, 48, true)},
+                    {0, 1, TokenState::OnTrack(20, 18, true)},
+                    {1, 0, TokenState::OnTrack(47, 32, true)}},
+                   TwoSeats(),
+                   3,
+                   0},
+        // Token 0 stands safe behind seat 1's token; three would put it two fields ahead.
+        SearchCase{"NotInFrontOfAChaser",
+                   {{0, 0, TokenState::OnTrack(24, 22, true)},
+                    {0, 1, TokenState::OnTrack(40, 38, true)},
+                    {1, 0, TokenState::OnTrack(25, 10, true)}},
+                   TwoSeats(),
+                   3,
+                   1},
+        // Four captures either seat 1's token that has just come in or seat 3's that has nearly
+        // come round.
+        SearchCase{"TheCaptureThatSendsBackTheMost",
+                   {{0, 0, TokenState::OnTrack(20, 18, true)},
+                    {0, 1, TokenState::OnTrack(30, 28, true)},
+                    {1, 0, TokenState::OnTrack(24, 9, true)},
+                    {3, 0, TokenState::OnTrack(34, 45, true)}},
+                   SeatsInPlay::All(),
+                   4,
+                   1}),
+    [](const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace homeward::rules
