@@ -69,10 +69,8 @@ if(NOT EMSCRIPTEN)
   add_library(homeward_net_keys STATIC ${HOMEWARD_NET_KEYS_SOURCES})
   target_link_libraries(homeward_net_keys PUBLIC homeward_net PkgConfig::SODIUM)
   file(GLOB HOMEWARD_NET_NATS_SOURCES CONFIGURE_DEPENDS src/net/nats/*.cpp)
-  if(HOMEWARD_NET_NATS_SOURCES)
   add_library(homeward_net_nats STATIC ${HOMEWARD_NET_NATS_SOURCES})
   target_link_libraries(homeward_net_nats PUBLIC homeward_net_keys PkgConfig::NATS)
-  endif()
 endif()
 
 # Checks and long runs over whole matches: the soak run and the tests share them.

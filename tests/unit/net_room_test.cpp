@@ -6,6 +6,7 @@
 #include "net/room.h"
 #include "net/room_pacing.h"
 #include "net/room_snapshot.h"
+#include "support/room_replay.h"
 
 namespace homeward::net {
 namespace {
@@ -142,6 +143,13 @@ TEST(Room, PlaysAWholeMatchThatADeviceReplaysWithTheRulesCore) {
   EXPECT_EQ(events.back().kind, Event::Kind::Won);
   EXPECT_EQ(events.back().seed, lobby.room.seed);
   ReplayAsADevice(events);
+  EXPECT_EQ(testing::ReplayProblem(events), "");
+  for (Event& event : events) {
+    if (event.kind != Event::Kind::Thrown || event.face == 6) continue;
+    event.face = event.face % 5 + 1;
+    break;
+  }
+  EXPECT_NE(testing::ReplayProblem(events), "") << "a face the seed did not give";
 }
 
 TEST(Room, SameSeedAndActsGiveTheSameEventsAndAnotherSeedOthers) {
@@ -207,6 +215,9 @@ TEST(Room, AbsentPersonIsPlayedByTheComputerAndHandedOverAfterThreeThrows) {
   EXPECT_EQ(timedOut, 3) << "no more timeouts once the computer has the seat";
   EXPECT_EQ(events[handedAt - 1].kind, Event::Kind::TimedOut);
   EXPECT_EQ(room.phase, RoomPhase::Won) << "nobody waits for the absent person";
+  std::vector<Event> whole = lobby.events;
+  Append(whole, events);
+  EXPECT_EQ(testing::ReplayProblem(whole), "") << "the computer's turns for the person too";
 }
 
 TEST(Room, PersonTakesTheSeatBackWithAnyAct) {
