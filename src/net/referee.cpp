@@ -216,7 +216,12 @@ void Referee::OnBucket(std::string_view subject, std::string_view payload) {
 }
 
 void Referee::Lose(const std::string& code, std::string_view why) {
-  if (owned_.erase(code) == 0) return;
+  const auto it = owned_.find(code);
+  if (it == owned_.end()) return;
+  // Watched from now on like any other room: whoever holds its lease in the store plays it,
+  // this referee too once the store answers again and still names it.
+  if (it->second.room.Live()) watched_[code] = {{{}, it->second.leaseUntil}, it->second.room.phase};
+  owned_.erase(it);
   ++counts_.lost;
   Log("gave up room " + code + ": " + std::string(why));
 }

@@ -24,6 +24,7 @@ std::optional<ServerSet> FixtureServers() {
   if (!state.is_object() || !state.contains("nats")) return std::nullopt;
   ServerSet servers;
   for (const auto& url : state["nats"]) servers.nats.push_back(url.get<std::string>());
+  for (const auto& node : state["nodes"]) servers.nodePids.push_back(node["pid"].get<int>());
   servers.keys = state["keys"].get<std::string>();
   servers.dir = dir;
   return servers;
@@ -78,7 +79,12 @@ std::string OnlineDevice::Ask(std::string_view subject, const std::string& paylo
   room.name = name_;
   room.onError = [this](const std::string& error) { errors_.push_back(error); };
   room_ = std::make_unique<net::NatsTransport>(room);
-  if (!room_->WaitConnected(10)) return "the room connection did not come up";
+  if (!room_->WaitConnected(10)) {
+    room_->Poll();
+    std::string why;
+    for (const std::string& error : errors_) why += " " + error;
+    return "the room connection did not come up:" + why;
+  }
   script_ = std::make_unique<ScriptedDevice>(*room_, grant_.code, grant_.deviceId, grant_.seats,
                                              SecondsNow);
   script_->Start();
@@ -110,6 +116,74 @@ std::vector<std::string> OnlineDevice::TakeErrors() {
   std::vector<std::string> taken;
   taken.swap(errors_);
   return taken;
+}
+
+}  // namespace homeward::testing
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace homeward::testing {
+
+SpawnedReferee::SpawnedReferee(const ServerSet& servers, const std::string& id,
+                               std::vector<std::string> extra) {
+  out_ = servers.dir + "/" + id + ".out";
+  log_ = servers.dir + "/" + id + ".log";
+  std::string urls;
+  for (const std::string& url : servers.nats) urls += (urls.empty() ? "" : ",") + url;
+  std::vector<std::string> args{HOMEWARD_REFEREE_BIN,
+                                "--nats",
+                                urls,
+                                "--creds",
+                                servers.keys + "/" + net::kRefereeCreds,
+                                "--id",
+                                id};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) pid_ = pid;
+  posix_spawn_file_actions_destroy(&files);
+  if (pid_ > 0) {
+    pidFile_ = servers.dir + "/spawned-" + std::to_string(pid_) + ".pid";
+    std::ofstream(pidFile_) << pid_ << "\n";
+  }
+}
+
+SpawnedReferee::~SpawnedReferee() {
+  Kill();
+}
+
+bool SpawnedReferee::WaitReady(double seconds) {
+  const double end = SecondsNow() + seconds;
+  while (SecondsNow() < end && pid_ > 0) {
+    const std::optional<std::string> out = net::ReadTextFile(out_);
+    if (out && out->rfind("ready", 0) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+void SpawnedReferee::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  std::remove(pidFile_.c_str());
+}
+
+std::string SpawnedReferee::Log() const {
+  return net::ReadTextFile(log_).value_or("");
 }
 
 }  // namespace homeward::testing

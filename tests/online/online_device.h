@@ -16,6 +16,7 @@ namespace homeward::testing {
 // The server set a fixture started: its URLs and the folder of its credentials.
 struct ServerSet {
   std::vector<std::string> nats;
+  std::vector<int> nodePids;
   std::string keys;
   std::string dir;
 };
@@ -57,5 +58,31 @@ class OnlineDevice {
 };
 
 [[nodiscard]] double SecondsNow();
+
+}  // namespace homeward::testing
+
+namespace homeward::testing {
+
+// A referee a test starts and kills itself, by its process id (which it also leaves in the
+// fixture's folder, so that the fixture's cleanup ends it if the test could not).
+class SpawnedReferee {
+ public:
+  SpawnedReferee(const ServerSet& servers, const std::string& id,
+                 std::vector<std::string> extra = {});
+  SpawnedReferee(const SpawnedReferee&) = delete;
+  SpawnedReferee& operator=(const SpawnedReferee&) = delete;
+  ~SpawnedReferee();
+
+  // Waits for the referee to say it is ready.
+  bool WaitReady(double seconds);
+  void Kill();
+  [[nodiscard]] std::string Log() const;
+
+ private:
+  int pid_ = -1;
+  std::string out_;
+  std::string log_;
+  std::string pidFile_;
+};
 
 }  // namespace homeward::testing

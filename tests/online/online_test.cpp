@@ -144,5 +144,170 @@ TEST_F(Online, RefereePlaysARoomToTheEndOverNats) {
   ExpectOneTrueHistory(servers, devices);
 }
 
+// A connection of its own, that keeps what the server reports.
+struct Watcher {
+  std::vector<std::string> errors;
+  std::unique_ptr<net::NatsTransport> transport;
+  int delivered = 0;
+
+  Watcher(const ServerSet& servers, const std::string& name, const std::string& jwt,
+          const std::string& seed, const std::string& inbox = {}) {
+    net::NatsOptions options;
+    options.name = name;
+    options.servers = servers.nats;
+    options.jwt = jwt;
+    options.seed = seed;
+    options.inboxPrefix = inbox;
+    options.onError = [this](const std::string& error) { errors.push_back(error); };
+    transport = std::make_unique<net::NatsTransport>(options);
+  }
+  void Run(double seconds) {
+    const double end = SecondsNow() + seconds;
+    while (SecondsNow() < end) {
+      transport->Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  [[nodiscard]] bool Saw(const std::string& text) const {
+    for (const std::string& error : errors) {
+      if (error.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+// The client library says only that no server would take the connection; the server's log
+// says why.
+bool RefusedByTheServer(const ServerSet& servers, const std::string& name) {
+  const std::optional<std::string> log = net::ReadTextFile(servers.dir + "/node0/nats.log");
+  return log && log->find("C:" + name + "\" - authentication error") != std::string::npos;
+}
+
+net::NKey SigningKey(const ServerSet& servers) {
+  return *net::NKey::FromSeed(
+      net::ReadTextFile(servers.keys + "/" + net::kSigningSeed)->substr(0, 58));
+}
+
+std::string AccountKey(const ServerSet& servers) {
+  return net::ReadTextFile(servers.keys + "/" + net::kAccountPublic)->substr(0, 56);
+}
+
+TEST_F(Online, ServerRefusesAnotherRoomAnotherSeatAnonymousAndExpiredCredentials) {
+  HostAndJoin();
+  OnlineDevice other(servers, "other");
+  ASSERT_EQ(other.Host(PeopleOnly()), "");
+  const std::string room = host->Grant().code;
+  const std::string elsewhere = other.Grant().code;
+  ASSERT_NE(room, elsewhere);
+  std::vector<OnlineDevice*> everyone{host.get(), friendDevice.get(), &other};
+  friendDevice->Script().SetPlaying(false);
+  host->Script().SetPlaying(false);
+  ASSERT_TRUE(RunUntil(
+      everyone,
+      [&] { return friendDevice->Script().Applied() >= 3 && other.Script().Applied() >= 1; }, 10));
+  const std::int64_t before = friendDevice->Script().Applied();
+
+  // The friend's device, with its own room's credentials.
+  net::NatsTransport& mine = friendDevice->Room();
+  int strays = 0;
+  mine.Subscribe(net::EventSubject(elsewhere),
+                 [&](std::string_view, std::string_view) { ++strays; });
+  mine.Subscribe("room.*.ev", [&](std::string_view, std::string_view) { ++strays; });
+  mine.Publish(net::ActSubject(elsewhere, 0), net::Encode(net::Act{net::Act::Kind::Throw, -1, 1}));
+  mine.Publish(net::ActSubject(room, 0), net::Encode(net::Act{net::Act::Kind::Throw, -1, before}));
+  mine.Publish(net::ControlSubject(room), net::Encode(net::Act{net::Act::Kind::Close, -1, before}));
+  mine.Publish(net::EventSubject(room), R"({"n":99,"kind":"closed","reason":"hostLeft"})");
+  other.Start();
+  ASSERT_TRUE(RunUntil(
+      everyone, [&] { return other.Script().Applied() >= 4; }, 10));
+  RunUntil(
+      everyone, [] { return false; }, 1.0);
+  const std::vector<std::string> errors = friendDevice->TakeErrors();
+  int violations = 0;
+  for (const std::string& error : errors) {
+    violations += error.find("Permissions Violation") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(violations, 6) << ::testing::PrintToString(errors);
+  EXPECT_EQ(strays, 0) << "nothing of another room arrives";
+  EXPECT_EQ(friendDevice->Script().Applied(), before) << "no act of another seat was played";
+  EXPECT_EQ(friendDevice->Script().Problem(), "");
+
+  // The lobby's credentials reach no room.
+  const std::optional<net::Creds> lobbyCreds =
+      net::ParseCreds(*net::ReadTextFile(servers.keys + "/" + net::kLobbyCreds));
+  Watcher lobby(servers, "lobby", lobbyCreds->jwt, lobbyCreds->seed,
+                std::string(net::kLobbyInboxPrefix));
+  ASSERT_TRUE(lobby.transport->WaitConnected(10));
+  lobby.transport->Subscribe(net::EventSubject(room),
+                             [&](std::string_view, std::string_view) { ++lobby.delivered; });
+  lobby.Run(0.5);
+  lobby.transport->Publish(net::ActSubject(room, 1), "{}");
+  lobby.Run(1.0);
+  EXPECT_TRUE(lobby.Saw("Permissions Violation for Subscription"))
+      << ::testing::PrintToString(lobby.errors);
+  EXPECT_TRUE(lobby.Saw("Permissions Violation for Publish"));
+
+  // No credentials at all: no connection.
+  Watcher anonymous(servers, "anonymous", "", "");
+  EXPECT_FALSE(anonymous.transport->WaitConnected(2));
+  EXPECT_TRUE(RefusedByTheServer(servers, "anonymous"));
+
+  // Credentials for the friend's seat that run out in two seconds, and some that already have.
+  const net::SubjectRights rights = net::RoomRights(room, "d1", {1}, false);
+  const net::NKey signing = SigningKey(servers);
+  const net::NKey user = net::NKey::Generate(net::NKey::Kind::User);
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  Watcher brief(servers, "brief",
+                net::UserJwt(signing, AccountKey(servers), user.PublicKey(), "brief",
+                             {rights.publish, rights.subscribe}, now, now + 2),
+                user.Seed(), net::RoomInboxPrefix(room, "d1"));
+  ASSERT_TRUE(brief.transport->WaitConnected(10)) << "accepted while it is good";
+  brief.Run(4.0);
+  EXPECT_NE(brief.transport->State(), net::ConnectionState::Connected);
+  EXPECT_TRUE(brief.Saw("xpired")) << ::testing::PrintToString(brief.errors);
+  Watcher stale(servers, "stale",
+                net::UserJwt(signing, AccountKey(servers), user.PublicKey(), "stale",
+                             {rights.publish, rights.subscribe}, now - 60, now - 10),
+                user.Seed(), net::RoomInboxPrefix(room, "d1"));
+  EXPECT_FALSE(stale.transport->WaitConnected(2));
+  EXPECT_TRUE(RefusedByTheServer(servers, "stale"));
+  // A token the account did not sign.
+  const net::NKey forger = net::NKey::Generate(net::NKey::Kind::Account);
+  Watcher forged(
+      servers, "forged",
+      net::UserJwt(forger, AccountKey(servers), user.PublicKey(), "forged", {{">"}, {">"}}, now, 0),
+      user.Seed());
+  EXPECT_FALSE(forged.transport->WaitConnected(2));
+  EXPECT_TRUE(RefusedByTheServer(servers, "forged"));
+}
+
+TEST_F(Online, SecondRefereeTakesOverAKilledOneAndEveryMoveAppliesOnce) {
+  SpawnedReferee first(servers, "first");
+  ASSERT_TRUE(first.WaitReady(30)) << first.Log();
+  HostAndJoin();
+  ASSERT_TRUE(RunUntil(
+      devices, [&] { return host->Script().Applied() >= 60; }, 60));
+  SpawnedReferee second(servers, "second");
+  ASSERT_TRUE(second.WaitReady(30)) << second.Log();
+  first.Kill();
+  ASSERT_TRUE(RunUntil(
+      devices, [&] { return AllEnded(devices); }, 120))
+      << second.Log();
+  EXPECT_NE(second.Log().find("took over room " + host->Grant().code), std::string::npos)
+      << second.Log();
+  ExpectOneTrueHistory(servers, devices);
+}
+
+TEST_F(Online, ClusterLosesANodeInTheMiddleOfAMatch) {
+  ASSERT_EQ(servers.nodePids.size(), 3U);
+  HostAndJoin();
+  ASSERT_TRUE(RunUntil(
+      devices, [&] { return host->Script().Applied() >= 60; }, 60));
+  kill(servers.nodePids[0], SIGKILL);
+  ASSERT_TRUE(RunUntil(
+      devices, [&] { return AllEnded(devices); }, 180));
+  ExpectOneTrueHistory(servers, devices);
+}
+
 }  // namespace
 }  // namespace homeward::testing

@@ -267,3 +267,23 @@ TEST_F(Rooms, CaughtUpDeviceAfterALostConnectionHasEveryEventOnce) {
 
 }  // namespace
 }  // namespace homeward::net
+
+namespace homeward::net {
+namespace {
+
+TEST_F(Rooms, RefereeTakesItsOwnRoomBackWhenTheStoreAnswersAgain) {
+  RefereeHost& only = AddReferee("a");
+  const std::string code = HostAndJoin();
+  while (devices[0]->script->Applied() < 30) Pump(0.2);
+  store.SetFailing(true);
+  Pump(2);
+  EXPECT_FALSE(only.referee->Owns(code)) << "a store that does not answer loses the room";
+  store.SetFailing(false);
+  PlayToTheEnd();
+  ASSERT_TRUE(devices[0]->script->Ended());
+  EXPECT_GE(only.referee->Counts().takenOver, 1U);
+  ExpectOneHistory(code);
+}
+
+}  // namespace
+}  // namespace homeward::net

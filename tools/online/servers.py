@@ -3,17 +3,18 @@
 on loopback, free ports) and referees, each stopped by its process id.
 
     servers.py start DIR [--nodes 1|3] [--referees N] [--turn-timeout S]
-                         [--credential-lifetime S] [--referee BIN]
+                         [--credential-lifetime S] [--referee BIN] [--fresh]
     servers.py stop DIR
 
 `start` makes the credentials in DIR/keys when they are missing, starts everything, waits until
 each part is ready and writes DIR/servers.json (URLs and process ids); `stop` ends every process
-that file names. The tests' fixtures and scripts/online.sh use it.
+that file names (and every spawned-PID.pid beside it). The tests' fixtures and scripts/online.sh use it.
 """
 
 import argparse
 import json
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -79,6 +80,10 @@ def start_node(dir, keys, name, config, env_extra):
 def start(args):
     dir = os.path.abspath(args.dir)
     keys = os.path.join(dir, "keys")
+    if args.fresh and os.path.exists(dir):
+        # What an earlier run left: its processes first, then its rooms and keys.
+        stop(args)
+        shutil.rmtree(dir)
     os.makedirs(dir, exist_ok=True)
     if not os.path.exists(os.path.join(keys, "accounts.conf")):
         subprocess.run([args.referee, "--setup", keys], check=True, stdout=subprocess.DEVNULL)
@@ -136,6 +141,11 @@ def stop(args):
         return
     pids = [r["pid"] for r in state.get("referees", [])] + \
            [n["pid"] for n in state.get("nodes", [])]
+    # Referees a test started itself leave their ids here, in case the test did not end them.
+    for name in os.listdir(os.path.dirname(state_file)):
+        if name.startswith("spawned-") and name.endswith(".pid"):
+            with open(os.path.join(os.path.dirname(state_file), name)) as f:
+                pids.insert(0, int(f.read().strip() or 0))
     for pid in pids:
         try:
             os.kill(pid, signal.SIGTERM)
@@ -161,6 +171,8 @@ def main():
     parser.add_argument("--turn-timeout", type=int, default=30)
     parser.add_argument("--credential-lifetime", type=int, default=0)
     parser.add_argument("--referee", default="homeward-referee")
+    parser.add_argument("--fresh", action="store_true",
+                        help="stop and remove what an earlier start left in DIR")
     args = parser.parse_args()
     if args.command == "start":
         start(args)

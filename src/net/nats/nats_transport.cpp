@@ -169,6 +169,19 @@ NatsTransport::NatsTransport(NatsOptions options)
     shared_->key = NKey::FromSeed(options_.seed);
     if (!shared_->key) shared_->Error("the credentials' seed does not read");
   }
+  Open();
+}
+
+NatsTransport::~NatsTransport() {
+  Drop();
+}
+
+void NatsTransport::Open() {
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->closed = false;
+  }
+  shared_->state = everConnected_ ? ConnectionState::Reconnecting : ConnectionState::Connecting;
   natsOptions* opts = nullptr;
   if (natsOptions_Create(&opts) != NATS_OK) {
     shared_->state = ConnectionState::Closed;
@@ -205,12 +218,15 @@ NatsTransport::NatsTransport(NatsOptions options)
     shared_->Error(LastError(nullptr, status));
     if (connection_ == nullptr) delete closure;
   }
+  for (auto& [id, subscription] : subscriptions_) Attach(id, subscription);
 }
 
-NatsTransport::~NatsTransport() {
+void NatsTransport::Drop() {
   for (auto& [id, subscription] : subscriptions_) {
+    if (subscription.handle == nullptr) continue;
     natsSubscription_Unsubscribe(subscription.handle);
     natsSubscription_Destroy(subscription.handle);
+    subscription.handle = nullptr;
   }
   if (connection_ == nullptr) return;
   natsConnection_Close(connection_);
@@ -221,6 +237,7 @@ NatsTransport::~NatsTransport() {
                                     [this] { return shared_->closed; });
   }
   natsConnection_Destroy(connection_);
+  connection_ = nullptr;
 }
 
 ConnectionState NatsTransport::State() const {
@@ -231,7 +248,7 @@ bool NatsTransport::WaitConnected(double seconds) {
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(Milliseconds(seconds));
   while (Clock::now() < end) {
     if (State() == ConnectionState::Connected) return true;
-    if (State() == ConnectionState::Closed) return false;
+    KeepOpen();
     nats_Sleep(10);
   }
   return State() == ConnectionState::Connected;
@@ -294,24 +311,31 @@ void NatsTransport::Fail(std::uint64_t request, TransportError error) {
 SubscriptionId NatsTransport::Add(std::string_view subject, std::string_view queue,
                                   RequestHandler handler) {
   const SubscriptionId id = nextSubscription_++;
-  if (connection_ == nullptr) return id;
+  Subscription& subscription = subscriptions_[id];
+  subscription.subject = std::string(subject);
+  subscription.queue = std::string(queue);
+  subscription.handler = std::move(handler);
+  Attach(id, subscription);
+  return id;
+}
+
+void NatsTransport::Attach(SubscriptionId id, Subscription& subscription) {
+  if (connection_ == nullptr) return;
   auto* closure = new SubscriptionClosure{shared_, id};
   natsSubscription* handle = nullptr;
-  const std::string target(subject);
-  const std::string group(queue);
   const natsStatus status =
-      group.empty()
-          ? natsConnection_Subscribe(&handle, connection_, target.c_str(), OnMessage, closure)
-          : natsConnection_QueueSubscribe(&handle, connection_, target.c_str(), group.c_str(),
-                                          OnMessage, closure);
+      subscription.queue.empty()
+          ? natsConnection_Subscribe(&handle, connection_, subscription.subject.c_str(), OnMessage,
+                                     closure)
+          : natsConnection_QueueSubscribe(&handle, connection_, subscription.subject.c_str(),
+                                          subscription.queue.c_str(), OnMessage, closure);
   if (status != NATS_OK) {
     delete closure;
     shared_->Error(LastError(connection_, status));
-    return id;
+    return;
   }
   natsSubscription_SetOnCompleteCB(handle, OnSubscriptionComplete, closure);
-  subscriptions_[id] = {handle, std::move(handler)};
-  return id;
+  subscription.handle = handle;
 }
 
 SubscriptionId NatsTransport::Subscribe(std::string_view subject, Handler handler) {
@@ -328,18 +352,42 @@ SubscriptionId NatsTransport::Serve(std::string_view subject, std::string_view q
 void NatsTransport::Unsubscribe(SubscriptionId id) {
   const auto it = subscriptions_.find(id);
   if (it == subscriptions_.end()) return;
-  natsSubscription_Unsubscribe(it->second.handle);
-  natsSubscription_Destroy(it->second.handle);
+  if (it->second.handle != nullptr) {
+    natsSubscription_Unsubscribe(it->second.handle);
+    natsSubscription_Destroy(it->second.handle);
+  }
   subscriptions_.erase(it);
 }
 
+void NatsTransport::KeepOpen() {
+  if (State() == ConnectionState::Connected) everConnected_ = true;
+  // libnats gives up on a connection the server refused (and it sends an empty signature for
+  // one that begins with a zero byte, one connect in 256): this transport never does, so it
+  // starts over, subscriptions and all, after the reconnect wait.
+  if (State() != ConnectionState::Closed || Clock::now() < nextOpen_) return;
+  Drop();
+  Open();
+  nextOpen_ = Clock::now() + std::chrono::milliseconds(Milliseconds(options_.reconnectWaitSeconds));
+}
+
 void NatsTransport::Poll() {
+  KeepOpen();
   std::deque<Shared::Arrival> arrivals;
   std::vector<std::string> errors;
   {
     std::lock_guard lock(shared_->mutex);
     arrivals.swap(shared_->arrivals);
     errors.swap(shared_->errors);
+  }
+  // A refused connect (bad or expired credentials) reaches no error callback: while it is not
+  // up, the connection's last error tells why.
+  if (connection_ != nullptr && State() != ConnectionState::Connected) {
+    const char* text = nullptr;
+    const natsStatus status = natsConnection_GetLastError(connection_, &text);
+    std::string why = status == NATS_OK ? std::string() : natsStatus_GetText(status);
+    if (text != nullptr && *text != '\0') why += std::string(": ") + text;
+    if (!why.empty() && why != lastConnectError_) errors.push_back(why);
+    lastConnectError_ = why;
   }
   for (const std::string& error : errors) {
     if (options_.onError) options_.onError(error);

@@ -67,15 +67,23 @@ class NatsTransport final : public Transport {
  private:
   using Clock = std::chrono::steady_clock;
   struct Subscription {
-    __natsSubscription* handle = nullptr;
+    std::string subject;
+    std::string queue;
     RequestHandler handler;
+    __natsSubscription* handle = nullptr;  // on the current connection
   };
   struct Pending {
     Clock::time_point deadline;
     ReplyHandler done;
   };
 
+  // Makes a connection (which libnats then keeps up by itself) and subscribes everything on
+  // it; Drop closes it.
+  void Open();
+  void Drop();
+  void KeepOpen();
   SubscriptionId Add(std::string_view subject, std::string_view queue, RequestHandler handler);
+  void Attach(SubscriptionId id, Subscription& subscription);
   void EnsureInbox();
   void Fail(std::uint64_t request, TransportError error);
 
@@ -88,6 +96,9 @@ class NatsTransport final : public Transport {
   SubscriptionId inboxSubscription_ = 0;
   std::map<std::uint64_t, Pending> pending_;
   std::uint64_t nextRequest_ = 1;
+  std::string lastConnectError_;
+  bool everConnected_ = false;
+  Clock::time_point nextOpen_{};
 };
 
 }  // namespace homeward::net
