@@ -42,14 +42,12 @@ def wait_for(check, seconds, what):
 
 def alive(pid):
     try:
-        os.kill(pid, 0)
-    except OSError:
-        return False
-    try:
         done, _ = os.waitpid(pid, os.WNOHANG)
-        return done == 0
+        if done == pid:
+            return False
     except ChildProcessError:
-        return True
+        pass
+    return ours(pid)
 
 
 def start_node(dir, keys, name, config, env_extra):
@@ -80,9 +78,9 @@ def start_node(dir, keys, name, config, env_extra):
 def start(args):
     dir = os.path.abspath(args.dir)
     keys = os.path.join(dir, "keys")
+    # What an earlier run left running is stopped first; with --fresh its rooms and keys go too.
+    stop(args)
     if args.fresh and os.path.exists(dir):
-        # What an earlier run left: its processes first, then its rooms and keys.
-        stop(args)
         shutil.rmtree(dir)
     os.makedirs(dir, exist_ok=True)
     if not os.path.exists(os.path.join(keys, "accounts.conf")):
@@ -132,6 +130,17 @@ def start_referee(args, dir, keys, urls, name):
     return {"name": name, "pid": process.pid}
 
 
+def ours(pid):
+    """Whether the process is still one this script starts (a recorded id may be reused)."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            command = f.read().split(b"\0")
+    except OSError:
+        return False
+    return any(os.path.basename(part) in (b"nats-server", b"homeward-referee")
+               for part in command[:1])
+
+
 def stop(args):
     state_file = os.path.join(os.path.abspath(args.dir), "servers.json")
     try:
@@ -146,6 +155,7 @@ def stop(args):
         if name.startswith("spawned-") and name.endswith(".pid"):
             with open(os.path.join(os.path.dirname(state_file), name)) as f:
                 pids.insert(0, int(f.read().strip() or 0))
+    pids = [pid for pid in pids if pid > 0 and ours(pid)]
     for pid in pids:
         try:
             os.kill(pid, signal.SIGTERM)
@@ -155,7 +165,7 @@ def stop(args):
     for pid in pids:
         while alive(pid) and time.time() < end:
             time.sleep(0.05)
-        if alive(pid):
+        if alive(pid) and ours(pid):
             try:
                 os.kill(pid, signal.SIGKILL)
             except OSError:
