@@ -202,6 +202,11 @@ void Referee::OnBucket(std::string_view subject, std::string_view payload) {
   if (subject.substr(0, prefix.size()) != prefix) return;
   const std::string code(subject.substr(prefix.size()));
   if (!IsRoomCode(code)) return;
+  // Most changes are this referee's own writes to its own rooms: known without reading them.
+  if (owned_.count(code) > 0 &&
+      payload.find("\"owner\":\"" + options_.id + "\"") != std::string_view::npos) {
+    return;
+  }
   const std::optional<RoomWatch> watch = DecodeRoomWatch(payload);
   if (!watch) return;
   if (watch->lease.owner == options_.id) return;

@@ -79,6 +79,7 @@ void ScriptedDevice::OnEvent(std::string_view payload) {
 
 void ScriptedDevice::Apply(const net::Event& event) {
   applied_ = event.n;
+  lastEventAt_ = clock_();
   events_.push_back(event);
   if (sentAt_ >= 0 &&
       (event.kind == net::Event::Kind::Thrown || event.kind == net::Event::Kind::Moved) &&
@@ -150,7 +151,7 @@ void ScriptedDevice::MaybeAct() {
   if (std::find(seats_.begin(), seats_.end(), seat_) == seats_.end()) return;
   if (handed_.count(seat_) > 0 || computerThisThrow_) return;
   const double now = clock_();
-  if (now - lastActAt_ < actInterval_) return;
+  if (now - lastEventAt_ < thinkTime_) return;
   // An act that brought no event may have been lost on the way: sent again after a while, it
   // is refused if it had arrived after all.
   if (actedAfter_ == applied_ && now - lastActAt_ < kResendSeconds) return;

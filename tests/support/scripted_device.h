@@ -28,8 +28,8 @@ class ScriptedDevice {
   void Poll();
   // Whether the device's people act (an absent person does not).
   void SetPlaying(bool playing) { playing_ = playing; }
-  // The least time between two acts, in seconds (0: at once).
-  void SetActInterval(double seconds) { actInterval_ = seconds; }
+  // How long its people think before they act, in seconds from the last event (0: at once).
+  void SetThinkTime(double seconds) { thinkTime_ = seconds; }
   // Asks for a seat handed to the computer back.
   void SendBack(int seat);
 
@@ -59,8 +59,9 @@ class ScriptedDevice {
   std::vector<int> seats_;
   std::function<double()> clock_;
   bool playing_ = true;
-  double actInterval_ = 0;
+  double thinkTime_ = 0;
   double lastActAt_ = -1e9;
+  double lastEventAt_ = -1e9;
   double sentAt_ = -1;
 
   std::int64_t applied_ = 0;
