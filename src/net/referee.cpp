@@ -99,8 +99,8 @@ void Referee::OnHost(std::string_view payload, std::string_view reply) {
     const std::string code = MakeRoomCode(services_.draw);
     std::vector<Event> events;
     Owned owned;
-    owned.room =
-        Room::Host(code, *request, seed, services_.hashHex(seed), options_.turnSeconds, events);
+    owned.room = Room::Host(code, *request, seed, services_.hashHex(seed), options_.turnSeconds,
+                            now, events);
     owned.leaseUntil = now + options_.leaseMilliseconds;
     const RoomSnapshot snapshot{owned.room, {options_.id, owned.leaseUntil}, events};
     const StoreResult created = store_.Create(code, Encode(snapshot), owned.revision);

@@ -16,8 +16,10 @@ std::string HexOf(const std::uint8_t* bytes, std::size_t size) {
 }
 
 Room Room::Host(std::string_view code, const HostRequest& request, const RoomRandom::Seed& seed,
-                std::string_view seedHash, int turnSeconds, std::vector<Event>& events) {
+                std::string_view seedHash, int turnSeconds, std::int64_t now,
+                std::vector<Event>& events) {
   Room room;
+  room.lobbyUntil = now + kLobbyLifetime;
   room.code = std::string(code);
   room.level = request.level;
   room.turnSeconds = turnSeconds;
@@ -184,6 +186,14 @@ void Room::TimeOut(std::int64_t at, std::vector<Event>& events) {
 
 std::vector<Event> Room::Advance(std::int64_t now) {
   std::vector<Event> events;
+  if (phase == RoomPhase::Lobby && now >= lobbyUntil) {
+    phase = RoomPhase::Closed;
+    Event closed;
+    closed.kind = Event::Kind::Closed;
+    closed.reason = std::string(kHostLeft);
+    Emit(events, std::move(closed));
+    return events;
+  }
   while (phase == RoomPhase::Playing && stage != RoomStage::None && dueAt <= now) {
     const std::int64_t at = dueAt;
     if (ComputerPlays(match.seat)) {

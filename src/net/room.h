@@ -75,12 +75,13 @@ class Room {
   RoomMatch match;
   RoomStage stage = RoomStage::None;
   std::int64_t dueAt = 0;          // when the computer acts or the person's time runs out
+  std::int64_t lobbyUntil = 0;     // a lobby never started closes then
   bool computerThisThrow = false;  // a person's time ran out: the computer plays this throw
 
   // A new room in its lobby, and its first event. The request must have passed its decoding.
   [[nodiscard]] static Room Host(std::string_view code, const HostRequest& request,
                                  const RoomRandom::Seed& seed, std::string_view seedHash,
-                                 int turnSeconds, std::vector<Event>& events);
+                                 int turnSeconds, std::int64_t now, std::vector<Event>& events);
 
   // A device asks for a friend's seat; the same device asking again gets its seat back.
   [[nodiscard]] JoinOutcome Join(std::string_view name, std::string_view key);
@@ -90,7 +91,8 @@ class Room {
 
   // An act on a seat's subject, or on the host's control subject (seat -1).
   [[nodiscard]] ActOutcome Act(int seat, const net::Act& act, std::int64_t now);
-  // Whatever is due by `now`: the computer's acts, the turn timer running out.
+  // Whatever is due by `now`: the computer's acts, the turn timer running out, a lobby left
+  // too long.
   [[nodiscard]] std::vector<Event> Advance(std::int64_t now);
   // Whether the room still plays (a lobby or a match under way).
   [[nodiscard]] bool Live() const {

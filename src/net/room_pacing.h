@@ -15,6 +15,10 @@ inline constexpr std::int64_t kComputerChoiceDelay = 330;  // after the face sho
 inline constexpr std::int64_t kNoMoveWait = 200;           // a throw that moves nothing
 inline constexpr std::int64_t kAgainAfterNoMove = 600;     // ... and was a six
 
+// A lobby whose host never starts it closes after an hour, as if the host had left, so that
+// no room waits for ever.
+inline constexpr std::int64_t kLobbyLifetime = 60 * 60 * 1000;
+
 // How long after a move the next turn begins: the hand-over's wait, which the match screen
 // computes in single precision.
 [[nodiscard]] inline std::int64_t HandOverWait(int face, const rules::MoveResult& result) {

@@ -232,6 +232,7 @@ RoomSnapshot SnapshotFrom(const Json& json) {
   if (stage < 0) throw Malformed{};
   room.stage = static_cast<RoomStage>(stage);
   room.dueAt = Integer(At(json, "dueAt"), 0, kMaxNumber);
+  room.lobbyUntil = Integer(At(json, "lobbyUntil"), 0, kMaxNumber);
   room.computerThisThrow = Flag(At(json, "computerThisThrow"));
   if (room.phase != RoomPhase::Lobby) room.match = MatchFrom(At(json, "match"));
   const bool playing = room.phase == RoomPhase::Playing;
@@ -282,6 +283,7 @@ std::string Encode(const RoomSnapshot& snapshot) {
             {"random", std::move(random)},
             {"stage", kStages[static_cast<int>(room.stage)]},
             {"dueAt", room.dueAt},
+            {"lobbyUntil", room.lobbyUntil},
             {"computerThisThrow", room.computerThisThrow},
             {"lease", LeaseJson(snapshot.lease)},
             {"outbox", std::move(outbox)}};

@@ -63,7 +63,7 @@ struct Lobby {
 
 Lobby StartedRoom(std::array<SeatKind, 4> seats, int seed, std::int64_t now, int level = 0) {
   Lobby lobby;
-  lobby.room = Room::Host("ACD346", Host(seats, level), SeedOf(seed), kHash, 30, lobby.events);
+  lobby.room = Room::Host("ACD346", Host(seats, level), SeedOf(seed), kHash, 30, now, lobby.events);
   for (int seat = 0; seat < 4; ++seat) {
     if (seats[seat] != SeatKind::Friend) continue;
     const JoinOutcome joined =
@@ -272,7 +272,7 @@ TEST(Room, LobbyJoinsTheFirstOpenFriendSeatOnceThenIsFull) {
   std::vector<Event> events;
   Room room = Room::Host(
       "ACD346", Host({SeatKind::Person, SeatKind::Friend, SeatKind::Friend, SeatKind::Computer}),
-      SeedOf(1), kHash, 30, events);
+      SeedOf(1), kHash, 30, 0, events);
   const std::string bob = "U" + std::string(55, 'B');
   const std::string cy = "U" + std::string(55, 'C');
   const JoinOutcome first = room.Join("Bob", bob);
@@ -349,6 +349,26 @@ TEST(RoomSnapshot, RefusesAnIllegalHistoryOrABrokenField) {
   EXPECT_FALSE(broken("\"phase\":\"playing\"", "\"phase\":\"dancing\""));
   EXPECT_FALSE(broken("\"turnSeconds\":30", "\"turnSeconds\":0"));
   EXPECT_FALSE(DecodeRoomSnapshot(good.substr(0, good.size() - 1)));
+}
+
+}  // namespace
+}  // namespace homeward::net
+
+namespace homeward::net {
+namespace {
+
+TEST(Room, LobbyNeverStartedClosesAfterAnHour) {
+  std::vector<Event> events;
+  Room room = Room::Host(
+      "ACD346", Host({SeatKind::Person, SeatKind::Friend, SeatKind::Empty, SeatKind::Empty}),
+      SeedOf(1), kHash, 30, 1000, events);
+  EXPECT_TRUE(room.Advance(1000 + kLobbyLifetime - 1).empty());
+  const std::vector<Event> closed = room.Advance(1000 + kLobbyLifetime);
+  ASSERT_EQ(closed.size(), 1U);
+  EXPECT_EQ(closed[0].kind, Event::Kind::Closed);
+  EXPECT_EQ(closed[0].n, 2);
+  EXPECT_FALSE(room.Live());
+  EXPECT_TRUE(room.Advance(1000 + 2 * kLobbyLifetime).empty());
 }
 
 }  // namespace
