@@ -69,8 +69,24 @@ void Referee::Start() {
   }
 }
 
+namespace {
+
+// Whether a request's reply subject lies under the inbox its sender may read: the referee may
+// publish anywhere, so a reply subject of a room's events, say, would let anyone write into
+// that room through it.
+bool ReplyUnder(std::string_view reply, std::string_view prefix) {
+  return reply.size() > prefix.size() + 1 && reply.substr(0, prefix.size()) == prefix &&
+         reply[prefix.size()] == '.' && IsPublishSubject(reply);
+}
+
+}  // namespace
+
 void Referee::Answer(std::string_view reply, const LobbyWireReply& answer) {
-  if (!reply.empty()) transport_.Publish(reply, Encode(answer));
+  if (!ReplyUnder(reply, kLobbyInboxPrefix)) {
+    Log("refused to answer a lobby request on " + std::string(reply.substr(0, 64)));
+    return;
+  }
+  transport_.Publish(reply, Encode(answer));
 }
 
 std::optional<LobbyWireReply> Referee::GrantFor(const Room& room, std::string_view device,
@@ -164,7 +180,7 @@ void Referee::OnRoom(std::string_view subject, std::string_view payload, std::st
   const std::int64_t now = services_.now();
   if (parsed->kind == RoomSubject::Kind::Sync) {
     const std::optional<SyncRequest> request = DecodeSyncRequest(payload);
-    if (!request || reply.empty()) {
+    if (!request || !ReplyUnder(reply, RoomInboxPrefix(parsed->code, parsed->device))) {
       Log("refused a sync on " + std::string(subject) + ": not a valid request");
       return;
     }

@@ -287,3 +287,38 @@ TEST_F(Rooms, RefereeTakesItsOwnRoomBackWhenTheStoreAnswersAgain) {
 
 }  // namespace
 }  // namespace homeward::net
+
+namespace homeward::net {
+namespace {
+
+TEST_F(Rooms, RefereeAnswersOnlyIntoTheInboxOfWhoAsked) {
+  AddReferee("a");
+  const std::string code = HostAndJoin();
+  Pump(0.5);
+  const std::size_t before = store.AllEvents().at(code).size();
+  int forged = 0;
+  auto spy = broker.Connect();
+  spy->Subscribe(EventSubject(code), [&](std::string_view, std::string_view payload) {
+    if (!DecodeEvent(payload)) ++forged;
+  });
+  // A lobby user and a device name a room's events as the subject to reply on.
+  auto lobbyUser = broker.Connect();
+  lobbyUser->PublishWithReply(kLobbyJoinSubject, Encode(JoinRequest{code, "Eve", KeyOf('E'), kBox}),
+                              EventSubject(code));
+  devices[1]->transport->PublishWithReply(SyncSubject(code, "d1"), Encode(SyncRequest{0}),
+                                          EventSubject(code));
+  devices[1]->transport->PublishWithReply(SyncSubject(code, "d1"), Encode(SyncRequest{0}),
+                                          RoomInboxPrefix(code, "d0") + ".x.1");
+  Pump(0.5);
+  spy->Poll();
+  EXPECT_EQ(forged, 0);
+  EXPECT_GE(store.AllEvents().at(code).size(), before);
+  int refusals = 0;
+  for (const std::string& line : referees[0]->log) {
+    refusals += line.find("refused") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_GE(refusals, 3);
+}
+
+}  // namespace
+}  // namespace homeward::net
