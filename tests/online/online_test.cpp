@@ -67,9 +67,16 @@ std::vector<std::string> StoredEvents(const ServerSet& servers, const std::strin
   net::NatsTransport transport(options);
   EXPECT_TRUE(transport.WaitConnected(10));
   net::JetStreamRoomStore store(transport.Connection());
-  EXPECT_EQ(store.Prepare(static_cast<int>(servers.nats.size())), "");
+  // A cluster that just lost a node may still be choosing the stream's leader.
+  std::string prepared = "not tried";
   std::vector<net::StoredEvent> stored;
-  EXPECT_EQ(store.Events(code, stored), net::StoreResult::Done);
+  net::StoreResult read = net::StoreResult::Failed;
+  for (double end = SecondsNow() + 30; SecondsNow() < end && read != net::StoreResult::Done;) {
+    if (!prepared.empty()) prepared = store.Prepare(static_cast<int>(servers.nats.size()));
+    if (prepared.empty()) read = store.Events(code, stored);
+  }
+  EXPECT_EQ(prepared, "");
+  EXPECT_EQ(read, net::StoreResult::Done);
   std::vector<std::string> payloads;
   for (const net::StoredEvent& event : stored) payloads.push_back(event.payload);
   return payloads;
