@@ -197,6 +197,9 @@ void NatsTransport::Open() {
     natsOptions_SetCustomInboxPrefix(opts, options_.inboxPrefix.c_str());
   }
   natsOptions_SetTimeout(opts, Milliseconds(options_.connectTimeoutSeconds));
+  // Each message is written at once rather than by the library's flusher thread a moment
+  // later: rooms send a message at a time and wait on its answer.
+  natsOptions_SetSendAsap(opts, true);
   natsOptions_SetAllowReconnect(opts, true);
   natsOptions_SetMaxReconnect(opts, -1);
   natsOptions_SetReconnectWait(opts, Milliseconds(options_.reconnectWaitSeconds));
