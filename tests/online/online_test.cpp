@@ -131,8 +131,12 @@ struct Online : ::testing::Test {
     ASSERT_EQ(host->Grant().seats, (std::vector<int>{0, 2}));
     ASSERT_EQ(friendDevice->Join(host->Grant().code), "");
     ASSERT_EQ(friendDevice->Grant().seats, std::vector<int>{1});
+    // The host starts once it has seen the friend join: a start after an older event is
+    // refused.
     ASSERT_TRUE(RunUntil(
-        devices, [&] { return friendDevice->Script().Applied() >= 2; }, 10));
+        devices,
+        [&] { return friendDevice->Script().Applied() >= 2 && host->Script().Applied() >= 2; },
+        10));
     host->Start();
   }
 
@@ -211,7 +215,8 @@ TEST_F(Online, ServerRefusesAnotherRoomAnotherSeatAnonymousAndExpiredCredentials
   host->Script().SetPlaying(false);
   ASSERT_TRUE(RunUntil(
       everyone,
-      [&] { return friendDevice->Script().Applied() >= 3 && other.Script().Applied() >= 1; }, 10));
+      [&] { return friendDevice->Script().Applied() >= 3 && other.Script().Applied() >= 1; }, 10))
+      << "friend " << friendDevice->Script().Applied() << ", other " << other.Script().Applied();
   const std::int64_t before = friendDevice->Script().Applied();
 
   // The friend's device, with its own room's credentials.
