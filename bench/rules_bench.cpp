@@ -126,22 +126,24 @@ const std::vector<Choice>& ChoicesFromPlay() {
     std::vector<Choice> found;
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
       Draws random(seed);
-      rules::Position position;
-      rules::PerSeat<int> rounds{};
-      int seat = 0;
+      rules::TurnState turn;
       for (int throws = 0; throws < 20000; ++throws) {
-        const int dice = rules::ThrowDice(rounds[seat], random);
-        const rules::TokenList movable = position.LegalMoves(seat, dice);
-        if (movable.Empty()) {
-          if (dice != 6) seat = rules::SeatsInPlay::All().After(seat);
-          continue;
+        const int seat = turn.seat;
+        const int threshold = random.Range(rules::kSixThresholdLow, rules::kSixThresholdEnd);
+        const int face = random.Range(1, 7);
+        const rules::ThrowOutcome thrown = rules::Throw(turn, seat, threshold, face);
+        if (thrown.movable.Empty()) continue;
+        if (thrown.movable.Size() > 1) {
+          found.push_back({turn.position, seat, thrown.face, thrown.movable});
         }
-        if (movable.Size() > 1) found.push_back({position, seat, dice, movable});
-        const rules::MoveResult result = position.Apply(
-            seat, rules::ChooseSearching(position, seat, dice, movable, rules::SeatsInPlay::All()),
-            dice);
-        if (result.won) break;
-        if (!result.extraThrow) seat = rules::SeatsInPlay::All().After(seat);
+        const rules::MoveOutcome moved =
+            rules::Move(turn, seat,
+                        rules::ChooseSearching(turn.position, seat, thrown.face, thrown.movable,
+                                               rules::SeatsInPlay::All()));
+        for (int back : moved.result.captured) {
+          rules::TokenBack(turn, moved.result.capturedSeat, back);
+        }
+        if (moved.result.won) break;
       }
     }
     return found;

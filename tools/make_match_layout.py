@@ -4,14 +4,16 @@
 Every position on the board (track field markers in travel order, home slots, yard places and
 the tokens standing on them) comes from board_geometry, so the drawn board, the layout and the
 rules agree on one grid. The overlay above the board (seat panels with the dice, pause, winner
-window, the GameUI object) comes from match_overlay. All board objects are children of one board
-object and share its frame: origin at the board centre, y up, one cell 44 units.
+window, the GameUI object) comes from match_overlay, and the first match's hint at the person's
+dice from first_throw_hint. All board objects are children of one board object and share its
+frame: origin at the board centre, y up, one cell 44 units.
 """
 
 import os
 import sys
 
 import board_geometry as geo
+import first_throw_hint
 import match_overlay
 
 OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "layouts",
@@ -26,6 +28,11 @@ TOKENS = range(4)
 # The ring and arrow over a token that may be moved: the ring's centre on the token's.
 MARKER_SIZE = (60, 84)
 MARKER_RISE = 12
+# On the marker while the keyboard is in use: the key cap with the token's number over the
+# arrow, and the ring of the keyboard's focus round the token.
+KEY_SIZE = 30
+KEY_RISE = 30
+FOCUS_SIZE = 80
 FRAGMENT_OFFSETS = [(-18, 12), (0, 20), (18, 12), (-18, -12), (0, -20), (18, -12)]
 # The stack counter: a round badge, its centre this far right of and above the place it counts.
 COUNTER_SIZE = 24
@@ -122,9 +129,18 @@ def write_board(out, positions):
             def seat_tokens(seat=seat):
                 for t in TOKENS:
                     x, y = positions["yards"][seat][t]
+                    def marker_parts(t=t):
+                        out.object("Focus", 0, -MARKER_RISE, FOCUS_SIZE, FOCUS_SIZE,
+                                   active=False, parts=['<image sprite="token_focus"/>'])
+                        out.object("Key", 0, KEY_RISE, KEY_SIZE, KEY_SIZE, active=False, parts=[
+                            '<image sprite="token_key"/>',
+                            f'<text value="{t + 1}" size="19" color="{match_overlay.INK}" '
+                            'bold="true"/>'])
+
                     def marker():
                         out.object("Marker", 0, MARKER_RISE, *MARKER_SIZE, active=False,
-                                   parts=['<image sprite="token_marker"/>'])
+                                   parts=['<image sprite="token_marker"/>'],
+                                   children=marker_parts)
                     out.object(f"T{t}", x, y, geo.CELL, geo.CELL, children=marker, parts=[
                         f'<image sprite="token_{seat}"/>',
                         f'<button onClick="TokenButton.DoButton" target="{token_path(seat, t)}" '
@@ -201,6 +217,11 @@ def game_fields(positions):
         fields += refs(f"p{seat + 1}TokenCanvases", [token_path(seat, t) for t in TOKENS])
     for seat in SEATS:
         fields += refs(f"p{seat + 1}TokenMarkers", [marker_path(seat, t) for t in TOKENS])
+    for seat in SEATS:
+        fields += refs(f"p{seat + 1}TokenKeys", [f"{marker_path(seat, t)}/Key" for t in TOKENS])
+    for seat in SEATS:
+        fields += refs(f"p{seat + 1}TokenFocus",
+                       [f"{marker_path(seat, t)}/Focus" for t in TOKENS])
     fields += match_overlay.game_fields()
     for name in ("diceButtons", "diceImage", "diceAnimators"):
         fields += refs(name, [dice_path(s) for s in SEATS])
@@ -231,11 +252,13 @@ def layout():
     def canvas():
         write_board(out, positions)
         match_overlay.write_overlay(out)
+        first_throw_hint.write_bubbles(out)
 
     out.object("Canvas", w=SCREEN_W, h=SCREEN_H, parts=['<image sprite="background_match"/>'],
                children=canvas)
     out.object("Game", parts=game_fields(positions))
     match_overlay.write_controller(out, [token_parent_path(s) for s in SEATS])
+    first_throw_hint.write_controller(out)
     out.object("Sound", parts=["<audio/>"])
     match_overlay.write_store_notice(out)
     out.close("layout")

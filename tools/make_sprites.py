@@ -9,6 +9,7 @@ TOOLS = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, TOOLS)
 
 import board_geometry as geo  # noqa: E402
+import first_throw_hint as hint  # noqa: E402
 import match_overlay as overlay  # noqa: E402
 from make_board_svg import (CELL_BORDER, INK, SEAT_COLOURS, SEAT_PALE, SEAT_SHAPES, circle, document, fmt,  # noqa: E402
                             house_d, linear_gradient, path, pct, polygon_d, rect,
@@ -940,6 +941,26 @@ def token_marker():
     write("token_marker", w, h, "".join(items) + "\n")
 
 
+def token_key():
+    """The key cap that stands over a marked token's arrow while the keyboard is in use: white
+    with an ink edge and a darker lower lip, like a key; the number is the label drawn on it."""
+    w = h = 30
+    items = [rect(1.5, 3.5, w - 3, h - 4, 7, fill=INK),
+             rect(1.5, 1.5, w - 3, h - 4.5, 7, fill="#FFFFFF", stroke=INK, stroke_width=3)]
+    write("token_key", w, h, "".join(items) + "\n")
+
+
+def token_focus():
+    """The keyboard's focus round a marked token: a broad ring in the buttons' purple, edged in
+    white and ink, outside the marker's own white ring."""
+    w = h = 80
+    c = w / 2
+    items = [circle(c, c, 35, fill="none", stroke=INK, stroke_width=9),
+             circle(c, c, 35, fill="none", stroke=PURPLE[0], stroke_width=6),
+             circle(c, c, 31.5, fill="none", stroke="#FFFFFF", stroke_width=1.5)]
+    write("token_focus", w, h, "".join(items) + "\n")
+
+
 def no_move_strip():
     """Under the line that says a throw left nothing to move: ink with a white rim, across the
     lower edge of the dice badge."""
@@ -955,6 +976,46 @@ def notice_strip():
     items = [rect(1, 1, 558, 54, 27, fill="#FFFFFF"),
              rect(3.5, 3.5, 553, 49, 24.5, fill=INK)]
     write("notice_strip", 560, 56, "".join(items) + "\n")
+
+
+def level_pips():
+    """Beside the computer's strength on the main menu: the pips of the settings screen's
+    strength button, one, two or three of them lit in the button's purple."""
+    w, h = 72, 22
+    for level in range(3):
+        items = []
+        for k in range(3):
+            px, lit = 11 + k * 25, k <= level
+            items.append(circle(px, h / 2 + 1.2, 8.5, fill=PURPLE[3], opacity=0.25))
+            items.append(circle(px, h / 2, 8.5, fill=PURPLE[0] if lit else "#FFFFFF",
+                                stroke=PURPLE[2] if lit else PURPLE[1], stroke_width=2.5))
+        write(f"level_pips_{level}", w, h, "".join(items) + "\n")
+
+
+def hint_bubbles():
+    """The first match's hint at the person's dice: a white bubble edged in ink, like the
+    movable tokens' markers, with its tail towards the dice on its left, its right or above."""
+    bw, bh = hint.BODY
+    t = hint.TAIL
+    for side in ("left", "right", "up"):
+        w, h = (bw + t, bh) if side != "up" else (bw, bh + t)
+        x0, y0 = (t, 0) if side == "left" else (0, t) if side == "up" else (0, 0)
+        # The tail's base lies inside the body, whose edge it then covers: one outline.
+        if side == "left":
+            tail = [(x0 + 14, h / 2 - 17), (3, h / 2), (x0 + 14, h / 2 + 17)]
+        elif side == "right":
+            tail = [(bw - 14, h / 2 - 17), (w - 3, h / 2), (bw - 14, h / 2 + 17)]
+        else:
+            tail = [(w / 2 - 17, t + 14), (w / 2, 3), (w / 2 + 17, t + 14)]
+        body = rounded_rect_d(x0 + 2.5, y0 + 2.5, bw - 5, bh - 9, 24)
+        point = polygon_d(tail)
+        shadow = "translate(0,4)"
+        items = [path(body, fill="#000000", opacity=0.18, transform=shadow),
+                 path(point, fill="#000000", opacity=0.18, transform=shadow),
+                 path(point, fill=INK, stroke=INK, stroke_width=10, stroke_linejoin="round"),
+                 path(body, fill="#FFFFFF", stroke=INK, stroke_width=5),
+                 path(point, fill="#FFFFFF")]
+        write(f"hint_bubble_{side}", w, h, "".join(items) + "\n")
 
 
 CONFETTI_SHAPES = ["rect", "circle", "triangle", "streamer", "diamond"]
@@ -1039,6 +1100,19 @@ def winner_window():
               path(dashed_polyline_d([(150, 226), (410, 226)], 2, 10), stroke=PURPLE[1], stroke_width=3,
                    stroke_linecap="round", fill="none", opacity=0.8)]
     write("winner_window", 560, 420, "".join(items) + "\n", defs + cup_defs)
+
+
+def rules_panel():
+    """The card the rules are written on, a sheet of the winner card's kind: opaque white on a
+    purple lip, so that nothing of the screen behind shows through the text."""
+    w, h = 660, 1080
+    defs = linear_gradient("rulesCard", [(0, "#FFFFFF"), (1, "#F7F4FF")])
+    items = [rect(8, 18, w - 16, h - 22, 44, fill="#000000", opacity=0.14),
+             rect(8, 10, w - 16, h - 18, 44, fill=PURPLE[2]),
+             rect(8, 6, w - 16, h - 20, 44, fill="url(#rulesCard)"),
+             rect(14, 12, w - 28, h - 32, 39, fill="none", stroke=PURPLE[1], stroke_width=3,
+                  opacity=0.5)]
+    write("rules_panel", w, h, "".join(items) + "\n", defs)
 
 
 def blackout():
@@ -1139,9 +1213,14 @@ def main():
     counter()
     seat_glows()
     token_marker()
+    token_key()
+    token_focus()
     no_move_strip()
     notice_strip()
+    level_pips()
+    hint_bubbles()
     winner_window()
+    rules_panel()
     blackout()
     backgrounds()
     fragments()

@@ -11,6 +11,8 @@ of focus pauses a finished match. The overlay's own buttons are at least 120 uni
 fingertip on a phone.
 """
 
+import match_rules
+
 CANVAS = "Canvas"
 SEATS = range(4)
 SCREEN_W, SCREEN_H = 720, 1280
@@ -24,6 +26,11 @@ BADGE_Y = [-515, 515, 515, -515]
 # The panel sprite keeps its name field right of the seat emblem.
 NAME_OFFSET = (33, 3)
 PAUSE_Y = 560
+# The winner card spans 420 units upwards from -210; the button to play again stands under it.
+PLAY_AGAIN_Y = -300
+# The pause's row of small buttons, inside the board's lower edge (-330).
+PAUSE_ROW_Y = -255
+PAUSE_ROW_STEP = 160
 # The dice is the button a person taps most: at least 9 mm on a 6-inch phone held upright,
 # where the 720 units of the canvas's width span about 64 mm.
 DICE_SIZE = 104
@@ -35,22 +42,26 @@ GLOW_MARGIN = 22
 # dice's face, so that the number thrown stays in view.
 NO_MOVE_SIZE = (224, 44)
 
-# The dark tone of each seat's colour, in seat order: the winner's name is written in it on the
-# white card, where the bright tones of yellow and green would not read.
-SEAT_COLOURS = [("yellow", "#d99a00ff"), ("green", "#208c47ff"), ("red", "#c02a31ff"),
+# The winner's name and its "wins" line are written on the white card in a tone of the seat's
+# colour that stands at least 4.5:1 against it: the dark tone of red and blue, the outline tone
+# of yellow and green (their dark tones reach only about 2:1 and 3.6:1).
+SEAT_COLOURS = [("yellow", "#7a5200ff"), ("green", "#0f5228ff"), ("red", "#c02a31ff"),
                 ("blue", "#1f5fbeff")]
 
 PAUSE_BUTTON_PATH = f"{CANVAS}/PauseButton"
 BLACKOUT_PATH = f"{CANVAS}/Blackout"
 WINNER_PATHS = {"winnerWindow": f"{CANVAS}/WinnerWindow",
                 "winnerNameText": f"{CANVAS}/WinnerName",
-                "winsText": f"{CANVAS}/Wins"}
+                "winsText": f"{CANVAS}/Wins",
+                "playAgainButton": f"{CANVAS}/PlayAgain",
+                "playAgainText": f"{CANVAS}/PlayAgain/Label"}
 PAUSE_PATHS = {"pauseTextTf": f"{CANVAS}/PauseTitle",
                "musicButton": f"{CANVAS}/MusicSwitch",
                "soundButton": f"{CANVAS}/SoundSwitch",
                "homeButton": f"{CANVAS}/Home",
                "pausePlayButton": f"{CANVAS}/Resume",
-               "quenzoLogo": f"{CANVAS}/PauseLogo"}
+               "quenzoLogo": f"{CANVAS}/PauseLogo",
+               "rulesButton": f"{CANVAS}/RulesButton"}
 MATCH_MUSIC = "MatchMusic"
 # Above the tokens (1, and 2 while movable), the stack counters (3) and the capture burst (4).
 OVERLAY_CANVAS = '<canvas order="5"/>'
@@ -165,14 +176,26 @@ def write_overlay(out):
                       OVERLAY_CANVAS])
     out.object("Wins", 0, -122, 440, 50, active=False,
                parts=[f'<text value="" size="34" color="{INK}" bold="true"/>', OVERLAY_CANVAS])
-    out.object("PauseLogo", 0, 420, 384, 160, active=False,
+    # Under the card, on the blackout: the next match with the same seats.
+    out.object("PlayAgain", 0, PLAY_AGAIN_Y, 420, 110, active=False,
+               parts=['<image sprite="button_wide"/>',
+                      '<button onClick="GameUI.PlayAgainButton"/>', OVERLAY_CANVAS],
+               children=lambda: out.object("Label", 0, 4, 380, 80, parts=[
+                   f'<text value="" size="42" color="{WHITE}" bold="true" oneLine="true"/>']))
+    # The pause stands inside the board's square, between the plates above and below it: the
+    # logo, the title, the big resume button and a row of four (music, sound, rules, home).
+    out.object("PauseLogo", 0, 250, 336, 140, active=False,
                parts=['<image sprite="logo" preserveAspect="true"/>', OVERLAY_CANVAS])
-    out.object("PauseTitle", 0, 220, 600, 100, active=False,
-               parts=[f'<text value="" size="64" color="{WHITE}" bold="true"/>', OVERLAY_CANVAS])
-    out.object(**button("Resume", 0, 0, 200, "button_resume", "UnPause", keys="enter"))
-    out.object(**button("MusicSwitch", -190, -250, 140, "button_music_on", "MusicButton"))
-    out.object(**button("SoundSwitch", 0, -250, 140, "button_sound_on", "SoundButton"))
-    out.object(**button("Home", 190, -250, 140, "button_home", "QuitButton"))
+    out.object("PauseTitle", 0, 125, 600, 90, active=False,
+               parts=[f'<text value="" size="60" color="{WHITE}" bold="true"/>', OVERLAY_CANVAS])
+    out.object(**button("Resume", 0, -55, 180, "button_resume", "UnPause", keys="enter"))
+    for k, (name, sprite, handler) in enumerate((
+            ("MusicSwitch", "button_music_on", "MusicButton"),
+            ("SoundSwitch", "button_sound_on", "SoundButton"),
+            ("RulesButton", "button_info", "RulesButton"),
+            ("Home", "button_home", "QuitButton"))):
+        out.object(**button(name, (k - 1.5) * PAUSE_ROW_STEP, PAUSE_ROW_Y, 130, sprite, handler))
+    match_rules.write_book(out, OVERLAY_CANVAS, SCREEN_W, SCREEN_H)
 
 
 def refs(name, paths):
@@ -198,6 +221,7 @@ def write_controller(out, token_parent_paths):
     fields.append(f'<field name="winnerNameText_" ref="{WINNER_PATHS["winnerNameText"]}"/>')
     fields.append(f'<field name="winsText_" ref="{WINNER_PATHS["winsText"]}"/>')
     fields += [f'<field name="{name}" color="{colour}"/>' for name, colour in SEAT_COLOURS]
+    fields.append(f'<field name="rules" ref="{match_rules.BOOK}"/>')
     fields.append(f'<field name="music" ref="{MATCH_MUSIC}"/>')
     fields.append(f'<field name="turnCue" ref="{TURN_CUE}"/>')
     fields.append('<field name="menuClickClip" clip="menu_click"/>')

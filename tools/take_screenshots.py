@@ -29,6 +29,8 @@ FAST_COMPUTER = (0.0, -485.0)
 NEW_GAME = (0.0, -440.0)
 SEAT0_DICE = (-190.0, -515.0)
 PAUSE = (0.0, 560.0)
+PAUSE_RULES = (80.0, -255.0)
+MENU_RULES = (-286.0, 572.0)
 # A drawn screen has gradients and smooth edges: far more colours than a blank window.
 MIN_COLOURS = 200
 START_FIELDS = (2, 15, 28, 41)
@@ -75,16 +77,29 @@ def near_the_end():
                             [last, done, done, done], [YARD] * 4])
 
 
+def yellow_near_the_end():
+    """The first seat, the person's seat by default, one exact throw from winning; the third far
+    from it."""
+    done = (-1, 50, 5)
+    return record(0, 1111, [[(-1, 50, 4), done, done, done], [YARD] * 4,
+                            [YARD, done, done, done], [YARD] * 4])
+
+
 # Twelve characters, the most a name field takes, in a few scripts and widths.
 LONG_NAMES = {"P1_Name": "Maximilian A", "P2_Name": "Jean-Baptist", "P3_Name": "Анастасия Ив",
               "P4_Name": "WWWWWWWWWWWW"}
 WHOLE_SCREEN = "whole screen"
+# A state on a device where nobody has thrown yet: the first match's hint shows. Every other
+# state has it behind it.
+FIRST_MATCH = "first match"
 
 STATES = [
-    # name, roster, stored settings and match, taps, extra wait in seconds, and WHOLE_SCREEN
-    # for a state whose picture is the whole display (the window fills it)
-    ("menu", None, None, [], 1.0),
-    ("menu_saved_match", [0, 1, 1, 0], busy_board(), [], 1.0),
+    # name, roster, stored settings and match, taps, extra wait in seconds, and the options:
+    # WHOLE_SCREEN for a state whose picture is the whole display (the window fills it),
+    # FIRST_MATCH for one on a device where nobody has thrown yet
+    ("menu", [0, 1, 2, 1], {"P2_Name": "Grandpa", "computerLevel": 1}, [], 1.0),
+    ("menu_saved_match", [0, 1, 1, 0], {**busy_board(), "P1_Name": "Mia", "P4_Name": "Leo"}, [],
+     1.0),
     ("new_game_question", [0, 1, 1, 0], busy_board(), [NEW_GAME], 1.0),
     ("quit_dialog", None, None, ["Escape"], 1.0),
     ("settings", None, None, [SETTINGS], 1.0),
@@ -93,10 +108,15 @@ STATES = [
     ("rules_2", None, None, [SETTINGS, RULES, NEXT_RULES], 1.0),
     ("rules_3", None, None, [SETTINGS, RULES, NEXT_RULES, NEXT_RULES], 1.0),
     ("match_start", [0, 1, 1, 1], None, [PLAY], 1.5),
+    ("first_throw_hint", [0, 1, 1, 1], None, [PLAY], 1.5, FIRST_MATCH),
     ("match_stacks", [0, 1, 1, 0], busy_board(), [CONTINUE], 2.0),
     ("match_markers", [0, 1, 1, 0], busy_board(), [CONTINUE, SEAT0_DICE], 0.5),
+    # Thrown with Space and the focus moved on with Tab: the keys' numbers and the focus show.
+    ("match_keys", [0, 1, 1, 0], busy_board(), [CONTINUE, "space", "Tab"], 0.5),
     ("pause", [0, 1, 2, 2], None, [PLAY, PAUSE], 1.0),
-    ("winner", [1, 2, 1, 2], near_the_end(), [CONTINUE], 40.0),
+    ("pause_rules", [0, 1, 2, 2], None, [PLAY, PAUSE, PAUSE_RULES], 1.0),
+    ("menu_rules", None, None, [MENU_RULES], 1.0),
+    ("winner", [1, 2, 1, 2], yellow_near_the_end(), [CONTINUE], 40.0),
     ("match_long_names", [0, 0, 0, 0], LONG_NAMES, [PLAY], 1.5),
     ("winner_long_name", [1, 2, 1, 2], {**near_the_end(), **LONG_NAMES, "P3_Name": "Christophe B"},
      [CONTINUE], 40.0),
@@ -108,11 +128,13 @@ def run(*args, timeout=20):
     return subprocess.run(args, check=True, capture_output=True, timeout=timeout).stdout
 
 
-def store_match(headless, home, roster, saved):
+def store_match(headless, home, roster, saved, first_match=False):
     """Writes the roster and the stored match through the game's own store code."""
     folder = os.path.join(home, ".local", "share", "Homeward", "Homeward")
     os.makedirs(folder, exist_ok=True)
     prefs = {"language": 0}
+    if not first_match:
+        prefs["throwHintShown"] = 1
     if roster:
         prefs.update({f"P{seat + 1}_Type": kind for seat, kind in enumerate(roster)})
     if saved:
@@ -139,7 +161,7 @@ def colours(png):
 def take(game, headless, out_dir, state):
     name, roster, saved, taps, wait, *options = state
     with tempfile.TemporaryDirectory() as home:
-        store_match(headless, home, roster, saved)
+        store_match(headless, home, roster, saved, FIRST_MATCH in options)
         # Fullscreen is the window manager's to grant: a virtual display has none of its own.
         manager = None
         if WHOLE_SCREEN in options:

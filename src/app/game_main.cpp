@@ -17,6 +17,7 @@
 #include "platform/sdl/sdl_system_language.h"
 #include "platform/sdl/startup_error.h"
 #include "platform/services.h"
+#include "platform/standard_streams.h"
 #include "platform/store/memory_preference_store.h"
 #include "screens/game_behaviours.h"
 
@@ -75,6 +76,7 @@ std::string AlreadyRunningText(const std::filesystem::path& assets) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  homeward::OpenClosedStandardStreams();
   homeward::GameOptions options;
   options.registerBehaviours = homeward::RegisterGameBehaviours;
   for (int i = 1; i < argc; ++i) {

@@ -10,6 +10,7 @@
 #include "platform/headless/headless_session.h"
 #include "platform/headless/script_runner.h"
 #include "platform/layout_loader.h"
+#include "platform/standard_streams.h"
 #include "platform/store/preference_file.h"
 #include "screens/game_behaviours.h"
 #include "tools/soak.h"
@@ -53,6 +54,7 @@ std::optional<std::array<int, 4>> ParseLevels(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  homeward::OpenClosedStandardStreams();
   homeward::HeadlessOptions options;
   options.assets = HOMEWARD_DEFAULT_ASSETS;
   options.traceOut = &std::cout;

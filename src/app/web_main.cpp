@@ -43,6 +43,7 @@ class BrowserGame {
       firstFrameShown_ = true;
       homeward::page::FirstFrameDrawn();
     }
+    if (game_.engine().TakeLeavePage()) homeward::page::GoBack();
     if (running) return;
     // On a page, quitting cannot close the tab: the game ends and the page says so, in the
     // language the game was showing.
@@ -90,6 +91,7 @@ int main() {
   homeward::GameOptions options;
   options.assets = kAssets;
   options.registerBehaviours = homeward::RegisterGameBehaviours;
+  options.inPage = true;
   if (std::optional<std::string> problem =
           homeward::LocalizationManager::CheckTextResource(homeward::Resources(options.assets))) {
     Fail(*problem);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/core.h"
 #include "localization/xml_localized_string.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -32,6 +33,16 @@ const std::optional<std::string>* TextInLanguage(const XMLLocalizedStringNode& n
       std::find_if(kXMLLanguageElements.begin(), kXMLLanguageElements.end(),
                    [&](const XMLLanguageElement& element) { return element.name == code; });
   return found != kXMLLanguageElements.end() ? &(node.*found->field) : nullptr;
+}
+
+// The line of the entry of `id` in the resource, for a message that leads to it.
+int LineOfEntry(const Resources& resources, std::string_view id) {
+  const std::optional<std::string> bytes = resources.Load(kTextResource);
+  if (!bytes) return 1;
+  const size_t at = bytes->find("id=\"" + std::string(id) + "\"");
+  if (at == std::string::npos) return 1;
+  return 1 +
+         static_cast<int>(std::count(bytes->begin(), bytes->begin() + static_cast<long>(at), '\n'));
 }
 
 }  // namespace
@@ -94,6 +105,35 @@ std::optional<std::string> LocalizationManager::CheckTextResource(const Resource
   std::string error;
   if (i().Parsed(resources, error) != nullptr) return std::nullopt;
   return error;
+}
+
+std::optional<std::string> LocalizationManager::CheckTextIds(
+    const Resources& resources, const std::set<std::string, std::less<>>& textIds) {
+  std::string error;
+  LocalizationManager& manager = i();
+  const XMLLocalizedStringContainer* container = manager.Parsed(resources, error);
+  if (container == nullptr) return error;
+  const std::string file = resources.Find(kTextResource).value_or(resources.Root()).string();
+  std::map<std::string_view, const XMLLocalizedStringNode*, std::less<>> entries;
+  for (const XMLLocalizedStringNode& node : container->xmlLocalizedStringNodes) {
+    entries.emplace(*node.id, &node);
+  }
+  for (const std::string& id : textIds) {
+    auto entry = entries.find(id);
+    if (entry == entries.end()) {
+      return file + ": text ID \"" + id +
+             "\" is missing; every text the screens show must be there in all seven languages";
+    }
+    for (std::string_view language : Core::_languages) {
+      const std::string& code = manager.languageCodesByName.find(language)->second;
+      const std::optional<std::string>* text = TextInLanguage(*entry->second, code);
+      if (text == nullptr || !*text || (*text)->empty()) {
+        return file + ":" + std::to_string(LineOfEntry(resources, id)) + ": text ID \"" + id +
+               "\" has no " + std::string(language) + " text (<" + code + ">)";
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace homeward

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,11 @@ class LocalizationManager {
   // Why the text resource cannot become a table (missing, malformed, an entry without text ID, a
   // text ID given twice), naming the file and line; nothing when it is sound.
   [[nodiscard]] static std::optional<std::string> CheckTextResource(const Resources& resources);
+  // Why the screens could not show all these texts: the resource cannot become a table, a text
+  // ID is not in it, or one of the seven languages has no text (or an empty one) for it. Names
+  // the file, the text ID and the language; nothing when every text is there.
+  [[nodiscard]] static std::optional<std::string> CheckTextIds(
+      const Resources& resources, const std::set<std::string, std::less<>>& textIds);
 
  private:
   struct ParsedResource {

@@ -16,7 +16,7 @@
 #include "platform/signal.h"
 #include "platform/vector2.h"
 #include "rules/position.h"
-#include "rules/turns.h"
+#include "rules/turn_step.h"
 
 namespace homeward {
 
@@ -26,9 +26,10 @@ class GameObject;
 class ParticleSetup;
 class TokenButton;
 
-// The running match on the match screen: it presents a board position of the rules core. It
-// asks the core what a throw may move and what a move does, and shows that: the dice, the
-// marked tokens, the walks, captures, stack counters and hand-overs, each on the game clock.
+// The running match on the match screen: it presents a turn of the rules core. Each throw and
+// each move goes through the core's turn step, which decides what the throw may move, what the
+// move does and who plays next, and the match shows that: the dice, the marked tokens, the
+// walks, captures, stack counters and hand-overs, each on the game clock.
 // It also reads the board from the layout, saves the match after every move and resumes it.
 // One object on the match screen owns it for the life of the screen; its member functions are
 // spread over one source file per area (board, start, dice, turns, track, home column,
@@ -54,11 +55,12 @@ class Game final : public Behaviour {
   void Fields(FieldVisitor& visitor) override;
   void Awake() override;
   void Start() override;
+  void Update() override;
   [[nodiscard]] std::string_view DumpName() const override { return "game"; }
   void Dump(nlohmann::json& out) const override;
 
   void ThrowDice(int playerId);
-  [[nodiscard]] int GetDiceNumber() const { return diceNumber; }
+  [[nodiscard]] int GetDiceNumber() const { return turn.dice; }
   [[nodiscard]] Vector2 GetStartPosition(int playerId, int pStartOwnerId) const;
   void TokenButtonClick(int playerId, int tokenId);
   // Ends the match for the winning seat: nothing is saved or thrown any more, the saved match
@@ -71,7 +73,8 @@ class Game final : public Behaviour {
   [[nodiscard]] float Pace() const;
 
   // The position of the rules core and the turn, as the match plays them.
-  [[nodiscard]] const rules::Position& Board() const { return board; }
+  [[nodiscard]] const rules::Position& Board() const { return turn.position; }
+  [[nodiscard]] const rules::TurnState& Turn() const { return turn; }
   // A token as shown: its record, or, for a token on its way back to its yard after a capture,
   // the record it had on the field until it arrives there.
   [[nodiscard]] TokenProperties GetToken(int playerId, int tokenId) const;
@@ -85,6 +88,8 @@ class Game final : public Behaviour {
   [[nodiscard]] const PerSeat<int>& ComputerLevels() const { return computerLevels; }
   // Where the board's places are on screen, read from the layout when the screen opens.
   [[nodiscard]] const std::vector<Vector2>& FieldPositions() const { return fieldPositions; }
+  // The person's token the keyboard's focus is on, or -1.
+  [[nodiscard]] int KeyFocus() const { return keyFocus; }
   [[nodiscard]] Vector2 HomePosition(int playerId, int slot) const {
     return homePositions[playerId][slot].Position();
   }
@@ -98,7 +103,7 @@ class Game final : public Behaviour {
 
   // Arranging a match, for tests and long runs: a position to go on from (the token objects
   // stay where they are), and the strength a computer seat plays at.
-  void SetBoard(const rules::Position& position) { board = position; }
+  void SetBoard(const rules::Position& position) { turn.position = position; }
   void SetComputerLevel(int playerId, int level) { computerLevels[playerId] = level; }
 
  private:
@@ -128,7 +133,6 @@ class Game final : public Behaviour {
 
   // Dice.
   Sequence DoDiceThrow(int playerId);
-  [[nodiscard]] rules::TokenList GetMovableTokens(int playerId) const;
 
   // Turns.
   void TurnOnPlayer(int playerId);
@@ -137,7 +141,7 @@ class Game final : public Behaviour {
   Sequence TurnOnAIPlayer(int playerId, double seconds);
   Sequence AITokenClick(int playerId, int tokenId, double seconds);
   Sequence WaitAndGoAgain(double seconds);
-  Sequence WaitAndSwitchPlayer(double seconds);
+  Sequence WaitAndSwitchPlayer(double seconds, int nextPlayerId);
   [[nodiscard]] int GetNextPlayer(int playerId) const;
   [[nodiscard]] int GetStartPlayer(int playerId) const;
   void SetTokensBlinking(int playerId, bool animating);
@@ -154,6 +158,14 @@ class Game final : public Behaviour {
   void CueTurn(int playerId);
   void KeepPace();
   [[nodiscard]] bool MovesByItself(int playerId, const rules::TokenList& movable) const;
+
+  // What the keyboard shows and picks among a person's marked tokens.
+  void FollowKeyboard();
+  [[nodiscard]] unsigned MarkedTokens() const;
+  [[nodiscard]] rules::TokenList KeyChoices(unsigned marked) const;
+  void MoveKeyFocus(const rules::TokenList& choices, bool forward);
+  void ShowKeyNumbers(bool shown);
+  void ShowKeyFocus();
 
   // Moves, as the core decided them.
   void TokenManageMovement(int playerIndex, int tokenIndex, const rules::MoveResult& move,
@@ -221,8 +233,11 @@ class Game final : public Behaviour {
   std::vector<ObjectRef> tokenParents;
   PerSeat<std::vector<ObjectRef>> tokenAnimators;
   PerSeat<std::vector<ObjectRef>> tokenCanvases;
-  // The ring over a token that may be moved, shown beside its blinking.
+  // The ring over a token that may be moved, shown beside its blinking; on it, the token's key
+  // number while the keyboard is in use, and the ring of the keyboard's focus.
   PerSeat<std::vector<ObjectRef>> tokenMarkers;
+  PerSeat<std::vector<ObjectRef>> tokenKeys;
+  PerSeat<std::vector<ObjectRef>> tokenFocus;
   // Per seat: the name plate with the dice, lit while the seat has its turn, its glow, and the
   // line at its dice that says a throw left nothing to move.
   std::vector<ObjectRef> seatPlates;
@@ -249,15 +264,15 @@ class Game final : public Behaviour {
   // Looked up by name, since the sound player may be one that survives screen loads.
   ObjectRef sound;
 
-  // The board: the core's position and where its places are on screen.
-  rules::Position board;
+  // The turn of the rules core, with its position, and where the board's places are on screen.
+  rules::TurnState turn;
   std::vector<Vector2> fieldPositions;
   PerSeat<PerSeat<Vector2>> pos_in_pStart{};
   PerSeat<std::array<HomeValues, homeSlotCount>> homePositions;
   // The records captured tokens had on their field, shown until they are back in their yard;
-  // the core has them in the yard from the capture on, and they cannot move meanwhile.
+  // the core has them in the yard from the capture on, and its turn keeps them from moving
+  // meanwhile.
   PerSeat<PerToken<std::optional<rules::TokenState>>> returningTokens{};
-  PerSeat<int> numberOfRoundsWithoutSix{};
   PerSeat<int> playerTypes{};
   PerSeat<int> computerLevels{};
   // The switches for quicker matches, read when the screen opens.
@@ -265,8 +280,8 @@ class Game final : public Behaviour {
   bool fastComputer = false;
 
   // The turn and the match.
+  // The seat whose turn the match shows: it follows the turn's seat after each hand-over's wait.
   int currentPlayer = 0;
-  int diceNumber = 0;
   int diceSave = 0;
   bool isNewGame = true;
   bool finished = false;
@@ -283,6 +298,18 @@ class Game final : public Behaviour {
   };
   std::optional<HeldFlag> flagBeforeMove;
   Signal<int> matchWon;
+
+  // The keyboard's view of the person's choice: the marked tokens it last saw (one bit each),
+  // the token its focus is on (-1 for none), and what it shows.
+  unsigned keyMarked = 0;
+  int keyFocus = -1;
+  bool keyNumbersShown = false;
+  struct ShownFocus {
+    int playerId = -1;
+    int tokenId = -1;
+    friend bool operator==(const ShownFocus&, const ShownFocus&) = default;
+  };
+  ShownFocus keyFocusShown;
 };
 
 }  // namespace homeward

@@ -8,7 +8,7 @@ void Game::SetupFieldPositions() {
   const size_t fieldCount = fieldPositionsTFs.size();
   fieldPositions.assign(fieldCount, Vector2{});
   for (size_t i = 0; i < fieldCount; ++i) fieldPositions[i] = fieldPositionsTFs[i]->Position();
-  board = rules::Position(static_cast<int>(fieldCount));
+  turn.position = rules::Position(static_cast<int>(fieldCount));
 }
 
 void Game::SetupHomePositions() {
@@ -40,7 +40,7 @@ void Game::Setup_pStartMulti() {
 // A new match's tokens wait in their yards, never entered; a resumed match's come from the
 // record read when the screen opened.
 void Game::SetupTokens(bool isNewGame) {
-  if (!isNewGame) board = savedMatch->position;
+  if (!isNewGame) turn.position = savedMatch->position;
   returningTokens = {};
 }
 
@@ -48,7 +48,7 @@ Vector2 Game::GetStartPosition(int playerId, int pStartOwnerId) const {
   const int field = pStart[pStartOwnerId];
   int others = 0;
   for (int s = 0; s < numberOfPlayers; ++s) {
-    if (s != playerId) others += board.OnField(field, s).Size();
+    if (s != playerId) others += turn.position.OnField(field, s).Size();
   }
   return others > 0 ? pos_in_pStart[pStartOwnerId][playerId] : fieldPositions[field];
 }
@@ -58,20 +58,22 @@ Vector2 Game::GetSpawnPosition(int playerId, int tokenId) const {
   return spawnP[playerId][tokenId];
 }
 
-// The core gave the captured token its yard record at the capture; from now on it is shown.
+// The core gave the captured token its yard record at the capture; from now on it is shown
+// there, and it may move again.
 void Game::ResetToken(int playerId, int tokenId) {
   returningTokens[playerId][tokenId].reset();
+  rules::TokenBack(turn, playerId, tokenId);
 }
 
 TokenProperties Game::GetToken(int playerId, int tokenId) const {
   const std::optional<rules::TokenState>& returning = returningTokens[playerId][tokenId];
-  return {returning ? *returning : board.Token(playerId, tokenId),
+  return {returning ? *returning : turn.position.Token(playerId, tokenId),
           GetSpawnPosition(playerId, tokenId)};
 }
 
 Game::PerSeat<int> Game::FinishedTokenCount() const {
   PerSeat<int> counts{};
-  for (int s = 0; s < numberOfPlayers; ++s) counts[s] = board.FinishedCount(s);
+  for (int s = 0; s < numberOfPlayers; ++s) counts[s] = turn.position.FinishedCount(s);
   return counts;
 }
 

@@ -2,6 +2,7 @@
 #include "match/game.h"
 #include "match/token_button.h"
 #include "platform/engine.h"
+#include "rules/turn_times.h"
 
 namespace homeward {
 
@@ -13,9 +14,8 @@ void Game::KickTokens(int fieldPositionIndex, int thisPlayerId, const rules::Mov
   for (int t : move.captured) {
     returningTokens[move.capturedSeat][t] = before.Token(move.capturedSeat, t);
   }
-  const float animDelay = static_cast<float>(diceNumber) * 0.33F + 0.2F;
   StartSequence(KickAndRespawn(fieldPositionIndex, thisPlayerId, move.capturedSeat, move.captured,
-                               animDelay, 1.5F));
+                               rules::CaptureShownAfter(turn.dice), rules::kBackInYardAfter));
 }
 
 Sequence Game::KickAndRespawn(int fieldPositionIndex, int, int playerToKick,

@@ -5,6 +5,7 @@
 #include "match/game.h"
 #include "platform/engine.h"
 #include "rules/computer.h"
+#include "rules/turn_times.h"
 
 namespace homeward {
 
@@ -22,10 +23,14 @@ int WithDiceDigit(int diceSave, int playerId, int diceNumber) {
 
 void Game::ThrowDice(int playerId) {
   for (int s = 0; s < numberOfPlayers; ++s) ShowNoMove(s, false);
-  AudioSource* source = sound->audio();
-  source->Stop();
-  source->SetClip(diceRollClip.name);
-  source->Play();
+  // Once the match is won a throw that a seat still gets is not heard: nothing of a turn sounds
+  // after the win, and the winning move's own sounds play out.
+  if (!finished) {
+    AudioSource* source = sound->audio();
+    source->Stop();
+    source->SetClip(diceRollClip.name);
+    source->Play();
+  }
   Button* button = diceButtons[playerId]->button();
   if (button->Interactable()) button->SetInteractable(false);
   Animator* animator = diceAnimators[playerId]->animator();
@@ -33,24 +38,22 @@ void Game::ThrowDice(int playerId) {
   StartSequence(DoDiceThrow(playerId));
 }
 
+// The core's turn step decides the throw: the forced six as the dice start rolling, the face
+// and what it may move as they stop, and with nothing to move who throws next. The match shows
+// it; after the match's end a throw shows nothing at all.
 Sequence Game::DoDiceThrow(int playerId) {
   const int threshold = engine().Rand().Range(rules::kSixThresholdLow, rules::kSixThresholdEnd);
-  const bool forceSix = rules::SixIsForced(numberOfRoundsWithoutSix[playerId], threshold);
-  if (forceSix) numberOfRoundsWithoutSix[playerId] = 0;
-  if (finished) co_return;
+  if (rules::StartThrow(turn, playerId, threshold) != rules::RollStart::Rolling) co_return;
 
   for (const SpriteName& frame : diceBetweenFrameSprites) {
     diceImage[playerId]->image()->SetSprite(frame.name);
-    co_await Wait(0.075);
+    co_await Wait(rules::kDiceFrameTime);
   }
-  const int drawn = engine().Rand().Range(1, 7);
-  diceNumber = forceSix ? 6 : drawn;
-  numberOfRoundsWithoutSix[playerId] =
-      rules::RoundsWithoutSixAfter(numberOfRoundsWithoutSix[playerId], diceNumber);
-  diceSave = WithDiceDigit(diceSave, playerId, diceNumber);
-  diceImage[playerId]->image()->SetSprite(diceNumberSprites[diceNumber - 1].name);
+  const rules::ThrowOutcome thrown = rules::EndThrow(turn, engine().Rand().Range(1, 7));
+  diceSave = WithDiceDigit(diceSave, playerId, thrown.face);
+  diceImage[playerId]->image()->SetSprite(diceNumberSprites[thrown.face - 1].name);
 
-  const rules::TokenList movable = GetMovableTokens(playerId);
+  const rules::TokenList movable = thrown.movable;
   if (!movable.Empty()) {
     for (int s = 0; s < numberOfPlayers; ++s) {
       for (int t = 0; t < tokensPerPlayer; ++t) {
@@ -59,12 +62,12 @@ Sequence Game::DoDiceThrow(int playerId) {
       }
     }
     if (playerTypes[playerId] == Core::ai) {
-      const int token = rules::ChooseToken(computerLevels[playerId], board, playerId, diceNumber,
-                                           movable, InPlay(), engine().Rand());
-      StartSequence(AITokenClick(playerId, token, 0.33));
+      const int token = rules::ChooseToken(computerLevels[playerId], turn.position, playerId,
+                                           thrown.face, movable, turn.inPlay, engine().Rand());
+      StartSequence(AITokenClick(playerId, token, rules::kComputerMoveDelay));
     } else if (MovesByItself(playerId, movable)) {
       // Nothing to choose: the token goes as a computer's pick does, unmarked.
-      StartSequence(AITokenClick(playerId, movable[0], 0.33));
+      StartSequence(AITokenClick(playerId, movable[0], rules::kComputerMoveDelay));
     } else {
       for (int t : movable) {
         SetTokenAnimatingBlinking(playerId, t, true);
@@ -75,24 +78,15 @@ Sequence Game::DoDiceThrow(int playerId) {
   }
 
   ShowNoMove(playerId, true);
-  StackingIndication(static_cast<float>(diceNumber) * 0.375F + 0.52F);
+  StackingIndication(static_cast<float>(thrown.face) * 0.375F + 0.52F);
+  // Saved with the next seat to play even after a six; the same seat's save follows.
   _Save(GetNextPlayer(currentPlayer));
-  co_await Wait(0.2);
-  if (diceNumber == 6) {
-    StartSequence(WaitAndGoAgain(0.6));
+  co_await Wait(rules::kNoMoveWait);
+  if (thrown.again) {
+    StartSequence(WaitAndGoAgain(rules::kNoMoveSixWait));
   } else {
-    SwitchPlayer(playerId, GetNextPlayer(playerId));
+    SwitchPlayer(playerId, thrown.next);
   }
-}
-
-// What the rules let the throw move, less the tokens still on their way back to their yard
-// after a capture: their run on the field is over and their place in the yard not reached.
-rules::TokenList Game::GetMovableTokens(int playerId) const {
-  rules::TokenList movable = board.LegalMoves(playerId, diceNumber);
-  for (int t = 0; t < tokensPerPlayer; ++t) {
-    if (returningTokens[playerId][t]) movable.Remove(t);
-  }
-  return movable;
 }
 
 }  // namespace homeward

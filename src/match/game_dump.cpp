@@ -36,7 +36,7 @@ nlohmann::json CountersJson(const ObjectRef& parent) {
 
 void Game::Dump(nlohmann::json& out) const {
   out["currentPlayer"] = currentPlayer;
-  out["diceNumber"] = diceNumber;
+  out["diceNumber"] = turn.dice;
   out["diceSave"] = diceSave;
   out["finished"] = finished;
   out["didKick"] = didKick;
@@ -44,7 +44,7 @@ void Game::Dump(nlohmann::json& out) const {
   out["currentLanguage"] = currentLanguage;
   out["playerTypes"] = playerTypes;
   out["finishedTokenCount"] = FinishedTokenCount();
-  out["numberOfRoundsWithoutSix"] = numberOfRoundsWithoutSix;
+  out["numberOfRoundsWithoutSix"] = turn.roundsWithoutSix;
   out["computerLevels"] = computerLevels;
   out["autoMove"] = autoMove;
   out["fastComputer"] = fastComputer;
@@ -55,17 +55,19 @@ void Game::Dump(nlohmann::json& out) const {
     nlohmann::json row = nlohmann::json::array();
     nlohmann::json slots = nlohmann::json::array();
     for (int t = 0; t < tokensPerPlayer; ++t) row.push_back(TokenJson(GetToken(s, t)));
-    for (int k = 0; k < homeSlotCount; ++k) slots.push_back(board.InSlot(s, k).ToVector());
+    for (int k = 0; k < homeSlotCount; ++k) slots.push_back(turn.position.InSlot(s, k).ToVector());
     tokenRows.push_back(std::move(row));
     homeRows.push_back(std::move(slots));
   }
   out["tokens"] = std::move(tokenRows);
   nlohmann::json holders = nlohmann::json::array();
   nlohmann::json fieldRows = nlohmann::json::array();
-  for (int f = 0; f < board.TrackLength(); ++f) {
-    holders.push_back(board.Holder(f));
+  for (int f = 0; f < turn.position.TrackLength(); ++f) {
+    holders.push_back(turn.position.Holder(f));
     nlohmann::json seats = nlohmann::json::array();
-    for (int s = 0; s < numberOfPlayers; ++s) seats.push_back(board.OnField(f, s).ToVector());
+    for (int s = 0; s < numberOfPlayers; ++s) {
+      seats.push_back(turn.position.OnField(f, s).ToVector());
+    }
     fieldRows.push_back(std::move(seats));
   }
   out["playerOnThisFieldPosition"] = std::move(holders);

@@ -17,6 +17,9 @@ constexpr SeatNames kTokenCanvasNames{"p1TokenCanvases", "p2TokenCanvases", "p3T
                                       "p4TokenCanvases"};
 constexpr SeatNames kTokenMarkerNames{"p1TokenMarkers", "p2TokenMarkers", "p3TokenMarkers",
                                       "p4TokenMarkers"};
+constexpr SeatNames kTokenKeyNames{"p1TokenKeys", "p2TokenKeys", "p3TokenKeys", "p4TokenKeys"};
+constexpr SeatNames kTokenFocusNames{"p1TokenFocus", "p2TokenFocus", "p3TokenFocus",
+                                     "p4TokenFocus"};
 
 }  // namespace
 
@@ -31,6 +34,8 @@ void Game::Fields(FieldVisitor& visitor) {
   }
   for (int s = 0; s < numberOfPlayers; ++s) visitor.Objects(kTokenCanvasNames[s], tokenCanvases[s]);
   for (int s = 0; s < numberOfPlayers; ++s) visitor.Objects(kTokenMarkerNames[s], tokenMarkers[s]);
+  for (int s = 0; s < numberOfPlayers; ++s) visitor.Objects(kTokenKeyNames[s], tokenKeys[s]);
+  for (int s = 0; s < numberOfPlayers; ++s) visitor.Objects(kTokenFocusNames[s], tokenFocus[s]);
   visitor.Objects("seatPlates", seatPlates);
   visitor.Objects("seatGlows", seatGlows);
   visitor.Objects("noMoveTexts", noMoveTexts);

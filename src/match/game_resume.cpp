@@ -14,7 +14,7 @@ void Game::ShowSavedDice() {
 }
 
 Vector2 Game::LoadedGameGetTokenPosition(int playerId, int tokenId) const {
-  const rules::TokenState& token = board.Token(playerId, tokenId);
+  const rules::TokenState& token = turn.position.Token(playerId, tokenId);
   Vector2 position = GetSpawnPosition(playerId, tokenId);
   if (token.IsOnBoard() && token.StepIndex() != -1) position = fieldPositions[token.StepIndex()];
   if (token.IsHome()) position = homePositions[playerId][token.HomeIndex()].Position();
@@ -41,13 +41,14 @@ void Game::GiveResumedTurn() {
   // The roster may have changed since the save: a seat that left the match passes its turn
   // on, or the resumed match would wait for a seat nobody plays.
   if (playerTypes[currentPlayer] == Core::none) currentPlayer = GetNextPlayer(currentPlayer);
+  turn.seat = currentPlayer;
   TurnOnPlayer(currentPlayer);
 }
 
 void Game::ShowRestoredCounters() {
   StackingIndication(0.0F);
   for (int s = 0; s < numberOfPlayers; ++s) {
-    if (board.FinishedCount(s) >= 2) UpdateFinishCounter(s, 0.0F);
+    if (turn.position.FinishedCount(s) >= 2) UpdateFinishCounter(s, 0.0F);
   }
 }
 

@@ -9,9 +9,10 @@ namespace homeward {
 // capture are yard tokens in it already, so a resumed match has them in their yard.
 void Game::_Save(int upNextPlayerId) {
   if (finished) return;
-  SavedMatch record{upNextPlayerId, diceSave, board};
+  SavedMatch record{upNextPlayerId, diceSave, turn.position};
   if (flagBeforeMove) {
-    rules::TokenState moved = board.Token(flagBeforeMove->playerId, flagBeforeMove->tokenId);
+    rules::TokenState moved =
+        turn.position.Token(flagBeforeMove->playerId, flagBeforeMove->tokenId);
     moved.SetDidPassFirst6(flagBeforeMove->didPassFirst6);
     record.position.Put(flagBeforeMove->playerId, flagBeforeMove->tokenId, moved);
   }

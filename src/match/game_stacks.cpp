@@ -32,7 +32,7 @@ void Game::StackingIndication(float f) {
     const Vector2 centre = CounterSpot(fieldPositions[i]);
     const int o = rules::StartFieldOwner(i);
     if (o == -1) {
-      const int n = LowestSeatsCount(board, i);
+      const int n = LowestSeatsCount(turn.position, i);
       if (n >= 2) {
         SetOrRaiseCounter(tokenCountParent, centre, n, f);
       } else {
@@ -41,10 +41,10 @@ void Game::StackingIndication(float f) {
       continue;
     }
 
-    const int present = SeatsPresent(board, i);
+    const int present = SeatsPresent(turn.position, i);
     if (present == 1) {
       for (Vector2 shared : pos_in_pStart[o]) ClearAllCounters(CounterSpot(shared));
-      const int n = LowestSeatsCount(board, i);
+      const int n = LowestSeatsCount(turn.position, i);
       if (n >= 2) {
         SetOrRaiseCounter(tokenCountParent, centre, n, f);
       } else if (GameObject* counter = FirstCounterAt(*tokenCountParent, centre)) {
@@ -57,7 +57,7 @@ void Game::StackingIndication(float f) {
     } else {
       ClearFirstCounter(centre);
       for (int m = 0; m < numberOfPlayers; ++m) {
-        const int c = board.OnField(i, m).Size();
+        const int c = turn.position.OnField(i, m).Size();
         const Vector2 spot = CounterSpot(pos_in_pStart[o][m]);
         if (c >= 2) {
           SetOrRaiseCounter(tokenCountParent, spot, c, f);
@@ -131,7 +131,7 @@ int Game::StackCountUnder(const GameObject& counter) const {
   if (counter.Parent() == tokenHomeCountParent.Get()) {
     for (int s = 0; s < numberOfPlayers; ++s) {
       if (SamePlace(spot, CounterSpot(homePositions[s][homeSlotCount - 1].Position()))) {
-        return board.FinishedCount(s);
+        return turn.position.FinishedCount(s);
       }
     }
     return 0;
@@ -139,12 +139,13 @@ int Game::StackCountUnder(const GameObject& counter) const {
   const int fieldCount = static_cast<int>(fieldPositions.size());
   for (int i = 0; i < fieldCount; ++i) {
     const int o = rules::StartFieldOwner(i);
-    if (o != -1 && SeatsPresent(board, i) >= 2) {
+    if (o != -1 && SeatsPresent(turn.position, i) >= 2) {
       for (int m = 0; m < numberOfPlayers; ++m) {
-        if (SamePlace(spot, CounterSpot(pos_in_pStart[o][m]))) return board.OnField(i, m).Size();
+        if (SamePlace(spot, CounterSpot(pos_in_pStart[o][m])))
+          return turn.position.OnField(i, m).Size();
       }
     } else if (SamePlace(spot, CounterSpot(fieldPositions[i]))) {
-      return LowestSeatsCount(board, i);
+      return LowestSeatsCount(turn.position, i);
     }
   }
   return 0;

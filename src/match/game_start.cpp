@@ -10,7 +10,7 @@
 namespace homeward {
 
 void Game::Awake() {
-  numberOfRoundsWithoutSix = {};
+  turn = rules::TurnState();
   PreferenceStore& prefs = engine().Prefs();
   isNewGame = !HasSavedMatch(prefs);
   if (!isNewGame) {
@@ -43,6 +43,7 @@ void Game::Start() {
   if (!isNewGame) PlaceRestoredTokens();
   currentPlayer = 0;
   SetCurrentPlayer(isNewGame);
+  turn.seat = currentPlayer;
   for (int s = 0; s < numberOfPlayers; ++s) {
     if (!isNewGame || s != currentPlayer) TurnOffPlayer(s);
   }
@@ -76,6 +77,7 @@ void Game::SetupPlayers(bool) {
                   [](int type) { return type == Core::none; })) {
     playerTypes[0] = Core::pc;
   }
+  turn.inPlay = InPlay();
 }
 
 void Game::SetCurrentPlayer(bool isNewGame) {

@@ -16,7 +16,7 @@ Sequence Game::WaitAndOrderTokensIn_pStart(int playerId, int tokenId, int pStart
 void Game::OrderTokensIn_pStart(int, int, int pStartOwnerId) {
   const int field = pStart[pStartOwnerId];
   for (int s = 0; s < numberOfPlayers; ++s) {
-    const rules::TokenList standing = board.OnField(field, s);
+    const rules::TokenList standing = turn.position.OnField(field, s);
     for (int t : standing) {
       const Vector2 place = GetStartPosition(s, pStartOwnerId);
       GetTokenButton(s, t)->StartOneStep(place);

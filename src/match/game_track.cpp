@@ -1,36 +1,33 @@
 #include "match/game.h"
 #include "match/token_button.h"
 #include "platform/engine.h"
+#include "rules/turn_times.h"
 
 namespace homeward {
 
-// The core plays the move at once, and the tap shows it: the walk, a capture, the start field's
-// arrangement, and the hand-over, whose counters and save come inside this call. A six gives
-// another throw and so does a capture; the wait before it depends on the throw, never on the
-// end of the walk.
+// The core's turn step plays the move at once and says who throws next, and the tap shows it:
+// the walk, a capture, the start field's arrangement, and the hand-over, whose counters and save
+// come inside this call. A six gives another throw and so does a capture; the wait before it
+// depends on the throw, never on the end of the walk.
 void Game::TokenButtonClick(int playerId, int tokenId) {
+  const rules::Position before = turn.position;
+  const rules::MoveOutcome outcome = rules::Move(turn, playerId, tokenId);
+  // Only a token the throw may move is tappable or picked, so nothing else comes here.
+  if (!outcome.accepted) return;
   sound->audio()->Stop();
   SetTokensBlinking(playerId, false);
   SetTokensInteractable(playerId, false);
-  const rules::Position before = board;
-  const rules::TokenState& moved = before.Token(playerId, tokenId);
-  flagBeforeMove = HeldFlag{playerId, tokenId, moved.DidPassFirst6()};
-  const rules::MoveResult move = board.Apply(playerId, tokenId, diceNumber);
+  const rules::MoveResult& move = outcome.result;
+  flagBeforeMove = HeldFlag{playerId, tokenId, before.Token(playerId, tokenId).DidPassFirst6()};
   didKick = !move.captured.Empty();
   TokenManageMovement(playerId, tokenId, move, before);
-  if (diceNumber == 6) {
-    const bool entered = move.kind == rules::MoveResult::Kind::Entered;
-    StartSequence(WaitAndGoAgain(moved.IsOnBoard() ? 2.95 : entered ? 0.6 : 0.0));
-    didKick = false;
+  const double wait = rules::HandOverWait(turn.dice, move);
+  if (move.extraThrow) {
+    StartSequence(WaitAndGoAgain(wait));
   } else {
-    const float wait = static_cast<float>(diceNumber) * 0.4F + 0.55F;
-    if (didKick) {
-      StartSequence(WaitAndGoAgain(wait));
-      didKick = false;
-    } else {
-      StartSequence(WaitAndSwitchPlayer(wait));
-    }
+    StartSequence(WaitAndSwitchPlayer(wait, outcome.next));
   }
+  didKick = false;
   flagBeforeMove.reset();
 }
 
@@ -70,7 +67,7 @@ void Game::DoStepNormal(int playerIndex, int tokenIndex, const rules::MoveResult
                         const rules::Position& before) {
   sound->audio()->SetClip(chipMoveClip.name);
   if (!move.captured.Empty()) KickTokens(move.to, playerIndex, move, before);
-  StartSequence(DoStepsByOne(playerIndex, tokenIndex, move.from, diceNumber, 0.3));
+  StartSequence(DoStepsByOne(playerIndex, tokenIndex, move.from, turn.dice, 0.3));
   // The tokens left behind on a start field close up.
   if (const int owner = rules::StartFieldOwner(move.from); owner != -1) {
     StartSequence(WaitAndOrderTokensIn_pStart(playerIndex, tokenIndex, owner, 0.52F));
@@ -80,10 +77,10 @@ void Game::DoStepNormal(int playerIndex, int tokenIndex, const rules::MoveResult
 Sequence Game::DoStepsByOne(int playerIndex, int tokenIndex, int currentStepIndex,
                             int numberOfSteps, double timeStep) {
   Walk walk;
-  int nextStepOneAhead = board.FieldAhead(currentStepIndex, 1);
+  int nextStepOneAhead = turn.position.FieldAhead(currentStepIndex, 1);
   for (int i = 0; i < numberOfSteps; ++i) {
     walk.steps[walk.count++] = {nextStepOneAhead, false};
-    nextStepOneAhead = board.FieldAhead(nextStepOneAhead, 1);
+    nextStepOneAhead = turn.position.FieldAhead(nextStepOneAhead, 1);
   }
   return WalkSteps(playerIndex, tokenIndex, walk, timeStep);
 }

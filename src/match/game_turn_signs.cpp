@@ -5,10 +5,12 @@
 namespace homeward {
 
 // The seat to play stands out from the others for its whole turn, its throw, its move and the
-// hand-over after it, whoever plays it.
+// hand-over after it, whoever plays it. Once the match is won no seat has a turn to come, and
+// the hand-over after the winning move lights none.
 void Game::LightSeat(int playerId, bool lit) {
-  seatPlates[playerId]->animator()->SetBool("isLit", lit);
-  seatGlows[playerId]->SetActive(lit);
+  const bool shown = lit && !finished;
+  seatPlates[playerId]->animator()->SetBool("isLit", shown);
+  seatGlows[playerId]->SetActive(shown);
 }
 
 // Shown from the throw that left nothing to move until the next throw, whoever throws: the turn
@@ -37,7 +39,7 @@ void Game::KeepPace() {
 // With the switch on, a person's throw that leaves one token to move, or several that would all
 // make the same move, needs no tap.
 bool Game::MovesByItself(int playerId, const rules::TokenList& movable) const {
-  return autoMove && board.MoveAlike(playerId, movable);
+  return autoMove && turn.position.MoveAlike(playerId, movable);
 }
 
 }  // namespace homeward

@@ -1,6 +1,7 @@
 #include "core/core.h"
 #include "match/game.h"
 #include "platform/engine.h"
+#include "rules/turn_times.h"
 
 namespace homeward {
 
@@ -8,7 +9,7 @@ void Game::TurnOnPlayer(int playerId) {
   LightSeat(playerId, true);
   KeepPace();
   if (playerTypes[playerId] == Core::ai) {
-    StartSequence(TurnOnAIPlayer(playerId, 0.7));
+    StartSequence(TurnOnAIPlayer(playerId, rules::kComputerThrowDelay));
     return;
   }
   diceAnimators[playerId]->animator()->SetBool("isBlinking", true);
@@ -41,22 +42,23 @@ Sequence Game::AITokenClick(int playerId, int tokenId, double seconds) {
 }
 
 Sequence Game::WaitAndGoAgain(double seconds) {
-  StackingIndication(static_cast<float>(diceNumber) * 0.375F + 0.52F);
+  StackingIndication(static_cast<float>(turn.dice) * 0.375F + 0.52F);
   _Save(currentPlayer);
   co_await Wait(seconds);
   TurnOffPlayer(currentPlayer);
   TurnOnPlayer(currentPlayer);
 }
 
-Sequence Game::WaitAndSwitchPlayer(double seconds) {
-  StackingIndication(static_cast<float>(diceNumber) * 0.375F + 0.52F);
-  _Save(GetNextPlayer(currentPlayer));
+// The turn step has named the next seat already; the match shows it after the wait.
+Sequence Game::WaitAndSwitchPlayer(double seconds, int nextPlayerId) {
+  StackingIndication(static_cast<float>(turn.dice) * 0.375F + 0.52F);
+  _Save(nextPlayerId);
   co_await Wait(seconds);
-  SwitchPlayer(currentPlayer, GetNextPlayer(currentPlayer));
+  SwitchPlayer(currentPlayer, nextPlayerId);
 }
 
 int Game::GetNextPlayer(int playerId) const {
-  return InPlay().After(playerId);
+  return turn.inPlay.After(playerId);
 }
 
 // Tries each seat once, so a roster read from the store without a person's seat cannot keep

@@ -5,7 +5,7 @@
 namespace homeward {
 
 bool HasSavedMatch(const PreferenceStore& prefs) {
-  return prefs.HasKey(kDiceSaveKey);
+  return FindInt(prefs, kDiceSaveKey).has_value();
 }
 
 void DeleteGameSaveKeys(PreferenceStore& prefs) {

@@ -27,7 +27,7 @@ inline constexpr std::array<std::string_view, 10> kSavedMatchKeys{
     kIsInFinishKey,    kFinishedTokensKey, kCurrentStepIndexKey, kStepCountKey, kHomeIndexKey,
 };
 
-// A match is saved exactly while "diceSave" exists.
+// A match is saved exactly while "diceSave" holds an integer; text there is no dice a match wrote.
 [[nodiscard]] bool HasSavedMatch(const PreferenceStore& prefs);
 
 // Throws the saved match away: every key but "finishedTokens", which is read only while

@@ -1,6 +1,8 @@
 #include "persistence/saved_match_record.h"
 
 #include <set>
+#include <string>
+#include <variant>
 
 #include "persistence/saved_match_keys.h"
 #include "platform/store/memory_preference_store.h"
@@ -112,7 +114,13 @@ bool LoadBool(const PreferenceStore& prefs, std::string_view key, int playerId, 
 std::optional<std::string> CheckSavedMatch(const PreferenceStore& prefs, int trackLength,
                                            const std::array<int, 4>& startFields) {
   for (std::string_view key : kSavedMatchKeys) {
-    if (!prefs.HasKey(key)) return "\"" + std::string(key) + "\" is missing";
+    const std::optional<PreferenceStore::Value> value = prefs.Get(key);
+    if (!value) return "\"" + std::string(key) + "\" is missing";
+    const bool number = key == kCurrentPlayerKey || key == kDiceSaveKey;
+    if (std::holds_alternative<int>(*value) != number) {
+      return "\"" + std::string(key) + "\" holds " + (number ? "text" : "an integer") + ", not " +
+             (number ? "an integer" : "text");
+    }
   }
   int currentPlayer = prefs.GetInt(kCurrentPlayerKey);
   if (currentPlayer < 0 || currentPlayer >= kSeats) {
@@ -189,12 +197,14 @@ std::optional<SavedMatch> ReadSavedMatch(PreferenceStore& prefs, int trackLength
   MemoryPreferenceStore record;
   {
     PreferenceWriteGroup transaction(prefs);
+    // Each value keeps its kind, so that the check sees a value of the wrong kind as it is.
     for (std::string_view key : kSavedMatchKeys) {
-      if (!prefs.HasKey(key)) continue;
-      if (key == kCurrentPlayerKey || key == kDiceSaveKey) {
-        record.SetInt(key, prefs.GetInt(key));
+      std::optional<PreferenceStore::Value> value = prefs.Get(key);
+      if (!value) continue;
+      if (const int* number = std::get_if<int>(&*value)) {
+        record.SetInt(key, *number);
       } else {
-        record.SetString(key, prefs.GetString(key));
+        record.SetString(key, std::get<std::string>(*value));
       }
     }
   }

@@ -43,10 +43,10 @@ void WriteSavedMatch(PreferenceStore& prefs, const SavedMatch& match);
                             int tokenId);
 
 // Why the stored record cannot be resumed on a track of `trackLength` fields with these start
-// fields, or nothing when it can: every key present with its exact length, digits where digits
-// belong, values in range, each token in one of its four states, finished counts that match
-// the finished tokens, no match already won, and no field other than a start field held by two
-// seats.
+// fields, or nothing when it can: every key present, of its kind and with its exact length,
+// digits where digits belong, values in range, each token in one of its four states, finished
+// counts that match the finished tokens, no match already won, and no field other than a start
+// field held by two seats.
 [[nodiscard]] std::optional<std::string> CheckSavedMatch(const PreferenceStore& prefs,
                                                          int trackLength,
                                                          const std::array<int, 4>& startFields);

@@ -1,5 +1,8 @@
 #include "persistence/settings_keys.h"
 
+#include <optional>
+#include <string>
+
 #include "core/core.h"
 #include "platform/store/preference_store.h"
 #include "rules/computer.h"
@@ -16,10 +19,41 @@ std::string SeatKey(int seat, std::string_view what) {
 // reads as a missing key does, so each reader falls back on its own meaning of missing.
 std::optional<int> StoredInRange(const PreferenceStore& prefs, std::string_view key, int low,
                                  int high) {
-  if (!prefs.HasKey(key)) return std::nullopt;
-  const int value = prefs.GetInt(key);
-  if (value < low || value > high) return std::nullopt;
+  const std::optional<int> value = FindInt(prefs, key);
+  if (!value || *value < low || *value > high) return std::nullopt;
   return value;
+}
+
+// Well-formed UTF-8 without a NUL: no stray or missing continuation byte, no overlong form, no
+// surrogate, nothing beyond U+10FFFF.
+bool IsNameText(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead == 0) return false;
+    size_t length = 1;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else if (lead >= 0x80) {
+      return false;
+    }
+    if (text.size() - at < length) return false;
+    for (size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<unsigned char>(text[at + i]);
+      if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return false;
+    }
+    at += length;
+  }
+  return true;
 }
 
 std::optional<int> StoredSwitch(const PreferenceStore& prefs, std::string_view switchKey) {
@@ -64,6 +98,10 @@ bool SwitchOnAtOpen(const PreferenceStore& prefs, std::string_view switchKey) {
   return StoredSwitch(prefs, switchKey).value_or(1) != 0;
 }
 
+bool HasStoredSwitch(const PreferenceStore& prefs, std::string_view switchKey) {
+  return StoredSwitch(prefs, switchKey).has_value();
+}
+
 bool SwitchIsOn(const PreferenceStore& prefs, std::string_view switchKey) {
   return StoredSwitch(prefs, switchKey).value_or(1) == 1;
 }
@@ -101,6 +139,12 @@ void StorePlayerType(PreferenceStore& prefs, int seat, int type) {
   prefs.SetInt(PlayerTypeKey(seat), type);
 }
 
+std::optional<std::string> StoredPlayerName(const PreferenceStore& prefs, int seat) {
+  std::optional<std::string> name = FindString(prefs, PlayerNameKey(seat));
+  if (name && !IsNameText(*name)) return std::nullopt;
+  return name;
+}
+
 int ChoiceCount(std::string_view choiceKey) {
   if (choiceKey == kComputerLevelKey) return rules::kLevelCount;
   if (choiceKey == kAutoMoveKey || choiceKey == kFastComputerKey) return 2;
@@ -121,6 +165,14 @@ int StoredComputerLevel(const PreferenceStore& prefs) {
 
 bool OptionOn(const PreferenceStore& prefs, std::string_view optionKey) {
   return StoredChoice(prefs, optionKey) == 1;
+}
+
+bool ThrowHintShown(const PreferenceStore& prefs) {
+  return StoredInRange(prefs, kThrowHintShownKey, 1, 1).has_value();
+}
+
+void StoreThrowHintShown(PreferenceStore& prefs) {
+  prefs.SetInt(kThrowHintShownKey, 1);
 }
 
 }  // namespace homeward

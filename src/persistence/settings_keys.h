@@ -11,8 +11,9 @@ class PreferenceStore;
 
 // The settings and the seat roster as the preference store keeps them. Each reader carries the
 // meaning a missing key has for its screen, so that no screen spells a key or decides a default of
-// its own. Only the values listed here are ever written; a stored integer outside them is damaged
-// and reads as a missing key.
+// its own. Only the values listed here are ever written; a stored integer outside them, or a value
+// of the other kind (text where an integer belongs, an integer where text does), is damaged and
+// reads as a missing key.
 
 inline constexpr std::string_view kLanguageKey = "language";
 inline constexpr std::string_view kMusicKey = "music";
@@ -20,6 +21,7 @@ inline constexpr std::string_view kSoundKey = "sound";
 inline constexpr std::string_view kComputerLevelKey = "computerLevel";
 inline constexpr std::string_view kAutoMoveKey = "autoMove";
 inline constexpr std::string_view kFastComputerKey = "fastComputer";
+inline constexpr std::string_view kThrowHintShownKey = "throwHintShown";
 inline constexpr int kSeatCount = 4;
 
 using PlayerTypes = std::array<int, kSeatCount>;
@@ -38,6 +40,8 @@ void StoreLanguageIndex(PreferenceStore& prefs, int index);
 
 // Music or sound ("music", "sound") as a screen finds it when it opens: on unless stored 0.
 [[nodiscard]] bool SwitchOnAtOpen(const PreferenceStore& prefs, std::string_view switchKey);
+// Whether the switch holds a state of its own, 0 or 1.
+[[nodiscard]] bool HasStoredSwitch(const PreferenceStore& prefs, std::string_view switchKey);
 // Whether a tap on the switch finds it on: missing or stored 1.
 [[nodiscard]] bool SwitchIsOn(const PreferenceStore& prefs, std::string_view switchKey);
 // Turns the switch over and stores the new state as 1 or 0; returns whether it is now on.
@@ -55,6 +59,11 @@ bool ToggleSwitch(PreferenceStore& prefs, std::string_view switchKey);
 [[nodiscard]] PlayerTypes MatchPlayerTypes(const PreferenceStore& prefs);
 void StorePlayerType(PreferenceStore& prefs, int seat, int type);
 
+// The name kept for the seat, the empty text included; nothing when none is kept, or when what is
+// kept is no name a player could have typed (an integer, a NUL, broken UTF-8), so that the seat
+// shows its default name rather than an empty or garbled one.
+[[nodiscard]] std::optional<std::string> StoredPlayerName(const PreferenceStore& prefs, int seat);
+
 // The settings that the settings screen steps through one value a tap: the computer's strength
 // and the switches for quicker matches. How many values the setting stored under the key takes
 // (0 for a key that is none of them); each value from 0 up to that count less one.
@@ -69,5 +78,10 @@ void StoreChoice(PreferenceStore& prefs, std::string_view choiceKey, int value);
 // A switch for quicker matches ("autoMove", "fastComputer"): on when stored 1, else off, so a
 // store that never saw the switch plays the match as it always did.
 [[nodiscard]] bool OptionOn(const PreferenceStore& prefs, std::string_view optionKey);
+
+// Whether the first match's hint at the person's dice has done its work ("throwHintShown"): a
+// store that never saw the key belongs to a device where nobody has thrown yet.
+[[nodiscard]] bool ThrowHintShown(const PreferenceStore& prefs);
+void StoreThrowHintShown(PreferenceStore& prefs);
 
 }  // namespace homeward

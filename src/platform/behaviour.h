@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,7 @@ namespace homeward {
 class Behaviour;
 class Engine;
 class GameObject;
+class Resources;
 
 // Sprite and clip names as the layout gives them; the loader checks that each one exists.
 struct SpriteName {
@@ -80,9 +83,12 @@ class FieldVisitor {
   virtual void Sprite(std::string_view name, SpriteName& sprite) = 0;
   virtual void Sprites(std::string_view name, std::vector<SpriteName>& sprites) = 0;
   virtual void Clip(std::string_view name, ClipName& clip) = 0;
-  // Words the layout gives as they stand: a preference key, text IDs.
+  // Words the layout gives as they stand: a preference key, for example.
   virtual void Text(std::string_view name, std::string& value) = 0;
   virtual void Texts(std::string_view name, std::vector<std::string>& values) = 0;
+  // Text IDs, given like words; the start check makes sure the text table has each of them.
+  virtual void TextId(std::string_view name, std::string& id) = 0;
+  virtual void TextIds(std::string_view name, std::vector<std::string>& ids) = 0;
   virtual void Colour(std::string_view name, Color& colour) = 0;
   // A reference to a behaviour of type `type` on another object.
   virtual void Reference(std::string_view name, std::string_view type, ObjectRef& object,
@@ -119,6 +125,8 @@ class IgnoringFieldVisitor : public FieldVisitor {
   void Clip(std::string_view, ClipName&) override {}
   void Text(std::string_view, std::string&) override {}
   void Texts(std::string_view, std::vector<std::string>&) override {}
+  void TextId(std::string_view, std::string&) override {}
+  void TextIds(std::string_view, std::vector<std::string>&) override {}
   void Colour(std::string_view, Color&) override {}
   void Reference(std::string_view, std::string_view, ObjectRef&, Behaviour*&) override {}
   void Flag(std::string_view, bool&) override {}
@@ -168,7 +176,20 @@ class Behaviour {
   Engine* engine_ = nullptr;
 };
 
-// Maps the type names used in layouts to constructors.
+// What the game's texts need of the content: the text IDs its code shows besides those its
+// layouts name, and the check that says which of all these the text table lacks, or lacks in a
+// language. The engine knows no text table; the game that has one gives it here.
+struct TextRequirements {
+  using TextIdSet = std::set<std::string, std::less<>>;
+  using Check = std::function<std::optional<std::string>(const Resources& resources,
+                                                         const TextIdSet& textIds)>;
+
+  std::vector<std::string> shownByCode;
+  Check check;
+};
+
+// Maps the type names used in layouts to constructors, and keeps what the behaviours' texts
+// need of the content, for the start check.
 class BehaviourRegistry {
  public:
   using Factory = std::function<std::unique_ptr<Behaviour>()>;
@@ -181,8 +202,13 @@ class BehaviourRegistry {
   [[nodiscard]] std::unique_ptr<Behaviour> Create(std::string_view type) const;
   [[nodiscard]] bool Knows(std::string_view type) const;
 
+  void RequireTexts(TextRequirements requirements) { texts_ = std::move(requirements); }
+  // Nothing when no text table was given: the content then needs no texts.
+  [[nodiscard]] const std::optional<TextRequirements>& Texts() const { return texts_; }
+
  private:
   std::vector<std::pair<std::string, Factory>> factories_;
+  std::optional<TextRequirements> texts_;
 };
 
 }  // namespace homeward

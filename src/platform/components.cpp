@@ -84,6 +84,19 @@ void TextInput::SetText(std::string_view text) {
   if (Redrawn(*owner_)) Report(*owner_, "text", {{"text", text_}});
 }
 
+void TextInput::SetHint(std::string_view hint) {
+  if (hint_ == hint) return;
+  hint_.assign(hint);
+  if (Redrawn(*owner_)) Report(*owner_, "hint", {{"hint", hint_}});
+}
+
+void TextInput::Refuse(TextRefusal why) {
+  if (Traced(*owner_)) {
+    Report(*owner_, "refused", {{"why", why == TextRefusal::Limit ? "limit" : "undrawable"}});
+  }
+  refused_.Emit(why);
+}
+
 void TextInput::SetInteractable(bool interactable) {
   if (interactable_ == interactable) return;
   interactable_ = interactable;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/signal.h"
 #include "platform/vector2.h"
 
 namespace homeward {
@@ -90,6 +91,12 @@ class Button {
   std::function<void()> onClick_;
 };
 
+// Why a text field did not take all that was typed into it.
+enum class TextRefusal : std::uint8_t {
+  Limit,       // it holds as many characters as it takes
+  Undrawable,  // no font can draw the character
+};
+
 class TextInput {
  public:
   explicit TextInput(GameObject& owner) : owner_(&owner) {}
@@ -100,14 +107,23 @@ class TextInput {
   [[nodiscard]] int CharacterLimit() const { return characterLimit_; }
   [[nodiscard]] bool Interactable() const { return interactable_; }
   void SetInteractable(bool interactable);
+  // What the field shows, greyed, while its text is empty: the name a seat has until the
+  // players give it one. The first character typed takes its place.
+  [[nodiscard]] const std::string& Hint() const { return hint_; }
+  void SetHint(std::string_view hint);
+  // The field was given less than was typed; its screen says why.
+  void Refuse(TextRefusal why);
+  [[nodiscard]] Signal<TextRefusal>& Refused() { return refused_; }
 
  private:
   friend class LayoutLoader;
   friend class GameObject;
   GameObject* owner_;
   std::string text_;
+  std::string hint_;
   int characterLimit_ = 0;
   bool interactable_ = true;
+  Signal<TextRefusal> refused_;
 };
 
 // Lifts its object and everything under it without a canvas of its own above whatever has a

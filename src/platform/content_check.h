@@ -11,11 +11,13 @@ class Engine;
 // so that a broken file stops the game at once instead of when a player first reaches the screen
 // that uses it. It builds every screen's layout and drops it again (which checks each object,
 // part, animation, behaviour field and handler, and that every sprite and clip it names is
-// there), and reads the start of every clip. Screen loads after it trust the content. Parsing
-// only: nothing is rasterised or decoded.
+// there), walks every clip's pages to its last byte, and, when the game gave its text
+// requirements, has the text table checked for every text ID the layouts name and the code
+// shows. Screen loads after it trust the content. Nothing is rasterised or decoded.
 //
-// The first problem found, as the full path of the file, its line and what is wrong; nothing
-// when the content is sound. The engine must have its behaviour types registered.
+// The first problem found, as the full path of the file, its line where it has lines, and what
+// is wrong; nothing when the content is sound. The engine must have its behaviour types
+// registered.
 [[nodiscard]] std::optional<std::string> CheckContent(Engine& engine);
 
 }  // namespace homeward

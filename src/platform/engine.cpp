@@ -38,7 +38,8 @@ Engine::Engine(EngineSetup setup)
       services_{resources_, prefs_, random_, language_,
                 [this](std::string_view line) { Log(line); }},
       servicesScope_(services_),
-      animations_(resources_) {
+      animations_(resources_),
+      inPage_(setup.inPage) {
   behaviours_.reserve(256);
   ReadScreenTable();
 }
@@ -86,6 +87,14 @@ void Engine::LoadScreen(int index) {
     return;
   }
   pendingScreen_ = index;
+  pendingEntry_.clear();
+}
+
+void Engine::LoadScreen(std::string_view name, std::string entry) {
+  LoadScreen(name);
+  if (ScreenIndex(name) >= 0 && pendingScreen_ == ScreenIndex(name)) {
+    pendingEntry_ = std::move(entry);
+  }
 }
 
 void Engine::LoadScreen(std::string_view name) {
@@ -109,6 +118,10 @@ void Engine::UnloadScreen() {
 }
 
 void Engine::LoadScreenNow(int index) {
+  LoadScreenAt(index, {});
+}
+
+void Engine::LoadScreenAt(int index, std::string entry) {
   if (index < 0 || index >= ScreenCount()) {
     throw LayoutError("screen " + std::to_string(index) + " does not exist");
   }
@@ -116,8 +129,12 @@ void Engine::LoadScreenNow(int index) {
       LoadLayout(*this, screenLayouts_[static_cast<size_t>(index)]);
   UnloadScreen();
   currentScreen_ = index;
-  if (Tracing())
-    Trace("screen", {{"index", index}, {"layout", screenLayouts_[static_cast<size_t>(index)]}});
+  screenEntry_ = std::move(entry);
+  if (Tracing()) {
+    nlohmann::json fields{{"index", index}, {"layout", screenLayouts_[static_cast<size_t>(index)]}};
+    if (!screenEntry_.empty()) fields["entry"] = screenEntry_;
+    Trace("screen", std::move(fields));
+  }
   screenRoots_ = std::move(roots);
   changes_.PictureChanged();
   // Awake for the whole screen first, in tree order, then OnEnable for what is shown: a
@@ -171,10 +188,11 @@ void Engine::Frame(double seconds, double idleSeconds) {
   if (scheduler_.ResumeDue(clock_.Time())) changes_.Stirred();
   FlushDestroyed();
   backDown_ = false;
+  keysDown_ = 0;
   if (pendingScreen_ >= 0) {
     int index = pendingScreen_;
     pendingScreen_ = -1;
-    LoadScreenNow(index);
+    LoadScreenAt(index, std::exchange(pendingEntry_, {}));
   }
   changes_.EndFrame(fixedStepRan, clock_.TimeScale() == 0.0F);
 }
@@ -307,16 +325,53 @@ void Engine::QueueTap(const ObjectRef& target) {
 }
 
 void Engine::QueueText(const ObjectRef& field, std::string text) {
-  textQueue_.push_back({field, std::move(text)});
+  textQueue_.push_back({field, std::move(text), std::nullopt});
+}
+
+void Engine::QueueRefusal(const ObjectRef& field, TextRefusal why) {
+  textQueue_.push_back({field, std::nullopt, why});
+}
+
+void Engine::QueueKey(NavigationKey key) {
+  keysQueued_ = static_cast<std::uint8_t>(keysQueued_ | (1U << static_cast<unsigned>(key)));
+  keyboardUseQueued_ = true;
+}
+
+bool Engine::KeyDown(NavigationKey key) const {
+  return (keysDown_ & (1U << static_cast<unsigned>(key))) != 0;
+}
+
+void Engine::LeavePage() {
+  if (!inPage_) return;
+  leavePage_ = true;
+  if (Tracing()) Trace("leavePage", nlohmann::json::object());
 }
 
 void Engine::ProcessInput() {
-  if (backQueued_ || !focusQueue_.empty() || !textQueue_.empty() || !tapQueue_.empty()) {
+  if (backQueued_ || keysQueued_ != 0 || keyboardUseQueued_ || !focusQueue_.empty() ||
+      !textQueue_.empty() || !tapQueue_.empty()) {
     changes_.Stirred();
   }
   if (backQueued_) {
     backQueued_ = false;
     backDown_ = true;
+  }
+  keysDown_ = std::exchange(keysQueued_, 0);
+  if (keysDown_ != 0 && Tracing()) {
+    nlohmann::json keys = nlohmann::json::array();
+    for (auto [key, name] :
+         {std::pair{NavigationKey::Next, "next"}, std::pair{NavigationKey::Previous, "previous"},
+          std::pair{NavigationKey::Take, "take"}}) {
+      if (KeyDown(key)) keys.push_back(name);
+    }
+    Trace("keys", {{"keys", std::move(keys)}});
+  }
+  if (keyboardUseQueued_) {
+    const bool inUse = *std::exchange(keyboardUseQueued_, std::nullopt);
+    if (inUse != keyboardInUse_) {
+      keyboardInUse_ = inUse;
+      if (Tracing()) Trace("keyboard", {{"inUse", inUse}});
+    }
   }
   if (!focusQueue_.empty()) {
     std::vector<bool> changes;
@@ -332,7 +387,20 @@ void Engine::ProcessInput() {
     texts.swap(textQueue_);
     for (const PendingText& text : texts) {
       GameObject* field = text.field.TryGet();
-      if (field != nullptr && field->input() != nullptr) field->input()->SetText(text.text);
+      if (field == nullptr || field->input() == nullptr) continue;
+      // Typing meant for a field that hid or locked meanwhile (the menu left for another
+      // screen, say) goes nowhere, as a tap on it would.
+      if (!field->ActiveInHierarchy() || !field->input()->Interactable()) {
+        if (Tracing()) Trace("textIgnored", {{"object", field->Path()}});
+        continue;
+      }
+      TextInput& input = *field->input();
+      if (text.text) {
+        input.SetText(*text.text);
+        // Typing that runs past the limit is cut, and the field says so.
+        if (input.Text().size() < text.text->size()) input.Refuse(TextRefusal::Limit);
+      }
+      if (text.refusal) input.Refuse(*text.refusal);
     }
   }
   if (tapQueue_.empty()) return;

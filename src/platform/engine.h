@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/animation_clip.h"
@@ -38,7 +40,15 @@ struct EngineSetup {
   std::uint64_t seed = 1;
   // Where development detail goes that nobody needs to see by default; nowhere when empty.
   std::function<void(std::string_view)> debugLog;
+  // Where the game lives in a browser page: quitting would leave a dead page, so the first
+  // screen's back key goes back in the page's history instead (see LeavePage).
+  bool inPage = false;
 };
+
+// The keys that move a choice over what a screen offers and take the chosen one: Tab and the
+// arrows go to the next or the previous choice, Enter takes it. Backends hand them on only when
+// no button or text field answered the key itself.
+enum class NavigationKey : std::uint8_t { Next, Previous, Take };
 
 // The engine core shared by both backends: the loaded screen and the objects that survive
 // screen loads, the game clock and its sequences, input of the current frame, and the services.
@@ -67,6 +77,11 @@ class Engine {
   // Loads at the end of the current frame, as engines do.
   void LoadScreen(std::string_view name);
   void LoadScreen(int index);
+  // Loads as above and tells the new screen which way in was asked for ("rules": a page of its
+  // own to open on), for as long as it is shown.
+  void LoadScreen(std::string_view name, std::string entry);
+  // The way in that the screen shown was loaded with; empty for the screen's usual face.
+  [[nodiscard]] const std::string& ScreenEntry() const { return screenEntry_; }
   // Loads at once; the backends use it for the first screen. Throws LayoutError.
   void LoadScreenNow(std::string_view name);
   void LoadScreenNow(int index);
@@ -110,9 +125,21 @@ class Engine {
   void QueueTap(const ObjectRef& target);
   void QueueBack() { backQueued_ = true; }
   void QueueFocus(bool hasFocus) { focusQueue_.push_back(hasFocus); }
+  // The field's whole text as typed; what runs past its limit is cut and refused.
   void QueueText(const ObjectRef& field, std::string text);
+  // The backend kept typed characters out of the field (ones no font draws, or past its limit).
+  void QueueRefusal(const ObjectRef& field, TextRefusal why);
   // True in the frame in which the back key went down.
   [[nodiscard]] bool BackKeyDown() const { return backDown_; }
+  // A navigation key goes down in the next frame; the keyboard is then in use.
+  void QueueKey(NavigationKey key);
+  // True in the frame in which the key went down.
+  [[nodiscard]] bool KeyDown(NavigationKey key) const;
+  // Whether the player is on the keyboard: from a key press until the next tap or click. What a
+  // screen shows only for the keyboard (the keys' numbers, a focus) follows it.
+  [[nodiscard]] bool KeyboardInUse() const { return keyboardInUse_; }
+  // Said by the backend on every key press (true) and every press of a finger or the mouse.
+  void QueueKeyboardUse(bool inUse) { keyboardUseQueued_ = inUse; }
 
   [[nodiscard]] PreferenceStore& Prefs() { return prefs_; }
   [[nodiscard]] Random& Rand() { return random_; }
@@ -126,6 +153,13 @@ class Engine {
 
   void Quit();
   [[nodiscard]] bool QuitRequested() const { return quit_; }
+  // Whether the game lives in a browser page, where quitting means nothing.
+  [[nodiscard]] bool InPage() const { return inPage_; }
+  // In a page: the game is to be left as a page is, back in the browser's history. The host
+  // does it after the frame; it happens only where there is somewhere to go back to.
+  void LeavePage();
+  // True once after LeavePage, for the host.
+  [[nodiscard]] bool TakeLeavePage() { return std::exchange(leavePage_, false); }
   // The backend's word that the application is being closed from outside (the window's close
   // button, a signal): every shown behaviour hears it once, and the run is then to end.
   void ApplicationClosing();
@@ -144,12 +178,15 @@ class Engine {
   struct PendingTap {
     ObjectRef target;
   };
+  // New text for a field, or the word that it took less than was typed, or both.
   struct PendingText {
     ObjectRef field;
-    std::string text;
+    std::optional<std::string> text;
+    std::optional<TextRefusal> refusal;
   };
 
   void ReadScreenTable();
+  void LoadScreenAt(int index, std::string entry);
   void UnloadScreen();
   void RunStarts();
   void ProcessInput();
@@ -189,8 +226,16 @@ class Engine {
   std::vector<bool> focusQueue_;
   int currentScreen_ = -1;
   int pendingScreen_ = -1;
+  std::string pendingEntry_;
+  std::string screenEntry_;
   bool backQueued_ = false;
   bool backDown_ = false;
+  std::uint8_t keysQueued_ = 0;
+  std::uint8_t keysDown_ = 0;
+  std::optional<bool> keyboardUseQueued_;
+  bool keyboardInUse_ = false;
+  bool inPage_ = false;
+  bool leavePage_ = false;
   bool quit_ = false;
   bool closing_ = false;
   bool unloading_ = false;

@@ -195,6 +195,7 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
   if (input_) {
     TextInput& input = copy->AddInput();
     input.text_ = input_->text_;
+    input.hint_ = input_->hint_;
     input.characterLimit_ = input_->characterLimit_;
     input.interactable_ = input_->interactable_;
   }

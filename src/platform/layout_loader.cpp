@@ -314,6 +314,8 @@ class LayoutFieldBinder final : public FieldVisitor {
     values.clear();
     for (pugi::xml_node item : field.children("item")) values.push_back(Required(item, "value"));
   }
+  void TextId(std::string_view name, std::string& id) override { Text(name, id); }
+  void TextIds(std::string_view name, std::vector<std::string>& ids) override { Texts(name, ids); }
   void Colour(std::string_view name, Color& colour) override {
     pugi::xml_node field = Field(name);
     Required(field, "color");

@@ -32,6 +32,8 @@ class SeatsInPlay {
     return seat;
   }
 
+  friend constexpr bool operator==(SeatsInPlay, SeatsInPlay) = default;
+
  private:
   constexpr explicit SeatsInPlay(std::uint8_t bits) : bits_(bits) {}
   std::uint8_t bits_ = 0;
@@ -48,19 +50,6 @@ inline constexpr int kSixThresholdEnd = 11;
 }
 [[nodiscard]] constexpr int RoundsWithoutSixAfter(int roundsWithoutSix, int face) {
   return face == 6 ? 0 : roundsWithoutSix + 1;
-}
-
-// One throw of a seat with its forced-six count, drawing from `random` in the order the match
-// screen does: the threshold, then the face.
-template <class Random>
-int ThrowDice(int& roundsWithoutSix, Random& random) {
-  const bool forced =
-      SixIsForced(roundsWithoutSix, random.Range(kSixThresholdLow, kSixThresholdEnd));
-  if (forced) roundsWithoutSix = 0;
-  const int drawn = random.Range(1, 7);
-  const int face = forced ? 6 : drawn;
-  roundsWithoutSix = RoundsWithoutSixAfter(roundsWithoutSix, face);
-  return face;
 }
 
 }  // namespace homeward::rules

@@ -4,8 +4,9 @@
 
 namespace homeward {
 
-// Every behaviour type that the game's layouts may name, under the name each type gives itself.
-// Both binaries, the long runs and the tests register the same table.
+// Every behaviour type that the game's layouts may name, under the name each type gives itself,
+// and the texts they need of the text table. Both binaries, the long runs and the tests register
+// the same table.
 void RegisterGameBehaviours(BehaviourRegistry& registry);
 
 }  // namespace homeward

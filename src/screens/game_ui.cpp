@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "localization/localization_manager.h"
+#include "persistence/saved_match_keys.h"
 #include "platform/engine.h"
 #include "screens/audio_players.h"
 #include "screens/seat_names.h"
@@ -41,6 +42,8 @@ void GameUI::Fields(FieldVisitor& visitor) {
   visitor.Object("homeButton", homeButton);
   visitor.Object("pausePlayButton", pausePlayButton);
   visitor.Object("quenzoLogo", quenzoLogo);
+  visitor.Object("rulesButton", rulesButton);
+  visitor.Reference("rules", rules);
   visitor.Object("pauseText", pauseText);
   visitor.Object("musicImg", musicImg);
   visitor.Object("soundImg", soundImg);
@@ -53,6 +56,8 @@ void GameUI::Fields(FieldVisitor& visitor) {
   visitor.Object("winsText", winsText);
   visitor.Object("winnerNameText_", winnerNameText_);
   visitor.Object("winsText_", winsText_);
+  visitor.Object("playAgainButton", playAgainButton);
+  visitor.Object("playAgainText", playAgainText);
   visitor.Colour("yellow", yellow);
   visitor.Colour("green", green);
   visitor.Colour("red", red);
@@ -66,8 +71,11 @@ void GameUI::Fields(FieldVisitor& visitor) {
   visitor.Bind("BlackoutButton", [this](const HandlerArg&) { BlackoutButton(); });
   visitor.Bind("QuitButton", [this](const HandlerArg&) { QuitButton(); });
   visitor.Bind("WinnerWindowClick", [this](const HandlerArg&) { WinnerWindowClick(); });
+  visitor.Bind("PlayAgainButton", [this](const HandlerArg&) { PlayAgainButton(); });
   visitor.Bind("MusicButton", [this](const HandlerArg&) { MusicButton(); });
   visitor.Bind("SoundButton", [this](const HandlerArg&) { SoundButton(); });
+  visitor.Bind("RulesButton", [this](const HandlerArg&) { RulesButton(); });
+  visitor.Bind("CloseRules", [this](const HandlerArg&) { CloseRules(); });
 }
 
 void GameUI::Awake() {
@@ -78,11 +86,13 @@ void GameUI::Awake() {
   const LocalizationManager& table = LocalizationManager::i();
   pauseText->text()->SetText(table.GetText("Pause"));
   winsText_->text()->SetText(table.GetText("wins"));
+  playAgainText->text()->SetText(table.GetText("Play_again"));
+  rules->Translate();
   SwitchMusic(music, SwitchOnAtOpen(prefs, kMusicKey));
   sound = engine().Find("Sound");
   SwitchSound(sound, SwitchOnAtOpen(prefs, kSoundKey));
   SwitchSound(turnCue, SwitchOnAtOpen(prefs, kSoundKey));
-  winnerShown = game->MatchWon().Connect([this](int winner) { ShowWinnerScreen(winner); });
+  matchWon = game->MatchWon().Connect([this](int winner) { ShowWinnerScreen(winner); });
 }
 
 void GameUI::SetupNamesAndPlayerTypes() {
@@ -112,7 +122,9 @@ void GameUI::Start() {
 
 void GameUI::Update() {
   if (!engine().BackKeyDown()) return;
-  if (isPaused) {
+  if (rules->IsOpen()) {
+    CloseRules();
+  } else if (isPaused) {
     UnPause();
   } else {
     PauseButton();
@@ -126,9 +138,11 @@ void GameUI::OnApplicationFocus(bool hasFocus) {
 
 void GameUI::SetPauseUI(bool active) {
   for (const ObjectRef& object : {screenBlackout, pauseTextTf, musicButton, soundButton, homeButton,
-                                  pausePlayButton, quenzoLogo}) {
+                                  pausePlayButton, quenzoLogo, rulesButton}) {
     object->SetActive(active);
   }
+  // A pause over the winner window would lay its switches over the button to play again.
+  if (winnerShown) playAgainButton->SetActive(!active);
 }
 
 void GameUI::PauseButton() {
@@ -147,10 +161,14 @@ void GameUI::UnPause() {
   // goes on with its own sound.
   if (AudioSource* source = PlayerSource(sound)) source->SetClip(clipBeforePause);
   isPaused = false;
-  engine().SetTimeScale(game->Pace());
+  // A pause opened over the winner window gives back the window's stopped clock: the match
+  // behind it is over.
+  engine().SetTimeScale(winnerShown ? 0.0F : game->Pace());
 }
 
 void GameUI::BlackoutButton() {
+  // The rules lie over it and are closed by their own button.
+  if (rules->IsOpen()) return;
   // Without a pause the blackout lies under the winner window and leads home as well.
   if (isPaused) {
     UnPause();
@@ -167,6 +185,16 @@ void GameUI::QuitButton() {
 
 void GameUI::WinnerWindowClick() {
   BackToMenu();
+}
+
+// The saved match went with the win and the seats and names are still stored as the menu left
+// them, so the match screen opened afresh begins a new match with the same roster.
+void GameUI::PlayAgainButton() {
+  PlayClick();
+  // Should a saved match still be there, it is not this one to continue.
+  DeleteGameSaveKeys(engine().Prefs());
+  engine().SetTimeScale(1.0F);
+  engine().LoadScreen("match");
 }
 
 void GameUI::BackToMenu() {
@@ -187,6 +215,22 @@ void GameUI::SoundButton() {
   PlayClick();
 }
 
+// The rules stand over the blackout in the pause's place, the match still stopped under them.
+void GameUI::RulesButton() {
+  PlayClick();
+  for (const ObjectRef& object : {pauseTextTf, musicButton, soundButton, homeButton,
+                                  pausePlayButton, quenzoLogo, rulesButton}) {
+    object->SetActive(false);
+  }
+  rules->Open();
+}
+
+void GameUI::CloseRules() {
+  PlayClick();
+  rules->Close();
+  SetPauseUI(true);
+}
+
 void GameUI::ShowWinnerScreen(int winnerIndex) {
   const Color colour = winnerIndex == 0   ? yellow
                        : winnerIndex == 1 ? green
@@ -197,9 +241,11 @@ void GameUI::ShowWinnerScreen(int winnerIndex) {
   const bool seated = winnerIndex >= 0 && winnerIndex < static_cast<int>(nameTexts.size());
   winnerNameText_->text()->SetText(
       seated ? nameTexts[static_cast<size_t>(winnerIndex)]->text()->Text() : std::string());
-  for (const ObjectRef& object : {screenBlackout, winnerWindow, winnerNameText, winsText}) {
+  for (const ObjectRef& object :
+       {screenBlackout, winnerWindow, winnerNameText, winsText, playAgainButton}) {
     object->SetActive(true);
   }
+  winnerShown = true;
   engine().SetTimeScale(0.0F);
 }
 
@@ -211,6 +257,7 @@ void GameUI::Dump(nlohmann::json& out) const {
   out["playerType"] = playerType;
   out["currentLanguage"] = currentLanguage;
   out["isPaused"] = isPaused;
+  out["winnerShown"] = winnerShown;
   out["sound"] = PlayerJson(sound);
   out["music"] = PlayerJson(music);
   out["turnCue"] = PlayerJson(turnCue);

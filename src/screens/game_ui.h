@@ -11,15 +11,17 @@
 #include "platform/object_ref.h"
 #include "platform/signal.h"
 #include "platform/vector2.h"
+#include "screens/rules_book.h"
 
 namespace homeward {
 
 // The overlay of the match screen, beside the board that `Game` runs: the seat names (seats
 // nobody plays are hidden), the match music, the pause with its music and sound switches and
-// the way home, and the winner window. Pausing and the winner window stop the game clock, so the
-// whole match stands still under them while the overlay's own buttons still answer; every way
-// back to the main menu starts the clock again first. One object on the match screen owns it;
-// it hears of the match's end from the match engine, which knows nothing of it.
+// the way home, the rules, and the winner window. Pausing and the winner window stop the game
+// clock, so the whole match stands still under them while the overlay's own buttons still answer;
+// every way back to the main menu starts the clock again first; the winner window also offers the
+// next match with the same seats. One object on the match screen owns it; it hears of the match's
+// end from the match engine, which knows nothing of it.
 class GameUI final : public Behaviour {
  public:
   static constexpr std::string_view kTypeName = "GameUI";
@@ -37,8 +39,13 @@ class GameUI final : public Behaviour {
   void BlackoutButton();
   void QuitButton();
   void WinnerWindowClick();
+  // Over the winner window: a new match with the same seats and names.
+  void PlayAgainButton();
   void MusicButton();
   void SoundButton();
+  // The pause's way to the rules, which open over it, and back.
+  void RulesButton();
+  void CloseRules();
   // Shown when the match engine tells that a seat has won.
   void ShowWinnerScreen(int winnerIndex);
 
@@ -61,6 +68,8 @@ class GameUI final : public Behaviour {
   ObjectRef homeButton;
   ObjectRef pausePlayButton;
   ObjectRef quenzoLogo;
+  ObjectRef rulesButton;
+  BehaviourRef<RulesBook> rules;
   ObjectRef pauseText;
   ObjectRef musicImg;
   ObjectRef soundImg;
@@ -73,6 +82,9 @@ class GameUI final : public Behaviour {
   ObjectRef winsText;
   ObjectRef winnerNameText_;
   ObjectRef winsText_;
+  // The button under the winner window that starts the next match, and its label.
+  ObjectRef playAgainButton;
+  ObjectRef playAgainText;
   Color yellow;
   Color green;
   Color red;
@@ -88,10 +100,11 @@ class GameUI final : public Behaviour {
   PlayerTypes playerType{};
   int currentLanguage = 0;
   bool isPaused = false;
+  bool winnerShown = false;
   // Looked up by name, since the sound player may be one that survives screen loads.
   ObjectRef sound;
   std::string clipBeforePause;
-  Signal<int>::Connection winnerShown;
+  Signal<int>::Connection matchWon;
 };
 
 }  // namespace homeward

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "localization/localization_manager.h"
 #include "persistence/saved_match_keys.h"
@@ -10,6 +11,7 @@
 #include "screens/audio_players.h"
 #include "screens/first_start_language.h"
 #include "screens/seat_names.h"
+#include "screens/settings_menu.h"
 
 namespace homeward {
 
@@ -28,6 +30,11 @@ int NextPlayerType(int current, int pcsCount, int aisCount) {
       return Core::pc;
   }
 }
+
+// How long a name field's notice stays: long enough to read a few words.
+constexpr double kNameNoticeSeconds = 2.0;
+// An empty seat's name field is drawn at this share of its opacity.
+constexpr float kEmptySeatFade = 0.45F;
 
 }  // namespace
 
@@ -59,10 +66,18 @@ void MainMenu::Fields(FieldVisitor& visitor) {
   visitor.Object("newGameButton", newGameButton);
   visitor.Object("screenBlackout", screenBlackout);
   visitor.Objects("menuAnimators", menuAnimators);
+  visitor.Objects("kindTexts", kindTexts);
+  visitor.Objects("noneTexts", noneTexts);
+  visitor.Objects("strengthLines", strengthLines);
+  visitor.Objects("strengthPips", strengthPips);
+  visitor.Objects("strengthTexts", strengthTexts);
+  visitor.Sprites("strengthSprites", strengthSprites);
+  visitor.Objects("nameNotices", nameNotices);
   visitor.Bind("PlayButton", [this](const HandlerArg&) { PlayButton(); });
   visitor.Bind("ContinueButton", [this](const HandlerArg&) { ContinueButton(); });
   visitor.Bind("NewGameButton", [this](const HandlerArg&) { NewGameButton(); });
   visitor.Bind("SettingsButton", [this](const HandlerArg&) { SettingsButton(); });
+  visitor.Bind("RulesButton", [this](const HandlerArg&) { RulesButton(); });
   visitor.Bind("PlayerTypeButton", [this](const HandlerArg& a) { PlayerTypeButton(a.Int()); });
   visitor.Bind("QuitYes", [this](const HandlerArg&) { QuitYes(); });
   visitor.Bind("QuitNo", [this](const HandlerArg&) { QuitNo(); });
@@ -93,9 +108,13 @@ void MainMenu::Awake() {
 
 void MainMenu::Start() {
   const PreferenceStore& prefs = engine().Prefs();
-  SetMenuLayout(HasSavedMatch(prefs));
+  computerLevel = StoredComputerLevel(prefs);
   for (int seat = 0; seat < kSeatCount; ++seat) {
-    inputFields[static_cast<size_t>(seat)]->input()->SetText(PlayerName(prefs, seat));
+    TextInput& field = *inputFields[static_cast<size_t>(seat)]->input();
+    field.SetText(OwnPlayerName(prefs, seat));
+    field.SetHint(DefaultPlayerName(seat));
+    refusals[static_cast<size_t>(seat)] =
+        field.Refused().Connect([this, seat](TextRefusal why) { ShowNameNotice(seat, why); });
   }
   const LocalizationManager& texts = LocalizationManager::i();
   playText->text()->SetText(texts.GetText("PLAY"));
@@ -108,6 +127,7 @@ void MainMenu::Start() {
   newGameNoText->text()->SetText(texts.GetText("no"));
   newGameYesText->text()->SetText(texts.GetText("yes"));
   playerTypes = MenuPlayerTypes(prefs);
+  SetMenuLayout(HasSavedMatch(prefs));
   for (int seat = 0; seat < kSeatCount; ++seat) SetPlayerTypeButtonImage(seat);
   CountPlayerTypes();
 }
@@ -118,10 +138,21 @@ void MainMenu::Update() {
     QuitNo();
   } else if (showingNewGameDialog) {
     NewGameNo();
+  } else if (engine().InPage()) {
+    LeavePage();
   } else {
     PlayClick();
     ShowQuitDialog();
   }
+}
+
+// In a browser quitting would leave a dead page: the back key leaves the game as a page is left,
+// back to where the player came from, with the roster stored as for every way out of the menu
+// and the saved match kept for the next visit.
+void MainMenu::LeavePage() {
+  SavePlayerTypes();
+  ManageNameSaves();
+  engine().LeavePage();
 }
 
 // Closing the window is one more way out of the menu.
@@ -131,9 +162,12 @@ void MainMenu::OnApplicationQuit() {
 }
 
 void MainMenu::SetMenuLayout(bool hasSave) {
-  // Names cannot be edited while a match is saved: the saved match keeps the names it began with.
+  // Names cannot be edited while a match is saved: the saved match keeps the names it began with,
+  // which the menu shows so that the players can tell whose match it is.
+  namesLocked = hasSave;
   playButton->SetActive(!hasSave);
-  for (const ObjectRef& field : {IField1, IField2, IField3, IField4}) field->SetActive(!hasSave);
+  for (const ObjectRef& field : {IField1, IField2, IField3, IField4}) field->SetActive(true);
+  for (int seat = 0; seat < kSeatCount; ++seat) ShowSeat(seat);
   continueButton->SetActive(hasSave);
   newGameButton->SetActive(hasSave);
 }
@@ -151,6 +185,29 @@ void MainMenu::SetPlayerTypeButtonImage(int playerId) {
     kindButton.SetActive(false);
     noneButton[seat]->SetActive(true);
   }
+  ShowSeat(playerId);
+}
+
+void MainMenu::ShowSeat(int playerId) {
+  const auto seat = static_cast<size_t>(playerId);
+  const int type = playerTypes[seat];
+  const LocalizationManager& texts = LocalizationManager::i();
+  kindTexts[seat]->text()->SetText(
+      texts.GetText(type == Core::ai ? "Seat_computer" : "Seat_person"));
+  noneTexts[seat]->text()->SetText(texts.GetText("Seat_empty"));
+  const bool computer = type == Core::ai;
+  if (computer) {
+    strengthPips[seat]->image()->SetSprite(
+        strengthSprites[static_cast<size_t>(computerLevel)].name);
+    strengthTexts[seat]->text()->SetText(
+        texts.GetText("computerLevel" + std::to_string(computerLevel)));
+  }
+  strengthLines[seat]->SetActive(computer && !nameNotices[seat]->ActiveSelf());
+  // Nobody sits at an empty seat to be named: its field stays, faded, and takes no typing.
+  GameObject& field = *inputFields[seat];
+  const bool empty = type == Core::none;
+  field.input()->SetInteractable(!namesLocked && !empty);
+  field.image()->SetColor(empty ? Color{1.0F, 1.0F, 1.0F, kEmptySeatFade} : Color{});
 }
 
 void MainMenu::CountPlayerTypes() {
@@ -234,6 +291,8 @@ void MainMenu::ShowNewGameDialog(bool shown) {
   if (shown) {
     continueButton->SetActive(false);
     newGameButton->SetActive(false);
+    // The question is written across the names, as the quit dialog's is.
+    for (const ObjectRef& field : {IField1, IField2, IField3, IField4}) field->SetActive(false);
   } else {
     SetMenuLayout(HasSavedMatch(engine().Prefs()));
   }
@@ -245,12 +304,20 @@ void MainMenu::ShowNewGameDialog(bool shown) {
 }
 
 void MainMenu::SettingsButton() {
+  LeaveForSettings({});
+}
+
+void MainMenu::RulesButton() {
+  LeaveForSettings(std::string(SettingsMenu::kRulesEntry));
+}
+
+void MainMenu::LeaveForSettings(std::string entry) {
   for (const ObjectRef& button : buttons) button->button()->SetInteractable(false);
   for (const ObjectRef& field : inputFields) field->input()->SetInteractable(false);
   PlayClick();
   SavePlayerTypes();
   ManageNameSaves();
-  engine().LoadScreen("settings");
+  engine().LoadScreen("settings", std::move(entry));
 }
 
 void MainMenu::ShowQuitDialog() {
@@ -290,6 +357,23 @@ void MainMenu::QuitYes() {
 Sequence MainMenu::WaitAndQuitApplication(double seconds) {
   co_await Wait(seconds);
   engine().Quit();
+}
+
+void MainMenu::ShowNameNotice(int playerId, TextRefusal why) {
+  const auto seat = static_cast<size_t>(playerId);
+  const char* id = why == TextRefusal::Limit ? "Name_full" : "Name_undrawable";
+  nameNotices[seat]->text()->SetText(LocalizationManager::i().GetText(id));
+  nameNotices[seat]->SetActive(true);
+  strengthLines[seat]->SetActive(false);
+  StartSequence(HideNameNotice(playerId, ++noticeSerials[seat]));
+}
+
+Sequence MainMenu::HideNameNotice(int playerId, int serial) {
+  co_await Wait(kNameNoticeSeconds);
+  const auto seat = static_cast<size_t>(playerId);
+  if (noticeSerials[seat] != serial) co_return;
+  nameNotices[seat]->SetActive(false);
+  ShowSeat(playerId);
 }
 
 void MainMenu::PlayClick() {

@@ -1,20 +1,27 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/core.h"
 #include "persistence/settings_keys.h"
 #include "platform/behaviour.h"
+#include "platform/components.h"
+#include "platform/signal.h"
 
 namespace homeward {
 
 // The controller of the first screen: the four seats (kind and name), play or continue and new
 // game, which asks first since it throws the saved match away, the way to the settings screen
-// and the quit dialog on the back key. It also starts the menu music and makes the first-start
-// language choice. Every way out of the menu stores the seat kinds and names first, so the match
-// screen and the next menu read the roster as left.
+// and the quit dialog on the back key (in a browser the back key leaves the page instead). It
+// also starts the menu music and makes the first-start language choice. Every way out of the
+// menu stores the seat kinds and names first, so the match screen and the next menu read the
+// roster as left. Each seat shows its kind in words, the computer's strength on a computer's
+// seat, and its name: the one the players gave it, or the default name as the field's hint.
+// Names are edited only for seats in play and while no match is saved; a field that took less
+// than was typed says why for a moment.
 class MainMenu final : public Behaviour {
  public:
   static constexpr std::string_view kTypeName = "MainMenu";
@@ -31,6 +38,8 @@ class MainMenu final : public Behaviour {
   void ContinueButton();
   void NewGameButton();
   void SettingsButton();
+  // The settings screen opened on its rules alone.
+  void RulesButton();
   void PlayerTypeButton(int playerId);
   void QuitYes();
   void QuitNo();
@@ -40,14 +49,20 @@ class MainMenu final : public Behaviour {
  private:
   void SetMenuLayout(bool hasSave);
   void SetPlayerTypeButtonImage(int playerId);
+  // The seat's kind in words, its strength line and whether its name may be edited.
+  void ShowSeat(int playerId);
   void CountPlayerTypes();
+  void ShowNameNotice(int playerId, TextRefusal why);
+  Sequence HideNameNotice(int playerId, int serial);
   void ShowQuitDialog();
+  void LeavePage();
   void HideQuitDialog();
   void ShowNewGameDialog(bool shown);
   void SavePlayerTypes();
   void ManageNameSaves();
   void DeleteGameSave();
   void PlayClick();
+  void LeaveForSettings(std::string entry);
   Sequence WaitAndQuitApplication(double seconds);
 
   std::vector<ObjectRef> buttons;
@@ -79,6 +94,16 @@ class MainMenu final : public Behaviour {
   ObjectRef newGameButton;
   ObjectRef screenBlackout;
   std::vector<ObjectRef> menuAnimators;
+  // Under each seat's kind button and its empty seat's button, the kind in words.
+  std::vector<ObjectRef> kindTexts;
+  std::vector<ObjectRef> noneTexts;
+  // Under each name field: the computer's strength on a computer's seat (its pips and its name),
+  // and the short word from the field that takes the strength's place for a moment.
+  std::vector<ObjectRef> strengthLines;
+  std::vector<ObjectRef> strengthPips;
+  std::vector<ObjectRef> strengthTexts;
+  std::vector<SpriteName> strengthSprites;
+  std::vector<ObjectRef> nameNotices;
 
   PlayerTypes playerTypes{};
   int PCsCount = 0;
@@ -89,6 +114,12 @@ class MainMenu final : public Behaviour {
   ObjectRef sound;
   bool showingQuitDialog = false;
   bool showingNewGameDialog = false;
+  // A match is saved: its names are shown as they are and cannot be edited.
+  bool namesLocked = false;
+  int computerLevel = 0;
+  // Counts each field's notices, so that only the last one's wait takes it away.
+  std::array<int, kSeatCount> noticeSerials{};
+  std::array<Signal<TextRefusal>::Connection, kSeatCount> refusals;
 };
 
 }  // namespace homeward

@@ -10,7 +10,7 @@ namespace homeward {
 void RulesPages::Fields(FieldVisitor& visitor) {
   visitor.Objects("rulesPages", pages);
   visitor.Objects("rulesTexts", labels);
-  visitor.Texts("rulesTextIds", textIds);
+  visitor.TextIds("rulesTextIds", textIds);
   visitor.Object("previousRulesPage", previous);
   visitor.Object("nextRulesPage", next);
   visitor.Object("rulesPageNumber", number);

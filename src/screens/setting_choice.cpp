@@ -13,9 +13,9 @@ void SettingChoice::Fields(FieldVisitor& visitor) {
   visitor.Text("key", key);
   visitor.Sprites("sprites", sprites);
   visitor.Object("caption", caption);
-  visitor.Text("captionText", captionText);
+  visitor.TextId("captionText", captionText);
   visitor.Object("valueLabel", valueLabel);
-  visitor.Texts("valueTexts", valueTexts);
+  visitor.TextIds("valueTexts", valueTexts);
   visitor.Clip("menuClickClip", menuClickClip);
   visitor.Bind("Step", [this](const HandlerArg&) { Step(); });
 }

@@ -80,9 +80,14 @@ void SettingsMenu::Start() {
   // menu left it.
   const PreferenceStore& prefs = engine().Prefs();
   ShowSwitch(prefs, {kMusicKey, music, musicImage, musicSpr, musicOffSpr});
-  if (prefs.HasKey(kMusicKey)) SwitchMusic(music, SwitchOnAtOpen(prefs, kMusicKey));
+  if (HasStoredSwitch(prefs, kMusicKey)) SwitchMusic(music, SwitchOnAtOpen(prefs, kMusicKey));
   ShowSwitch(prefs, {kSoundKey, sound, soundImage, soundSpr, soundOffSpr});
-  if (prefs.HasKey(kSoundKey)) SwitchSound(sound, SwitchOnAtOpen(prefs, kSoundKey));
+  if (HasStoredSwitch(prefs, kSoundKey)) SwitchSound(sound, SwitchOnAtOpen(prefs, kSoundKey));
+  // The menu's rules button clicked already.
+  if (engine().ScreenEntry() == kRulesEntry) {
+    rulesOnly = true;
+    OpenInfo();
+  }
 }
 
 void SettingsMenu::Update() {
@@ -145,6 +150,11 @@ void SettingsMenu::TurnRulesPage(int by) {
 }
 
 void SettingsMenu::InfoButton() {
+  OpenInfo();
+  PlayClick();
+}
+
+void SettingsMenu::OpenInfo() {
   for (const ObjectRef& button : settingsButtons) button->SetActive(false);
   for (const ObjectRef& object : {language, settingsTextTf, quenzoLogo, background1}) {
     object->SetActive(false);
@@ -152,10 +162,13 @@ void SettingsMenu::InfoButton() {
   for (const ObjectRef& choice : choices) choice->SetActive(false);
   SetRulesPageShown(true);
   isInfoScreen = true;
-  PlayClick();
 }
 
 void SettingsMenu::HideInfo() {
+  if (rulesOnly) {
+    BackButton();
+    return;
+  }
   SetRulesPageShown(false);
   for (const ObjectRef& object : {background1, settingsTextTf, language, quenzoLogo}) {
     object->SetActive(true);
@@ -187,6 +200,7 @@ void SettingsMenu::PlayClick() {
 void SettingsMenu::Dump(nlohmann::json& out) const {
   out["currentLanguage"] = currentLanguage;
   out["isInfoScreen"] = isInfoScreen;
+  out["rulesOnly"] = rulesOnly;
   out["rulesPage"] = rulesPage;
   for (const ObjectRef& choice : choices) {
     const SettingChoice& setting = *choice->GetBehaviour<SettingChoice>();

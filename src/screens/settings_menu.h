@@ -10,12 +10,15 @@ namespace homeward {
 
 // The controller of the settings screen and of the rules pages it opens over itself: the language
 // arrows (a change is stored and shown at once), the music and sound switches, and the way back
-// to the main menu by the close button or the back key. The settings stepped through by a tap
+// to the main menu by the close button or the back key. The main menu can also open it on the
+// rules alone, which then close straight back to the menu. The settings stepped through by a tap
 // (the computer's strength, the switches for quicker matches) are choices of their own, which it
 // shows with the settings page and has translated with it.
 class SettingsMenu final : public Behaviour {
  public:
   static constexpr std::string_view kTypeName = "SettingsMenu";
+  // The way in that opens the screen on its rules alone, which close back to the main menu.
+  static constexpr std::string_view kRulesEntry = "rules";
   [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
   void Fields(FieldVisitor& visitor) override;
   void Awake() override;
@@ -36,6 +39,7 @@ class SettingsMenu final : public Behaviour {
 
  private:
   void TranslateMenuTexts();
+  void OpenInfo();
   void SetRulesPageShown(bool shown);
   void ShowFirstRulesPage(bool shown);
   void PlayClick();
@@ -69,6 +73,8 @@ class SettingsMenu final : public Behaviour {
 
   int currentLanguage = 0;
   bool isInfoScreen = false;
+  // Opened on the rules alone from the main menu: closing them leaves the screen.
+  bool rulesOnly = false;
   int rulesPage = 0;
   ObjectRef music;
   ObjectRef sound;

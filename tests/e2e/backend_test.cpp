@@ -592,15 +592,43 @@ TEST(SceneWalk, TapGoesToTheTopMostTappableObjectUnderIt) {
 // The renderer drawing into a surface of `width` x `height` pixels.
 class Canvas {
  public:
-  Canvas(const Scene& scene, int width, int height, PointerLook pointer = {})
+  Canvas(const Scene& scene, int width, int height, PointerLook pointer = {},
+         EditingField editing = {})
       : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)),
         renderer_(SDL_CreateSoftwareRenderer(surface_.get())),
         sprites_(SpriteSources::Load(scene.assets.Root() / "sprites")),
         fonts_(FindFontFiles()) {
     SceneRenderer renderer(*renderer_, sprites_, fonts_,
                            [](std::string_view line) { ADD_FAILURE() << line; });
-    renderer.Draw(scene.Items(), FitCanvas(width, height), {}, pointer);
+    renderer.Draw(scene.Items(), FitCanvas(width, height), editing, pointer);
     SDL_RenderPresent(renderer_.get());
+    copies_ = renderer.LastCopies();
+  }
+  // Where the renderer copied its textures, in order.
+  [[nodiscard]] const std::vector<SDL_FRect>& Copies() const { return copies_; }
+  // The darkest red, green or blue of any pixel in the rectangle (255: all white).
+  [[nodiscard]] int Darkest(int x0, int y0, int x1, int y1) const {
+    int darkest = 255;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const Uint32 pixel = At(x, y);
+        for (unsigned shift : {24U, 16U, 8U}) {
+          darkest = std::min(darkest, static_cast<int>((pixel >> shift) & 0xffU));
+        }
+      }
+    }
+    return darkest;
+  }
+  // Pixels in the rectangle where blue stands clearly above red: the selection's purple.
+  [[nodiscard]] int Purple(int x0, int y0, int x1, int y1) const {
+    int purple = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const Uint32 pixel = At(x, y);
+        purple += ((pixel >> 8U) & 0xffU) > ((pixel >> 24U) & 0xffU) + 30 ? 1 : 0;
+      }
+    }
+    return purple;
   }
   // 0xRRGGBBAA at a pixel.
   [[nodiscard]] Uint32 At(int x, int y) const { return PixelAt(*surface_, x, y); }
@@ -618,6 +646,7 @@ class Canvas {
   RendererPtr renderer_;
   SpriteSources sprites_;
   Fonts fonts_;
+  std::vector<SDL_FRect> copies_;
 };
 
 TEST(SceneRenderer, PicturesAreTintedFadedAndSkippedWhenSwitchedOff) {
@@ -729,6 +758,48 @@ TEST(SceneRenderer, LabelsDrawTheirTextInTheirRectangle) {
   // Left aligned: ink near the left edge of the rectangle, none in its right half.
   EXPECT_GT(canvas.Dark(30, 295, 90, 345), 50);
   EXPECT_EQ(canvas.Dark(180, 295, 330, 345), 0);
+}
+
+// A field shows its hint greyed while it is empty, its text in dark ink, the selection behind
+// a selected text, and its text faded with its picture. A name wider than the field scrolls
+// to its end only while it is typed into; afterwards it shows from its first letter.
+TEST(SceneRenderer, AFieldShowsItsHintGreyedItsSelectionAndItsNameFromItsStart) {
+  Scene scene(R"(
+    <object name="Root" w="720" h="1280">
+      <image sprite="square"/>
+      <object name="Hinted" y="400" w="600" h="100"><input/></object>
+      <object name="Named" y="200" w="600" h="100"><input value="Ann"/></object>
+      <object name="Faded" y="0" w="600" h="100">
+        <image sprite="square" color="#ffffff73"/><input value="Ann"/>
+      </object>
+      <object name="Long" y="-200" w="300" h="100"><input value="WWWWWWWWWWWW"/></object>
+    </object>)");
+  scene.Object("Root/Hinted").input()->SetHint("Player 1");
+  scene.Object("Root/Named").input()->SetHint("Player 2");
+  // Rows at half size: Hinted 95 to 145, Named 195 to 245, Faded 295 to 345.
+  const Canvas plain(scene, 360, 640);
+  EXPECT_GT(plain.Darkest(40, 95, 320, 145), 90) << "the hint is grey";
+  EXPECT_LT(plain.Darkest(40, 95, 320, 145), 160) << "and still readable";
+  EXPECT_LT(plain.Darkest(40, 195, 320, 245), 80) << "a name is dark";
+  EXPECT_GT(plain.Darkest(40, 295, 320, 345), 120) << "a faded field's name is faded";
+  EXPECT_EQ(plain.Purple(30, 195, 330, 245), 0);
+
+  const GameObject* named = &scene.Object("Root/Named");
+  const Canvas selected(scene, 360, 640, {}, {named, false, true});
+  EXPECT_GT(selected.Purple(30, 195, 330, 245), 200) << "the selection is shown";
+  EXPECT_LT(selected.Darkest(40, 195, 320, 245), 80) << "over it the name";
+  const Canvas typing(scene, 360, 640, {}, {named, true, false});
+  EXPECT_EQ(typing.Purple(30, 195, 330, 245), 0);
+
+  // The long name's texture is copied last: at the field's inset, or further left while typed.
+  const GameObject* longName = &scene.Object("Root/Long");
+  const float inset = 100.0F * 0.2F / 2.0F;
+  const float left = 180.0F - 75.0F + inset;
+  const Canvas resting(scene, 360, 640);
+  EXPECT_NEAR(resting.Copies().back().x, left, 1.0F) << "from its first letter";
+  const Canvas typed(scene, 360, 640, {}, {longName, true, false});
+  EXPECT_LT(typed.Copies().back().x, left - 20.0F) << "scrolled to its end";
+  EXPECT_GT(typed.Copies().back().x + typed.Copies().back().w, 180.0F + 75.0F - inset - 2.0F);
 }
 
 TEST(WindowIcon, TheGameIconIsRasterisedFromItsOwnArt) {

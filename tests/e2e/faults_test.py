@@ -9,6 +9,7 @@ Usage (under an X server, as ctest runs it through xvfb-run):
 
 import os
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -101,6 +102,26 @@ def missing_font(c):
     return expect(run_game(c.binary, environment=environment), 1, ["font not found", "DejaVu Sans"])
 
 
+def damaged_font(c):
+    # Installed, but cut short: fontconfig cannot read it, and the game says so of that file
+    # rather than that the font is missing.
+    fonts = os.path.join(c.work, "fonts")
+    os.makedirs(fonts)
+    damaged = os.path.join(fonts, "DejaVuSans.ttf")
+    with open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb") as original:
+        with open(damaged, "wb") as out:
+            out.write(original.read()[:5000])
+    config = os.path.join(c.work, "fonts.conf")
+    write(config, f"<?xml version=\"1.0\"?>\n<fontconfig><dir>{fonts}</dir>"
+                  f"<cachedir>{os.path.join(c.work, 'cache')}</cachedir></fontconfig>\n")
+    environment = dict(c.environment, FONTCONFIG_FILE=config)
+    problems, log = expect(run_game(c.binary, environment=environment), 1,
+                           [f"the font {damaged} is damaged"])
+    if "font not found" in log:
+        problems.append("the damaged font was said to be missing")
+    return problems, log
+
+
 def broken_layout(c):
     game = copy_game(c.binary, c.work, c.assets)
     layout = os.path.join(c.work, "assets", "layouts", "screens.xml")
@@ -108,7 +129,7 @@ def broken_layout(c):
     return expect(run_game(game, environment=c.environment), 1, ["nowhere.xml"])
 
 
-def broken_content(name, change, words):
+def broken_content(name, change, words, suffix=""):
     """A case that changes one content file of a copy of the game: the game must stop before its
     window opens, naming the file, the line and the problem, even where no player has gone yet."""
     def case(c):
@@ -120,7 +141,7 @@ def broken_content(name, change, words):
             out.write(change(text))
         return expect(run_game(game, environment=c.environment), 1,
                       [path if "%" not in word else word.replace("%", path) for word in words])
-    case.__name__ = "broken_" + name.replace("/", "_").replace(".", "_")
+    case.__name__ = "broken_" + name.replace("/", "_").replace(".", "_") + suffix
     return case
 
 
@@ -132,7 +153,17 @@ CONTENT_CASES = [
     broken_content("animations/dice.xml", lambda text: text.replace(b'property="scale"',
                                                                      b'property="size"', 1),
                    ["%:", "unknown property 'size'"]),
-    broken_content("audio/kick.ogg", lambda text: b"not a clip", ["%:1: not an Ogg clip"]),
+    broken_content("audio/kick.ogg", lambda text: b"not a clip", ["%: not an Ogg clip"]),
+    # Music cut short, as a copy that stopped half way leaves it.
+    broken_content("audio/match_music.ogg", lambda text: text[:len(text) // 2],
+                   ["%: cut short"]),
+    # A text the main menu shows, gone from one language; and one gone from them all.
+    broken_content("localized_texts/LStrings.xml",
+                   lambda text: text.replace("<de>SPIELEN</de>".encode(), b"", 1),
+                   ["%:", 'text ID "PLAY" has no German text'], "_one_language"),
+    broken_content("localized_texts/LStrings.xml",
+                   lambda text: text.replace(b'id="wins"', b'id="won"', 1),
+                   ["%:", 'text ID "wins" is missing'], "_one_text"),
 ]
 
 
@@ -239,6 +270,88 @@ def second_copy(c):
     return problems + again, log + again_log
 
 
+def found_within(condition, seconds):
+    """What `condition` gives within `seconds`, or None."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = condition()
+        if found:
+            return found
+        time.sleep(0.1)
+    return None
+
+
+def stream_target(process, stream):
+    try:
+        return os.readlink(f"/proc/{process.pid}/fd/{stream}")
+    except OSError:
+        return "nothing"
+
+
+def ends_on_sigterm(process, what):
+    """Problems of a process that SIGTERM must end within a few seconds."""
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        return [f"{what} hangs: SIGTERM did not end it"]
+    return [] if process.returncode == 0 else [f"{what} ended with status {process.returncode}"]
+
+
+def closed_standard_streams(c):
+    # Started with descriptor 0, 1 or 2 closed, as some launchers and services start it, the game
+    # puts /dev/null there first: otherwise the display's connection takes it, the first log line
+    # (the store's, a folder stands where its file should be) goes into that connection and the
+    # game waits for good inside Xlib, deaf to SIGTERM.
+    os.makedirs(os.path.join(data_folder(c), "prefs.sqlite3"))
+    problems = []
+    for stream in (0, 1, 2):
+        what = f"the game started without descriptor {stream}"
+        game = subprocess.Popen([c.binary, "--frame-log"], env=c.environment,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL,
+                                preexec_fn=lambda closed=stream: os.close(closed))
+        if not found_within(windows_named_homeward, TIMEOUT):
+            problems.append(f"{what} opened no window")
+        target = stream_target(game, stream)
+        if target != "/dev/null":
+            problems.append(f"{what} has {target} there, not /dev/null")
+        problems += ends_on_sigterm(game, what)
+    return problems, ""
+
+
+def headless_closed_standard_streams(c):
+    # The same for the headless driver. Its script comes through a named pipe, so that it is
+    # still reading the script when it is looked at; a closed descriptor would be the pipe's.
+    driver = os.path.join(c.build_dir, "homeward-headless")
+    script = os.path.join(c.work, "script")
+    os.mkfifo(script)
+    problems = []
+    for stream in (0, 1, 2):
+        what = f"the headless driver started without descriptor {stream}"
+        run = subprocess.Popen([driver, "--prefs", os.path.join(c.work, "prefs.sqlite3"), script],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL,
+                               preexec_fn=lambda closed=stream: os.close(closed))
+        with open(script, "w", encoding="utf-8") as lines:
+            lines.write('{"frames": 2}\n')
+            lines.flush()
+            target = found_within(lambda: stream_target(run, stream) != "nothing" and
+                                  stream_target(run, stream), TIMEOUT)
+            if target != "/dev/null":
+                problems.append(f"{what} has {target} there, not /dev/null")
+        try:
+            run.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            run.kill()
+            run.wait()
+        if run.returncode != 0:
+            problems.append(f"{what} ended with status {run.returncode}")
+    return problems, ""
+
+
 def screenshot_option(c):
     shot = os.path.join(c.work, "shot.png")
     problems, log = expect(run_game(c.binary, ["--frames", "5", "--screenshot", shot],
@@ -277,9 +390,10 @@ def installed_copy(c):
     return problems + broken_problems, log + broken_log
 
 
-CASES = [no_display, broken_sprite, missing_font, broken_layout, *CONTENT_CASES,
+CASES = [no_display, broken_sprite, missing_font, damaged_font, broken_layout, *CONTENT_CASES,
          unusable_preference_store, homes_that_name_no_folder, newer_version_store, second_copy,
-         screenshot_option, unknown_argument, installed_copy]
+         closed_standard_streams, headless_closed_standard_streams, screenshot_option,
+         unknown_argument, installed_copy]
 
 
 def main():

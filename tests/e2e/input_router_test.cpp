@@ -313,6 +313,87 @@ TEST_F(RouterTest, ANameFieldTakesOnlyTheCharactersSomeInstalledFontCanDraw) {
             fonts.CanDraw(U'\u6F22') ? "Zo\xC3\xAB\xE6\xBC\xA2" : "Zo\xC3\xAB");
 }
 
+// What the field said it refused since the last call, in order.
+std::vector<std::string> Refusals(HeadlessSession& session, size_t& seen) {
+  std::vector<std::string> refusals;
+  const auto& lines = session.Trace().Lines();
+  for (; seen < lines.size(); ++seen) {
+    if (lines[seen].value("kind", "") == "refused") {
+      refusals.push_back(lines[seen]["object"].get<std::string>() + " " +
+                         lines[seen]["why"].get<std::string>());
+    }
+  }
+  return refusals;
+}
+
+// A name of the player's own is selected whole by the tap (or Tab) that starts the typing, and
+// by Ctrl+A: the next letter replaces it, Backspace clears it. An empty field, showing its hint,
+// has nothing to select.
+TEST_F(RouterTest, ATapOnAFieldWithTextSelectsItAllAndTheNextLetterReplacesIt) {
+  auto tap = [this](float y) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 0, y);
+    Mouse(SDL_MOUSEBUTTONUP, 0, y);
+  };
+  auto selected = [this] { return windowed_->Router().Editing().selectedAll; };
+  Frame([&] { tap(300); });
+  EXPECT_FALSE(selected()) << "an empty field";
+  Frame([&] { windowed_->Type("Abc"); });
+  Frame([&] { tap(400); });
+  Frame([&] { tap(300); });
+  EXPECT_TRUE(selected());
+  Frame([&] { windowed_->Type("Z"); });
+  EXPECT_EQ(FieldText("Root/First"), "Z");
+  EXPECT_FALSE(selected());
+  Frame([&] { windowed_->Type("o"); });
+  EXPECT_EQ(FieldText("Root/First"), "Zo") << "only the selection is replaced";
+
+  Frame([&] { Key(SDL_SCANCODE_A, 0, KMOD_LCTRL); });
+  EXPECT_TRUE(selected());
+  Frame([&] { Key(SDL_SCANCODE_BACKSPACE); });
+  EXPECT_EQ(FieldText("Root/First"), "") << "Backspace clears the selection";
+  Frame([&] { windowed_->Type("Kim"); });
+  Frame([&] { Key(SDL_SCANCODE_A, 0, KMOD_RCTRL); });
+  Frame([&] { Key(SDL_SCANCODE_RIGHT); });
+  EXPECT_FALSE(selected()) << "an arrow puts the caret back at the end";
+  Frame([&] { windowed_->Type("!"); });
+  EXPECT_EQ(FieldText("Root/First"), "Kim!");
+
+  Frame([&] { tap(300); });
+  EXPECT_FALSE(selected()) << "a second tap into the field being typed into drops the selection";
+  Frame([&] { Key(SDL_SCANCODE_TAB); });
+  Frame([&] { Key(SDL_SCANCODE_TAB); });
+  EXPECT_TRUE(selected()) << "Tab into a field with text selects it as well";
+  Frame([&] { Key(SDL_SCANCODE_RETURN); });
+  EXPECT_EQ(windowed_->Router().Editing().field, nullptr);
+  EXPECT_EQ(FieldText("Root/First"), "Kim!");
+}
+
+TEST_F(RouterTest, AFieldIsToldOfWhatItDidNotTake) {
+  Fonts fonts(FindFontFiles());
+  windowed_.reset();
+  windowed_ =
+      std::make_unique<Windowed>(*session_, [&fonts](char32_t c) { return fonts.CanDraw(c); });
+  size_t seen = session_->Trace().Lines().size();
+  Frame([&] { Key(SDL_SCANCODE_TAB); });
+  Frame([&] { windowed_->Type("abc"); });
+  EXPECT_EQ(Refusals(*session_, seen), std::vector<std::string>{});
+  Frame([&] { windowed_->Type("de"); });
+  EXPECT_EQ(FieldText("Root/First"), "abcd");
+  EXPECT_EQ(Refusals(*session_, seen), std::vector<std::string>{"Root/First limit"});
+  Frame([&] { Key(SDL_SCANCODE_A, 0, KMOD_LCTRL); });
+  Frame([&] { windowed_->Type("x\xCD\xB8"); });
+  EXPECT_EQ(FieldText("Root/First"), "x") << "what can be drawn still replaces the selection";
+  EXPECT_EQ(Refusals(*session_, seen), std::vector<std::string>{"Root/First undrawable"});
+  Frame([&] { Key(SDL_SCANCODE_A, 0, KMOD_LCTRL); });
+  Frame([&] { windowed_->Type("\xCD\xB8"); });
+  EXPECT_EQ(FieldText("Root/First"), "x") << "nothing to take keeps the name";
+  EXPECT_TRUE(windowed_->Router().Editing().selectedAll) << "and its selection";
+  EXPECT_EQ(Refusals(*session_, seen), std::vector<std::string>{"Root/First undrawable"});
+  Frame([&] { Key(SDL_SCANCODE_TAB); });
+  Frame([&] { windowed_->Type("no limit at all on this one"); });
+  EXPECT_EQ(Refusals(*session_, seen), std::vector<std::string>{});
+}
+
 TEST_F(RouterTest, TheMouseLightsTheButtonUnderItAndAPressLooksHeldWhileOnIt) {
   auto look = [this](bool sceneChanged = false) {
     const PointerLook pointer = windowed_->Router().Look(sceneChanged);

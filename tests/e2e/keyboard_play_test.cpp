@@ -54,6 +54,70 @@ TEST(KeyboardPlay, SpaceOrEnterThrowsThePersonsDiceAndANumberKeyMovesThatMovable
   EXPECT_FALSE(match.TokenTappable(0, 2)) << "moved";
 }
 
+GameObject& KeyCap(MatchSession& match, int seat, int token) {
+  return *match.session().Select("Game.p" + std::to_string(seat + 1) + "TokenKeys[" +
+                                 std::to_string(token) + "]");
+}
+
+TEST(KeyboardPlay, TabShiftTabAndTheArrowsMoveTheFocusOverTheMarkedTokensAndEnterMovesIt) {
+  const Roster roster{pc, ai, none, none};
+  MatchSession match(&roster);
+  match.Open();
+  Windowed keys(match.session());
+  match.QueueDice(6);
+  keys.Frame([&] { keys.Key(SDL_SCANCODE_SPACE); });
+  match.Run(1.0);
+  ASSERT_TRUE(match.TokenTappable(0, 0));
+  EXPECT_EQ(match.game().KeyFocus(), 0) << "the thrower is on the keyboard: focus on the first";
+  for (int t = 0; t < 4; ++t) EXPECT_TRUE(KeyCap(match, 0, t).ActiveInHierarchy()) << t;
+
+  struct Step {
+    SDL_Scancode code;
+    Uint16 modifiers;
+    int focus;
+  };
+  const Step steps[] = {
+      {SDL_SCANCODE_TAB, KMOD_NONE, 1},  {SDL_SCANCODE_RIGHT, KMOD_NONE, 2},
+      {SDL_SCANCODE_LEFT, KMOD_NONE, 1}, {SDL_SCANCODE_TAB, KMOD_LSHIFT, 0},
+      {SDL_SCANCODE_UP, KMOD_NONE, 3},   {SDL_SCANCODE_DOWN, KMOD_NONE, 0},
+      {SDL_SCANCODE_DOWN, KMOD_NONE, 1},
+  };
+  for (const Step& step : steps) {
+    keys.Frame([&] { keys.Key(step.code, 0, step.modifiers); });
+    EXPECT_EQ(match.game().KeyFocus(), step.focus) << SDL_GetScancodeName(step.code);
+  }
+  keys.Frame([&] { keys.Key(SDL_SCANCODE_RETURN); });
+  match.Run(1.0);
+  EXPECT_TRUE(match.game().GetToken(0, 1).IsOnBoard()) << "Enter moved the focused token";
+  for (int t : {0, 2, 3}) EXPECT_FALSE(match.game().GetToken(0, t).IsOnBoard()) << t;
+
+  // The six throws again, and Enter does it while the dice waits.
+  ASSERT_TRUE(match.DiceTappable(0));
+  match.QueueDice(3);
+  keys.Frame([&] { keys.Key(SDL_SCANCODE_RETURN); });
+  EXPECT_FALSE(match.DiceTappable(0)) << "thrown";
+}
+
+TEST(KeyboardPlay, AClickTakesTheNumbersAndTheFocusAway) {
+  const Roster roster{pc, ai, none, none};
+  MatchSession match(&roster);
+  match.Open();
+  Windowed keys(match.session());
+  match.QueueDice(6);
+  keys.Frame([&] { keys.Key(SDL_SCANCODE_SPACE); });
+  match.Run(1.0);
+  ASSERT_TRUE(KeyCap(match, 0, 2).ActiveInHierarchy());
+  // A click on the board where nothing answers still says that the mouse is in use.
+  keys.Frame([&] {
+    keys.Mouse(SDL_MOUSEBUTTONDOWN, 0, 0);
+    keys.Mouse(SDL_MOUSEBUTTONUP, 0, 0);
+  });
+  match.session().RunFrames(1);
+  EXPECT_FALSE(KeyCap(match, 0, 2).ActiveInHierarchy());
+  EXPECT_EQ(match.game().KeyFocus(), -1);
+  EXPECT_TRUE(match.TokenTappable(0, 2)) << "the choice stays open for the mouse";
+}
+
 // One window at a time: SDL is set up and taken down with each.
 TEST(KeyboardPlay, TheKeysLeaveTheComputersDiceAlone) {
   const Roster roster{ai, pc, none, none};

@@ -3,10 +3,10 @@
 looked at through screenshots, clicked and typed into with xdotool, as a person would.
 
 First run: the window carries the game's icon and a least size; the main menu is drawn with
-its texts; a seat's name is typed; in a landscape window the canvas is letterboxed with the
-layout's background spread beside it, and the play button still answers, bringing the match
-screen; losing
-the window focus pauses the match; closing the window ends the game with status 0.
+its texts and the first seat's default name as a greyed hint; a seat's name is typed; in a
+landscape window the canvas is letterboxed with the layout's background spread beside it, and
+the play button still answers, bringing the match screen; losing the window focus pauses the
+match; closing the window ends the game with status 0.
 Second run: the typed name is back; the back key asks whether to quit, and yes quits with 0.
 Two more runs on fresh folders: a name typed and a seat's kind changed on the main menu are
 stored when the window is closed there, and when the game is sent SIGTERM there.
@@ -28,10 +28,11 @@ CANVAS = (720.0, 1280.0)
 PLAY_BUTTON = {"centre": (0.0, -370.0), "size": (420.0, 110.0)}
 PLAY_LABEL = {"centre": (0.0, -366.0), "size": (380.0, 80.0)}
 LABEL_INK = (0xFF, 0xFF, 0xFF)
-NAME_FIELD = {"centre": (92.0, 255.0), "size": (420.0, 104.0)}  # seat 1's name
+NAME_FIELD = {"centre": (92.0, 294.0), "size": (420.0, 104.0)}  # seat 1's name
 FIELD_INK = (0x33, 0x33, 0x33)  # the colour the backend draws field text in
+HINT_INK = (0x73, 0x7A, 0x8C)  # and the greyer one of a field's hint, the default name
 QUIT_YES = {"centre": (140.0, -40.0), "size": (240.0, 108.0)}
-THIRD_KIND = {"centre": (-192.0, -5.0), "size": (116.0, 116.0)}  # seat 3's kind button
+THIRD_KIND = {"centre": (-192.0, -2.0), "size": (104.0, 104.0)}  # seat 3's kind button
 WINDOW_NAME = "^Homeward$"
 # A landscape size the window is changed to: the canvas then sits in the middle, the background
 # spread beside it.
@@ -43,6 +44,7 @@ ICON_PIXELS = 128
 # A drawn screen has gradients and anti-aliased edges: many more colours than a blank window.
 MIN_DISTINCT_COLOURS = 200
 MIN_INK_SHARE = 0.03
+MAX_HINT_AS_NAME_SHARE = 0.005
 # A few letters more or less in a field.
 MIN_TEXT_CHANGE_SHARE = 0.01
 # A new screen changes most of the canvas; an overlay (pause, quit question) darkens it.
@@ -355,9 +357,13 @@ def first_run(binary, home, display):
         if display.minimum_size(window.id) != MINIMUM_SIZE:
             raise Failure(f"the window's least size is {display.minimum_size(window.id)}")
         name_before = menu.region(window.area(NAME_FIELD))
-        share = ink_share(name_before, FIELD_INK)
+        share = ink_share(name_before, HINT_INK)
         if share < MIN_INK_SHARE:
-            raise Failure(f"no name in the first seat's field ({share:.1%} of it is text colour)")
+            raise Failure(f"no default name in the first seat's field ({share:.1%} of it is hint "
+                          "colour)")
+        share = ink_share(name_before, FIELD_INK)
+        if share > MAX_HINT_AS_NAME_SHARE:
+            raise Failure(f"the default name is drawn as a name ({share:.1%} in text colour)")
 
         window.click(NAME_FIELD)
         run("xdotool", "key", "--delay", "50", "BackSpace")
@@ -440,7 +446,7 @@ def closing_on_the_menu(binary, home, how, display):
     prefs = os.path.join(home, ".local", "share", "Homeward", "Homeward", "prefs.sqlite3")
     with sqlite3.connect(f"file:{prefs}?mode=ro", uri=True) as store:
         stored = dict(store.execute("SELECT key, coalesce(text_value, int_value) FROM prefs"))
-    wanted = {"P1_Name": "Player Kit", "P1_Type": 0, "P2_Type": 1, "P3_Type": 2, "P4_Type": 1}
+    wanted = {"P1_Name": "Kit", "P1_Type": 0, "P2_Type": 1, "P3_Type": 2, "P4_Type": 1}
     for key, value in wanted.items():
         if stored.get(key) != value:
             raise Failure(f"after closing by {how}, {key} holds {stored.get(key)!r}, not {value!r}")

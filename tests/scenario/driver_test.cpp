@@ -175,12 +175,56 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"prefs value beyond 32 bits", "{\"prefs\": {\"P1_Type\": 99999999999}}\n",
                   "out of range"},
         BadScript{"NUL byte", std::string("{\"frames\": 1}\n{\"frames\": 2}\0{\"run\": 9}\n", 39),
-                  "line 2: a NUL byte"}),
+                  "line 2: a NUL byte"},
+        // Printing such a value in the error message once overflowed the stack.
+        BadScript{"deep nesting",
+                  "{\"frames\": 1}\n{\"run\": " + std::string(100'000, '[') +
+                      std::string(100'000, ']') + "}\n",
+                  "line 2: nested deeper than 64 arrays and objects"},
+        BadScript{"deep nesting left open",
+                  [] {
+                    std::string line = "{\"queue\": ";
+                    for (int level = 0; level < 100'000; ++level) line += "{\"a\": ";
+                    return line + "\n";
+                  }(),
+                  "line 1: nested deeper than 64"}),
     [](const ::testing::TestParamInfo<BadScript>& info) {
       std::string name = info.param.what;
       std::replace(name.begin(), name.end(), ' ', '_');
       return name;
     });
+
+TEST(Driver, APrefsLineWithOneBadValueWritesNothing) {
+  DriverRun run = RunDriver("{\"prefs\": {\"P2_Name\": \"Ann\", \"P1_Type\": 99999999999}}\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find("line 1: prefs value of 'P1_Type' is out of range"), std::string::npos)
+      << run.errors;
+  EXPECT_TRUE(Kind(run, "prefSet").empty()) << "the name before the bad value is not written";
+}
+
+// Each key of a prefs line is written in the order given, and all of them land together.
+TEST(Driver, APrefsLineOfManyKeysWritesEachInTheOrderGiven) {
+  const int keys = 5000;
+  std::string line = "{\"prefs\": {";
+  for (int k = keys - 1; k >= 0; --k) {
+    line += "\"key" + std::to_string(k) + "\": " + std::to_string(k) + (k > 0 ? ", " : "");
+  }
+  line += ", \"key7\": \"again\"}}\n{\"dump\": \"prefs\"}\n";
+  DriverRun run = RunDriver(line);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  // The menu writes a setting or two of its own when it opens.
+  std::vector<std::string> written;
+  for (const auto& set : Kind(run, "prefSet")) {
+    if (set["key"].get<std::string>().starts_with("key")) written.push_back(set["key"]);
+  }
+  ASSERT_EQ(written.size(), static_cast<size_t>(keys));
+  EXPECT_EQ(written.front(), "key" + std::to_string(keys - 1));
+  EXPECT_EQ(written[static_cast<size_t>(keys - 8)], "key7") << "in its first place";
+  EXPECT_EQ(written.back(), "key0");
+  const nlohmann::json& dumped = run.trace.back()["value"];
+  EXPECT_EQ(dumped["key7"], "again") << "a key given twice takes its last value";
+  EXPECT_EQ(dumped["key4999"], 4999);
+}
 
 TEST(Driver, AFrameTimeItCannotHonourIsRefusedBeforeAnythingRuns) {
   for (const char* frameTime : {"inf", "nan", "0", "-0.1", "2", "1e308"}) {

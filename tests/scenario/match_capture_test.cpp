@@ -178,13 +178,11 @@ TEST(MatchCaptureTurns, ATokenCapturedBeforeItsGlideCameToRestStaysInItsYard) {
   EXPECT_EQ(captured.Position(), game.GetToken(1, 0).SpawnPosition());
 }
 
-// Seat 0 captures with a one and is left with nothing to move on its next throw: its track
-// token would enter an occupied home slot and each home token would too, or pass the finish.
-// Seat 1 then throws a six before its captured token is back in its yard.
-TEST(MatchCaptureTurns, ATokenOnItsWayBackToItsYardCannotBeMovedBeforeItArrives) {
-  const Roster two{pc, pc, none, none};
-  MatchSession match(&two);
-  match.Open();
+// Seat 0 captures seat 1's token with a one and is left with nothing to move on its next
+// throw: its track token would enter an occupied home slot and each home token would too, or
+// pass the finish. The turn passes to seat 1 while the captured token is still on its way back
+// to its yard. Returns the time of the capture.
+double CaptureAndPassWithNothingToMove(MatchSession& match) {
   match.PutOnTrack(0, 0, 50, true);
   match.PutInHome(0, 1, 0);
   match.PutInHome(0, 2, 2);
@@ -194,10 +192,34 @@ TEST(MatchCaptureTurns, ATokenOnItsWayBackToItsYardCannotBeMovedBeforeItArrives)
   match.RunUntil([&] { return match.DiceTappable(0); }, 1.0);
   match.Throw(0, 2);
   match.RunUntil([&] { return match.DiceTappable(1); }, 1.0);
+  return capture;
+}
+
+// Seat 1 then throws a six at once: under the match's own timings its face shows before the
+// captured token is back, and the token the rules alone would let it bring in stays where it is.
+TEST(MatchCaptureTurns, ATokenOnItsWayBackToItsYardCannotBeMovedBeforeItArrives) {
+  const Roster two{pc, pc, none, none};
+  MatchSession match(&two);
+  match.Open();
+  const double capture = CaptureAndPassWithNothingToMove(match);
   match.Throw(1, 6);
   ASSERT_LT(match.Now(), capture + 2.03) << "the throw comes while the capture is under way";
   EXPECT_FALSE(match.TokenTappable(1, 0));
   for (int t = 1; t < 4; ++t) EXPECT_TRUE(match.TokenTappable(1, t)) << "token " << t;
+  EXPECT_TRUE(match.game().Board().LegalMoves(1, 6).Contains(0))
+      << "the position alone has it in its yard";
+  EXPECT_TRUE(match.game().Turn().returning[1].Contains(0));
+}
+
+TEST(MatchCaptureTurns, ASixThrownOnceTheCapturedTokenIsBackMayBringItIn) {
+  const Roster two{pc, pc, none, none};
+  MatchSession match(&two);
+  match.Open();
+  const double capture = CaptureAndPassWithNothingToMove(match);
+  match.RunTo(capture + 2.03 + kFrame);
+  match.Throw(1, 6);
+  for (int t = 0; t < 4; ++t) EXPECT_TRUE(match.TokenTappable(1, t)) << "token " << t;
+  EXPECT_TRUE(match.game().Turn().returning[1].Empty());
 }
 
 TEST(MatchBurst, TakesTheCapturedSeatsColourEachTimeItIsShownAndFliesApartALittleLater) {

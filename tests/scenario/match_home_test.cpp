@@ -162,7 +162,9 @@ TEST(MatchHome, AfterTheWinTheHandOverStillComesButItsThrowEndsAtOnce) {
   ExpectAt(match.Now(), tap + testing::HandOverWait(4), "the next seat's turn");
   const double thrown = match.TapDice(1);
   match.Run(0.4);
-  EXPECT_EQ(match.SoundsPlayed(thrown).front().second, "dice_roll");
+  for (const auto& [time, clip] : match.SoundsPlayed(thrown)) {
+    EXPECT_NE(clip, "dice_roll") << "at " << time << ": the throw after the win is not heard";
+  }
   EXPECT_TRUE(match.Sprites(match.Dice(1)).empty()) << "no frames and no face";
   EXPECT_FALSE(match.DiceTappable(1));
   EXPECT_FALSE(match.DiceBlinking(1));

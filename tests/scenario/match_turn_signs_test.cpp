@@ -162,6 +162,34 @@ TEST(TurnSigns, NoMoveShowsAtTheDiceFromTheThrowUntilTheNextThrowAndTheTurnPasse
   ExpectAt(match.Lines("hide", line).front()["t"].get<double>(), second, "the throw's tap");
 }
 
+// The winning move of the first seat is followed by the hand-over to the second, a person whose
+// dice would blink and whose seat would be lit; behind the winner window nothing asks for a turn.
+TEST(TurnSigns, BehindTheWinnerWindowNoSeatIsLitAndNoDiceOrTokenBlinks) {
+  const Roster roster{pc, pc, ai, none};
+  MatchSession match(&roster);
+  match.Open();
+  for (int t = 0; t < 3; ++t) match.PutInHome(0, t, 5);
+  match.PutInHome(0, 3, 1);
+  match.Move(0, 3, 4);
+  ASSERT_TRUE(match.RunUntil([&] { return match.DiceTappable(1); }, 3.0)) << "the hand-over";
+  EXPECT_TRUE(LitSeats(match).empty()) << "the match is won: the next seat is not lit";
+  GameObject& window = *match.session().Select("GameUI.winnerWindow");
+  ASSERT_TRUE(match.RunUntil([&] { return window.ActiveSelf(); }, 6.0));
+  EXPECT_TRUE(LitSeats(match).empty());
+  for (int seat = 0; seat < 3; ++seat) {
+    EXPECT_FALSE(match.DiceBlinking(seat)) << seat;
+    EXPECT_FALSE(match.DiceTappable(seat)) << seat;
+    for (int t = 0; t < 4; ++t) EXPECT_FALSE(Marker(match, seat, t).ActiveSelf()) << seat << t;
+  }
+  // A pause over the window and back changes nothing of that.
+  match.session().engine().QueueBack();
+  match.session().RunFrames(1);
+  match.session().engine().QueueBack();
+  match.Run(3.0);
+  EXPECT_TRUE(LitSeats(match).empty());
+  EXPECT_FALSE(match.DiceBlinking(1));
+}
+
 TEST(TurnSigns, NoMoveInAnotherLanguage) {
   MatchSession match;
   match.session().Prefs().SetInt("language", 6);

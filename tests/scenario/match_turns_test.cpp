@@ -230,14 +230,14 @@ TEST(MatchTurns, TheComputerLiftsItsMovableTokensWithoutMarkingThemAndChoosesLat
   ExpectAt(entries.front(), result + 0.33, "the computer's choice");
 }
 
-TEST(MatchTurns, AfterTheMatchIsWonAThrowOnlySoundsAndStopsTheDice) {
+TEST(MatchTurns, AfterTheMatchIsWonAThrowOnlyStopsTheDiceAndIsNotHeard) {
   MatchSession match;
   match.Open();
   match.game().FinishGame(1, 100.0F);
   const double tap = match.TapDice(0);
   match.Run(3.0);
   GameObject& sound = *match.session().Select("Sound");
-  EXPECT_EQ(match.Lines("audioPlay", sound, tap).size(), 1U);
+  EXPECT_TRUE(match.Lines("audioPlay", sound, tap).empty());
   EXPECT_FALSE(match.DiceBlinking(0));
   EXPECT_FALSE(match.DiceTappable(0));
   EXPECT_TRUE(match.Sprites(match.Dice(0)).empty()) << "no frames and no face";

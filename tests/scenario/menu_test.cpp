@@ -10,6 +10,7 @@
 #include "effects/menu_music_singleton.h"
 #include "effects/sound_singleton.h"
 #include "persistence/settings_keys.h"
+#include "platform/store/memory_preference_store.h"
 #include "support/test_session.h"
 
 namespace homeward {
@@ -40,9 +41,11 @@ class MenuTest : public ::testing::Test {
     return *object;
   }
   bool Shown(const std::string& selector) { return Object(selector).ActiveInHierarchy(); }
-  std::string NameField(int seat) {
-    return Object("MainMenu.inputFields[" + std::to_string(seat) + "]").input()->Text();
+  TextInput& Field(int seat) {
+    return *Object("MainMenu.inputFields[" + std::to_string(seat) + "]").input();
   }
+  std::string NameField(int seat) { return Field(seat).Text(); }
+  std::string NameHint(int seat) { return Field(seat).Hint(); }
   nlohmann::json Menu() { return session->Dump("menu").value(); }
   PreferenceStore& Prefs() { return session->Prefs(); }
   size_t Lines(std::string_view kind, std::string_view object = {}) {
@@ -94,7 +97,9 @@ TEST_F(MenuTest, AFreshInstallShowsTheDefaultRosterInTheDeviceLanguage) {
   EXPECT_EQ(menu["showingQuitDialog"], false);
   EXPECT_EQ(menu["timeScale"], 1.0);
   for (int seat = 0; seat < 4; ++seat) {
-    EXPECT_EQ(NameField(seat), "Spieler " + std::to_string(seat + 1));
+    EXPECT_EQ(NameField(seat), "") << "the default name is no name of the players' own";
+    EXPECT_EQ(NameHint(seat), "Spieler " + std::to_string(seat + 1));
+    EXPECT_TRUE(Field(seat).Interactable());
     const std::string row = "Canvas/Seats/Seat" + std::to_string(seat + 1);
     EXPECT_TRUE(Shown(row + "/Kind"));
     EXPECT_FALSE(Shown(row + "/None"));
@@ -123,12 +128,13 @@ TEST_F(MenuTest, EveryEntranceComesFromTheSideDrawnForThisOpening) {
     session->engine().Rand().Queue(0, 2, draw);
     OpenMenu();
     const auto flags = LinesOf(*session, "animBool");
-    ASSERT_EQ(flags.size(), draw == 0 ? 4U : 0U) << "each of the four parts, or none";
+    ASSERT_EQ(flags.size(), draw == 0 ? 5U : 0U) << "each of the five parts, or none";
     for (const auto& flag : flags) {
       EXPECT_EQ(flag["parameter"], "fromRight");
       EXPECT_EQ(flag["value"], true);
     }
-    for (const char* part : {"Canvas/Logo", "Canvas/Seats", "Canvas/Actions", "Canvas/Settings"}) {
+    for (const char* part :
+         {"Canvas/Logo", "Canvas/Seats", "Canvas/Actions", "Canvas/Settings", "Canvas/Rules"}) {
       EXPECT_EQ(Object(part).animator()->GetBool("fromRight"), draw == 0) << part;
     }
   }
@@ -288,8 +294,10 @@ TEST_F(MenuTest, CustomNamesStayAcrossALanguageChangeWhileDefaultNamesFollowIt) 
   session->RunFrames(2);
   ASSERT_EQ(session->engine().CurrentScreen(), 0);
   EXPECT_EQ(NameField(0), "Ann");
-  EXPECT_EQ(NameField(1), "Spieler 2");
-  EXPECT_EQ(NameField(3), "Spieler 4");
+  EXPECT_EQ(NameHint(0), "Spieler 1");
+  EXPECT_EQ(NameField(1), "");
+  EXPECT_EQ(NameHint(1), "Spieler 2");
+  EXPECT_EQ(NameHint(3), "Spieler 4");
 }
 
 TEST_F(MenuTest, NamesAreStoredOnlyWhenTheyDifferFromTheDefault) {
@@ -300,7 +308,8 @@ TEST_F(MenuTest, NamesAreStoredOnlyWhenTheyDifferFromTheDefault) {
   };
   const Case cases[] = {
       {"Player 1", "Ann", "Ann"},  // back to the default: the stored name stays in force
-      {"", "", ""},                // an emptied field is a name of its own
+      {"", "", ""},                // an emptied field clears the name: the hint shows again
+      {"   ", "", ""},             // and so does one of spaces alone
       {"Bea", "Bea", "Bea"},
       {"Ünal Åsa Żółw!", "Ünal Åsa Żół", "Ünal Åsa Żół"},  // twelve code points at most
   };
@@ -320,19 +329,138 @@ TEST_F(MenuTest, NamesAreStoredOnlyWhenTheyDifferFromTheDefault) {
   }
 }
 
+// Every seat says what it is in words; a computer's seat shows the strength the settings
+// screen chose, and an empty seat's name field stays, faded, and takes no typing.
+TEST_F(MenuTest, EachSeatNamesItsKindAndAComputersSeatItsStrength) {
+  struct Case {
+    std::optional<int> level;
+    std::string levelName;
+    std::string pips;
+  };
+  const Case cases[] = {{std::nullopt, "Leicht", "level_pips_0"},
+                        {1, "Mittel", "level_pips_1"},
+                        {2, "Schwer", "level_pips_2"},
+                        {7, "Leicht", "level_pips_0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levelName);
+    Restart();
+    Prefs().SetInt("language", 1);
+    if (c.level) Prefs().SetInt("computerLevel", *c.level);
+    OpenMenu();
+    EXPECT_EQ(Object("Canvas/Seats/Seat1/Kind/Label").text()->Text(), "Person");
+    EXPECT_FALSE(Shown("Canvas/Seats/Seat1/Name/Strength"));
+    for (int seat = 1; seat < 4; ++seat) {
+      const std::string row = "Canvas/Seats/Seat" + std::to_string(seat + 1);
+      EXPECT_EQ(Object(row + "/Kind/Label").text()->Text(), "Computer");
+      EXPECT_TRUE(Shown(row + "/Name/Strength"));
+      EXPECT_EQ(Object(row + "/Name/Strength/Level").text()->Text(), c.levelName);
+      EXPECT_EQ(Object(row + "/Name/Strength/Pips").image()->Sprite(), c.pips);
+    }
+  }
+
+  // Seat 2 goes from computer to empty and back to a person's seat.
+  ASSERT_TRUE(session->Tap("MainMenu.playerTypeButton[1]"));
+  session->RunFrames(1);
+  EXPECT_TRUE(Shown("Canvas/Seats/Seat2/None/Label"));
+  EXPECT_EQ(Object("Canvas/Seats/Seat2/None/Label").text()->Text(), "Leer");
+  EXPECT_FALSE(Shown("Canvas/Seats/Seat2/Name/Strength"));
+  EXPECT_TRUE(Shown("MainMenu.inputFields[1]"));
+  EXPECT_FALSE(Field(1).Interactable()) << "nobody sits at an empty seat to be named";
+  EXPECT_LT(Object("MainMenu.inputFields[1]").image()->GetColor().a, 0.6F);
+  session->Trace().Clear();
+  ASSERT_TRUE(session->Type("MainMenu.inputFields[1]", "Ghost"));
+  session->RunFrames(1);
+  EXPECT_EQ(NameField(1), "");
+  EXPECT_EQ(Lines("textIgnored", "Canvas/Seats/Seat2/Name"), 1U);
+
+  ASSERT_TRUE(session->Tap("MainMenu.noneButton[1]"));
+  session->RunFrames(1);
+  EXPECT_EQ(Object("Canvas/Seats/Seat2/Kind/Label").text()->Text(), "Person");
+  EXPECT_TRUE(Field(1).Interactable());
+  EXPECT_EQ(Object("MainMenu.inputFields[1]").image()->GetColor().a, 1.0F);
+  ASSERT_TRUE(session->Type("MainMenu.inputFields[1]", "Nele"));
+  session->RunFrames(1);
+  EXPECT_EQ(NameField(1), "Nele");
+}
+
+// What a field does not take is not dropped without a word: the line under the field says why
+// for two seconds, in the place of the computer's strength, which then comes back.
+TEST_F(MenuTest, AFieldThatTakesLessThanWasTypedSaysWhyForAMoment) {
+  OpenMenu();
+  const std::string notice = "Canvas/Seats/Seat2/Name/Notice";
+  const std::string strength = "Canvas/Seats/Seat2/Name/Strength";
+  ASSERT_TRUE(session->Type("MainMenu.inputFields[1]", "Bartholomew K"));
+  session->RunFrames(1);
+  EXPECT_EQ(NameField(1), "Bartholomew ");
+  EXPECT_EQ(Lines("refused", "Canvas/Seats/Seat2/Name"), 1U);
+  EXPECT_TRUE(Shown(notice));
+  EXPECT_EQ(Object(notice).text()->Text(), "12 characters at most");
+  EXPECT_FALSE(Shown(strength));
+  EXPECT_FALSE(Shown("Canvas/Seats/Seat3/Name/Notice")) << "only the field typed into says so";
+
+  session->RunSeconds(1.5);
+  EXPECT_TRUE(Shown(notice));
+  // A character no font draws, refused by the backend half-way: the word changes and stays its
+  // own two seconds.
+  session->engine().QueueRefusal(Object("MainMenu.inputFields[1]").Ref(), TextRefusal::Undrawable);
+  session->RunFrames(1);
+  EXPECT_EQ(Object(notice).text()->Text(), "This character cannot be shown");
+  session->RunSeconds(1.0);
+  EXPECT_TRUE(Shown(notice)) << "the first notice's end does not take the second away";
+  session->RunSeconds(1.1);
+  EXPECT_FALSE(Shown(notice));
+  EXPECT_TRUE(Shown(strength));
+
+  ASSERT_TRUE(session->Type("MainMenu.inputFields[1]", "Bart"));
+  session->RunSeconds(3.0);
+  EXPECT_EQ(Lines("refused"), 2U) << "a name within the limit is taken whole";
+}
+
 TEST_F(MenuTest, ASavedMatchOffersContinueAndNewGameInsteadOfPlay) {
   StoreSavedMatch();
   OpenMenu();
   EXPECT_FALSE(Shown("MainMenu.playButton"));
   EXPECT_TRUE(Shown("MainMenu.continueButton"));
   EXPECT_TRUE(Shown("MainMenu.newGameButton"));
-  for (const char* field :
-       {"MainMenu.IField1", "MainMenu.IField2", "MainMenu.IField3", "MainMenu.IField4"}) {
-    EXPECT_FALSE(Shown(field)) << "names cannot change under a saved match";
-  }
   for (int seat = 0; seat < 4; ++seat) {
+    EXPECT_TRUE(Shown("MainMenu.inputFields[" + std::to_string(seat) + "]"))
+        << "the names show whose match it is";
+    EXPECT_FALSE(Field(seat).Interactable()) << "names cannot change under a saved match";
     EXPECT_TRUE(Shown("MainMenu.playerTypeButton[" + std::to_string(seat) + "]"));
   }
+}
+
+// With a saved match the menu shows the match's seats: their names as the players gave them (the
+// others by their default names) and their kinds, in words too, with the computer's strength.
+TEST_F(MenuTest, ASavedMatchShowsTheNamesAndKindsOfItsSeats) {
+  StoreSavedMatch();
+  StoreRoster({Core::pc, Core::ai, Core::none, Core::pc});
+  Prefs().SetString("P1_Name", "Mia");
+  Prefs().SetString("P2_Name", "  ");
+  Prefs().SetString("P4_Name", "Opa");
+  Prefs().SetInt("computerLevel", 2);
+  OpenMenu();
+  const std::array<std::string, 4> names{"Mia", "", "", "Opa"};
+  const std::array<std::string, 4> kinds{"Person", "Computer", "Empty", "Person"};
+  for (int seat = 0; seat < 4; ++seat) {
+    SCOPED_TRACE(seat);
+    const std::string row = "Canvas/Seats/Seat" + std::to_string(seat + 1);
+    EXPECT_EQ(NameField(seat), names[static_cast<size_t>(seat)]);
+    EXPECT_EQ(NameHint(seat), "Player " + std::to_string(seat + 1));
+    const bool empty = seat == 2;
+    EXPECT_EQ(Object(row + (empty ? "/None/Label" : "/Kind/Label")).text()->Text(),
+              kinds[static_cast<size_t>(seat)]);
+    EXPECT_TRUE(Object(row + (empty ? "/None/Label" : "/Kind/Label")).ActiveInHierarchy());
+    EXPECT_EQ(Shown(row + "/Name/Strength"), seat == 1);
+  }
+  EXPECT_EQ(Object("Canvas/Seats/Seat2/Name/Strength/Level").text()->Text(), "Hard");
+  EXPECT_EQ(Object("Canvas/Seats/Seat2/Name/Strength/Pips").image()->Sprite(), "level_pips_2");
+  // Continuing keeps every name as it was stored.
+  ASSERT_TRUE(session->Tap("MainMenu.continueButton"));
+  session->RunFrames(1);
+  EXPECT_EQ(Prefs().GetString("P1_Name"), "Mia");
+  EXPECT_EQ(Prefs().GetString("P2_Name"), "  ");
+  EXPECT_FALSE(Prefs().HasKey("P3_Name"));
 }
 
 TEST_F(MenuTest, NewGameDeletesTheSavedMatchButItsFinishedCountsAndReopensThePlayLayout) {
@@ -380,6 +508,7 @@ TEST_F(MenuTest, NewGameAsksFirstAndNoOrTheBackKeyKeepTheSavedMatchAsItWas) {
     }
     EXPECT_FALSE(Shown("MainMenu.continueButton"));
     EXPECT_FALSE(Shown("MainMenu.newGameButton"));
+    EXPECT_FALSE(Shown("MainMenu.IField2")) << "the question stands where the names were";
     EXPECT_FALSE(Object("MainMenu._settingsButton").button()->Interactable());
     EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"menu_click"});
 
@@ -396,6 +525,7 @@ TEST_F(MenuTest, NewGameAsksFirstAndNoOrTheBackKeyKeepTheSavedMatchAsItWas) {
     EXPECT_TRUE(Shown("MainMenu.continueButton"));
     EXPECT_TRUE(Shown("MainMenu.newGameButton"));
     EXPECT_FALSE(Shown("MainMenu.playButton"));
+    EXPECT_TRUE(Shown("MainMenu.IField2"));
     for (const char* hidden : {"MainMenu.screenBlackout", "Canvas/NewGameQuestion",
                                "Canvas/NewGameNo", "Canvas/NewGameYes"}) {
       EXPECT_FALSE(Shown(hidden)) << hidden;
@@ -452,10 +582,77 @@ TEST_F(MenuTest, TheBackKeyOpensTheQuitDialogOverEitherLayout) {
     EXPECT_FALSE(Shown("Canvas/QuitYes"));
     EXPECT_EQ(Shown("MainMenu.playButton"), !saved);
     EXPECT_EQ(Shown("MainMenu.continueButton"), saved);
-    EXPECT_EQ(Shown("MainMenu.IField2"), !saved);
+    EXPECT_TRUE(Shown("MainMenu.IField2")) << "the names come back with either layout";
+    EXPECT_EQ(Field(1).Interactable(), !saved);
     EXPECT_TRUE(Object("MainMenu._settingsButton").button()->Interactable());
     EXPECT_EQ(SoundsPlayed().size(), 2U);
   }
+}
+
+// The game as a browser page hosts it, on a store the test keeps across its sessions.
+std::unique_ptr<HeadlessSession> PageSession(PreferenceStore& store) {
+  HeadlessOptions options;
+  options.assets = HOMEWARD_ASSETS;
+  options.keepTrace = true;
+  options.store = &store;
+  options.inPage = true;
+  options.registerBehaviours = RegisterGameBehaviours;
+  return std::make_unique<HeadlessSession>(std::move(options));
+}
+
+TEST_F(MenuTest, InAPageTheBackKeyLeavesThePageWithTheRosterStoredAndTheMatchKept) {
+  for (bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "a saved match" : "no saved match");
+    session.reset();
+    MemoryPreferenceStore store;
+    session = PageSession(store);
+    if (saved) StoreSavedMatch();
+    OpenMenu();
+    if (!saved) {
+      ASSERT_TRUE(session->Type("MainMenu.inputFields[1]", "Bea"));
+      session->RunFrames(1);
+    }
+    ASSERT_TRUE(session->Tap("MainMenu.playerTypeButton[2]"));
+    session->RunFrames(1);
+    session->Trace().Clear();
+    session->engine().QueueBack();
+    session->RunFrames(1);
+
+    EXPECT_EQ(Lines("leavePage"), 1U) << "back in the browser's history";
+    EXPECT_EQ(Menu()["showingQuitDialog"], false) << "no question where quitting means nothing";
+    EXPECT_FALSE(Shown("MainMenu.screenBlackout"));
+    EXPECT_FALSE(Shown("MainMenu.quitText"));
+    EXPECT_EQ(Lines("audioPlay"), 0U);
+    EXPECT_FALSE(session->engine().QuitRequested());
+    EXPECT_TRUE(session->engine().TakeLeavePage());
+    EXPECT_FALSE(session->engine().TakeLeavePage()) << "once";
+    EXPECT_EQ(Prefs().GetInt("P3_Type"), Core::none);
+    if (!saved) {
+      EXPECT_EQ(Prefs().GetString("P2_Name"), "Bea");
+    }
+    EXPECT_EQ(Prefs().HasKey("diceSave"), saved);
+    if (saved) {
+      EXPECT_EQ(Prefs().GetInt("diceSave"), 3516);
+    }
+    session.reset();
+  }
+}
+
+TEST_F(MenuTest, InAPageTheBackKeyStillAnswersTheNewGameQuestionFirst) {
+  session.reset();
+  MemoryPreferenceStore store;
+  session = PageSession(store);
+  StoreSavedMatch();
+  OpenMenu();
+  ASSERT_TRUE(session->Tap("MainMenu.newGameButton"));
+  session->RunFrames(1);
+  ASSERT_EQ(Menu()["showingNewGameDialog"], true);
+  session->engine().QueueBack();
+  session->RunFrames(1);
+  EXPECT_EQ(Menu()["showingNewGameDialog"], false);
+  EXPECT_EQ(Lines("leavePage"), 0U);
+  EXPECT_TRUE(Prefs().HasKey("diceSave"));
+  session.reset();
 }
 
 TEST_F(MenuTest, TheNoButtonClosesTheDialog) {

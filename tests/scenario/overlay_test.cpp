@@ -10,6 +10,7 @@
 
 #include "core/core.h"
 #include "localization/localization_manager.h"
+#include "match/game.h"
 #include "persistence/settings_keys.h"
 #include "screens/game_ui.h"
 #include "support/test_session.h"
@@ -96,6 +97,7 @@ class OverlayTest : public ::testing::Test {
   std::unique_ptr<HeadlessSession> session;
 };
 
+// A seat whose name was emptied shows its default name: no seat is ever without a name.
 TEST_F(OverlayTest, SeatsOfNobodyAreHiddenAndTheOthersShowTheirNamesAsTyped) {
   StoreLanguageIndex(Prefs(), 1);
   // A kind the game never writes plays as a person's seat.
@@ -105,7 +107,7 @@ TEST_F(OverlayTest, SeatsOfNobodyAreHiddenAndTheOthersShowTheirNamesAsTyped) {
   Prefs().SetString(PlayerNameKey(2), "");
   Open();
 
-  const std::array<std::string, 4> names{"<b>Zoë</b> & {1} 🎲", "", "",
+  const std::array<std::string, 4> names{"<b>Zoë</b> & {1} 🎲", "", "Spieler 3",
                                          LocalizationManager::i().GetText("Player") + " 4"};
   EXPECT_EQ(names[3], "Spieler 4") << "the default name follows the stored language";
   for (int seat = 0; seat < 4; ++seat) {
@@ -377,7 +379,7 @@ struct WinnerCase {
 };
 
 TEST_F(OverlayTest, TheWinnerIsShownInTheSeatColourOverAStoppedBoard) {
-  for (const WinnerCase& c : {WinnerCase{0, "#d99a00ff", "Ann"}, WinnerCase{1, "#208c47ff", "Bo"},
+  for (const WinnerCase& c : {WinnerCase{0, "#7a5200ff", "Ann"}, WinnerCase{1, "#0f5228ff", "Bo"},
                               WinnerCase{2, "#c02a31ff", "Cy"}, WinnerCase{3, "#1f5fbeff", "Di"},
                               WinnerCase{9, "#1f5fbeff", ""}}) {
     Restart();
@@ -428,10 +430,60 @@ TEST_F(OverlayTest, TheBackKeyOverTheWinnerWindowOpensThePauseOverIt) {
   Frames();
   ExpectPaused("back key over the winner");
   for (const char* part : kWinnerGroup) EXPECT_TRUE(Shown(part)) << part;
+  EXPECT_FALSE(Shown("GameUI.playAgainButton")) << "the pause's switches lie over it";
   session->engine().QueueBack();
   Frames();
   EXPECT_FALSE(Dump()["isPaused"].get<bool>());
   EXPECT_TRUE(Shown("GameUI.winnerWindow")) << "the window stays for its tap home";
+  EXPECT_TRUE(Shown("GameUI.playAgainButton"));
+  EXPECT_EQ(Dump()["timeScale"], 0.0) << "the match behind the window stays over";
+}
+
+// Two people and a computer, named, play to the end; the window's button begins the next match
+// of the same seats and names, from the yards, on a running clock.
+TEST_F(OverlayTest, PlayAgainStartsANewMatchWithTheSameSeatsAndNames) {
+  StoreLanguageIndex(Prefs(), 5);
+  StoreRoster({Core::pc, Core::ai, Core::none, Core::pc});
+  Prefs().SetString(PlayerNameKey(0), "Ann");
+  Prefs().SetString(PlayerNameKey(3), "Di");
+  Open();
+  auto* game = dynamic_cast<Game*>(session->engine().FindBehaviour(Game::kTypeName));
+  game->FinishGame(3, 0.0F);
+  session->RunSeconds(1.0);
+  ASSERT_TRUE(Shown("GameUI.winnerWindow"));
+  ASSERT_TRUE(Shown("GameUI.playAgainButton"));
+  EXPECT_EQ(Text("GameUI.playAgainText"), "Jogar de novo") << "in the stored language";
+
+  Tap("GameUI.playAgainButton");
+  Frames();
+  ASSERT_EQ(session->engine().CurrentScreen(), kMatchScreen);
+  EXPECT_EQ(SoundsPlayed().back(), "menu_click");
+  EXPECT_EQ(session->engine().Clock().TimeScale(), 1.0F);
+  game = dynamic_cast<Game*>(session->engine().FindBehaviour(Game::kTypeName));
+  EXPECT_TRUE(game->IsNewGame());
+  EXPECT_FALSE(game->IsFinished());
+  EXPECT_EQ(game->GetPlayerTypes(), (PlayerTypes{Core::pc, Core::ai, Core::none, Core::pc}));
+  EXPECT_EQ(Text("GameUI.nameTexts[0]"), "Ann");
+  EXPECT_EQ(Text("GameUI.nameTexts[1]"), "Jogador 2");
+  EXPECT_EQ(Text("GameUI.nameTexts[3]"), "Di");
+  EXPECT_FALSE(Shown("GameUI.pRects[2]"));
+  for (const char* part : kWinnerGroup) EXPECT_FALSE(Shown(part)) << part;
+  EXPECT_FALSE(Shown("GameUI.playAgainButton"));
+  for (int seat : {0, 1, 3}) {
+    for (int t = 0; t < 4; ++t) EXPECT_FALSE(game->GetToken(seat, t).IsOnBoard()) << seat << t;
+  }
+  EXPECT_TRUE(Object("Game.diceButtons[0]").button()->Interactable()) << "the first seat throws";
+}
+
+TEST_F(OverlayTest, PlayAgainBeginsAfreshEvenWhenASavedMatchWasLeftBehind) {
+  Open();
+  Overlay().ShowWinnerScreen(0);
+  Prefs().SetInt("diceSave", 1234);
+  Tap("GameUI.playAgainButton");
+  Frames();
+  ASSERT_EQ(session->engine().CurrentScreen(), kMatchScreen);
+  auto* game = dynamic_cast<Game*>(session->engine().FindBehaviour(Game::kTypeName));
+  EXPECT_TRUE(game->IsNewGame()) << "the match behind the winner window is over";
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(SettingsTest, ALanguageChangeReachesTheMenuOnReturn) {
   session->RunFrames(1);
   ASSERT_EQ(session->engine().CurrentScreen(), 0);
   EXPECT_EQ(Object("MainMenu.playText").text()->Text(), "SPIELEN");
-  EXPECT_EQ(Object("MainMenu.inputFields[2]").input()->Text(), "Spieler 3");
+  EXPECT_EQ(Object("MainMenu.inputFields[2]").input()->Hint(), "Spieler 3");
 }
 
 TEST_F(SettingsTest, OpenedWithoutAStoredLanguageItShowsEnglishAndTheLayoutsFlag) {
@@ -340,6 +340,41 @@ TEST_F(SettingsTest, EveryRulesTextFollowsTheLanguage) {
   EXPECT_EQ(Text("RulesPage3/Text2").rfind("Se nessuna pedina", 0), 0U);
   Tap("Canvas/ArrowRight");
   EXPECT_EQ(Text("RulesPage2/Text2").rfind("No fim da reta", 0), 0U);
+}
+
+// The main menu's rules button: the settings screen shows its rules alone, with one click for
+// the tap, and every way of closing them leads straight back to the menu.
+TEST_F(SettingsTest, FromTheMenusRulesButtonTheRulesOpenAloneAndCloseBackToTheMenu) {
+  enum class Way { CloseButton, BackKey, AfterTurningPages };
+  for (const Way way : {Way::CloseButton, Way::BackKey, Way::AfterTurningPages}) {
+    Restart();
+    Prefs().SetInt("language", 2);
+    session->LoadScreen(0);
+    session->RunFrames(1);
+    ASSERT_EQ(Object("MainMenu.buttons[4]").Path(), "Canvas/Rules");
+    Tap("MainMenu.buttons[4]");
+    session->RunFrames(1);
+    ASSERT_EQ(session->engine().CurrentScreen(), 1);
+    EXPECT_EQ(Settings()["isInfoScreen"], true);
+    EXPECT_EQ(Settings()["rulesOnly"], true);
+    EXPECT_EQ(Clicks(), 1U) << "the menu's click, no second one as the rules open";
+    for (const char* name : kRulesPage) EXPECT_TRUE(Shown(name)) << name;
+    for (const char* name : kSettingsPage) EXPECT_FALSE(Shown(name)) << name;
+    EXPECT_EQ(Text("InfoText1").rfind("Con un 6", 0), 0U) << Text("InfoText1");
+    EXPECT_EQ(Text("RulesNumber"), "1 / 3");
+
+    if (way == Way::AfterTurningPages) {
+      Tap("Canvas/RulesNext");
+      Tap("Canvas/RulesNext");
+    }
+    if (way == Way::BackKey) {
+      Back();
+    } else {
+      Tap("Canvas/Close");
+    }
+    session->RunFrames(1);
+    EXPECT_EQ(session->engine().CurrentScreen(), 0) << "straight back, past the settings page";
+  }
 }
 
 TEST_F(SettingsTest, TheCloseButtonClosesTheRulesPageFirstAndThenLeaves) {

@@ -13,9 +13,11 @@
 #include "localization/localization_manager.h"
 #include "match/game.h"
 #include "persistence/saved_match_keys.h"
+#include "persistence/saved_match_record.h"
 #include "persistence/settings_keys.h"
 #include "platform/headless/headless_session.h"
 #include "platform/store/memory_preference_store.h"
+#include "platform/store/preference_file.h"
 #include "platform/store/sqlite_preference_store.h"
 #include "screens/game_behaviours.h"
 #include "screens/store_notice_label.h"
@@ -159,6 +161,54 @@ TEST(StoreNotice, ASaveThatFailsMidMatchIsShownKeptFromTheFileAndGoneWhenASaveLa
   EXPECT_EQ(Record(inFile), Record(inRun));
   EXPECT_EQ(LinesOf(*session, "show", kLine).size(), 1U);
   EXPECT_EQ(LinesOf(*session, "hide", kLine).size(), 1U);
+}
+
+TEST(StoreNotice, AFullDiskAtStartStillShowsTheStoredGameAndSaysSoOnceASaveFails) {
+  testing::TempFolder folder;
+  const auto file = folder.path() / "prefs.sqlite3";
+  {
+    auto kept = SqlitePreferenceStore::Open(file, [](std::string_view) {});
+    ASSERT_NE(kept, nullptr);
+    StoreLanguageIndex(*kept, 1);
+    for (int seat = 0; seat < 4; ++seat) StorePlayerType(*kept, seat, Core::ai);
+    kept->SetString(PlayerNameKey(0), "Ann");
+    const SavedMatch fresh;
+    WriteSavedMatch(*kept, fresh);
+  }
+  testing::FullDisk disk;
+  disk.Fill(true);
+  auto opened = OpenPreferenceFile(file, [](std::string_view) {});
+  SaveCountingStore store(*opened);
+  auto session = SessionOn(store);
+  session->LoadScreen(0);
+  session->RunFrames(2);
+  EXPECT_EQ(LocalizationManager::i()._currentLanguage, "de") << "the stored language is used";
+  EXPECT_TRUE(session->Select("MainMenu.continueButton")->ActiveInHierarchy())
+      << "the saved match is offered";
+  EXPECT_EQ(session->Select("MainMenu.inputFields[0]")->input()->Text(), "Ann");
+  EXPECT_EQ(Said(*session), std::nullopt) << "nothing has failed to save yet";
+
+  // The menu's own writes may change nothing in the file; the match's first save does.
+  Tap(*session, "MainMenu.continueButton");
+  const long long savesAtStart = store.Saves();
+  for (int frame = 0; frame < 20000 && store.Saves() == savesAtStart; ++frame) {
+    session->RunFrames(1);
+  }
+  session->RunFrames(1);
+  ASSERT_EQ(session->engine().CurrentScreen(), 2);
+  EXPECT_EQ(Said(*session), TextOf(StoreNotice::kSaveFailed)) << "saving is shown as failing";
+
+  disk.Fill(false);
+  const long long saves = store.Saves();
+  for (int frame = 0; frame < 20000 && store.Saves() == saves; ++frame) session->RunFrames(1);
+  session->RunFrames(1);
+  EXPECT_EQ(Said(*session), std::nullopt) << "the line goes once a save lands";
+  session.reset();
+  const std::string seatToPlay = std::to_string(store.GetInt("currentPlayer"));
+  // Held by the game alone while it runs, the file is read once it has closed.
+  opened.reset();
+  EXPECT_EQ(testing::ValueInFile(file, "P1_Name"), "Ann");
+  EXPECT_EQ(testing::ValueInFile(file, "currentPlayer"), seatToPlay);
 }
 
 }  // namespace

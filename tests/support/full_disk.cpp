@@ -18,6 +18,9 @@ DiskState gDisk;
 struct ShimFile {
   sqlite3_file base;
   sqlite3_file* real;
+  // The regions of the write-ahead log's index this file has mapped: a region already there
+  // needs no room on the disk, a new one does.
+  int shmRegions;
 };
 
 sqlite3_file* Real(sqlite3_file* file) {
@@ -64,8 +67,20 @@ int SectorSize(sqlite3_file* file) {
 int DeviceCharacteristics(sqlite3_file* file) {
   return Real(file)->pMethods->xDeviceCharacteristics(Real(file));
 }
+// The real file system writes to each new page of the index as it maps it, so that a full disk
+// fails the mapping rather than a later read of it.
 int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** out) {
-  return Real(file)->pMethods->xShmMap(Real(file), region, size, extend, out);
+  auto* shim = reinterpret_cast<ShimFile*>(file);
+  if (gDisk.full && extend != 0 && region >= shim->shmRegions) {
+    ++gDisk.refused;
+    *out = nullptr;
+    return SQLITE_IOERR_SHMSIZE;
+  }
+  const int result = Real(file)->pMethods->xShmMap(Real(file), region, size, extend, out);
+  if (result == SQLITE_OK && *out != nullptr && region >= shim->shmRegions) {
+    shim->shmRegions = region + 1;
+  }
+  return result;
 }
 int ShmLock(sqlite3_file* file, int offset, int n, int flags) {
   return Real(file)->pMethods->xShmLock(Real(file), offset, n, flags);
@@ -74,6 +89,7 @@ void ShmBarrier(sqlite3_file* file) {
   Real(file)->pMethods->xShmBarrier(Real(file));
 }
 int ShmUnmap(sqlite3_file* file, int deleteFlag) {
+  reinterpret_cast<ShimFile*>(file)->shmRegions = 0;
   return Real(file)->pMethods->xShmUnmap(Real(file), deleteFlag);
 }
 // Memory-mapped reads stay off, so that every byte goes through Read.
@@ -111,6 +127,7 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
   auto* shim = reinterpret_cast<ShimFile*>(file);
   shim->base.pMethods = nullptr;
   shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
+  shim->shmRegions = 0;
   const int result = gDisk.real->xOpen(gDisk.real, name, shim->real, flags, outFlags);
   // SQLite closes a file whose methods are set even when opening it failed.
   if (shim->real->pMethods != nullptr) shim->base.pMethods = &kMethods;

@@ -9,8 +9,9 @@
 namespace homeward::testing {
 
 // The real file system as SQLite sees it, except that while the disk is full every write to a
-// file fails the way a full disk fails it. It is the default file system for as long as it
-// lives, so every store opened meanwhile goes through it. One at a time.
+// file fails the way a full disk fails it, and so does every new page of a write-ahead log's
+// index (which the real one writes to as it maps it). It is the default file system for as long
+// as it lives, so every store opened meanwhile goes through it. One at a time.
 class FullDisk {
  public:
   FullDisk();

@@ -63,7 +63,14 @@ constexpr std::array kTextIds{"Player",
                               "Web_unsupported",
                               "Web_failed",
                               "Web_closed",
-                              "Web_play_again"};
+                              "Web_play_again",
+                              "Seat_person",
+                              "Seat_computer",
+                              "Seat_empty",
+                              "Name_full",
+                              "Name_undrawable",
+                              "First_throw_hint",
+                              "Play_again"};
 
 // The services a screen would find, over the given content folder.
 struct TestRun {

@@ -117,7 +117,12 @@ std::vector<Damage> Damages() {
                      "\"diceSave\" holds"});
   damages.push_back({"dice digit 0", [](PreferenceStore& p) { p.SetInt("diceSave", 3016); },
                      "\"diceSave\" holds"});
-  damages.push_back({"dice as text", SetText("diceSave", "3516"), "\"diceSave\" holds 0"});
+  // A value of the wrong kind is no value, never a 0 that might pass for seat 0.
+  damages.push_back({"dice as text", SetText("diceSave", "3516"), "\"diceSave\" holds text"});
+  damages.push_back(
+      {"seat as text", SetText("currentPlayer", "1"), "\"currentPlayer\" holds text"});
+  damages.push_back({"flags as an integer", [](PreferenceStore& p) { p.SetInt("isHome", 0); },
+                     "\"isHome\" holds an integer"});
   damages.push_back({"short flags", SetText("isOnBoard", "100010001100000"), "15 characters"});
   damages.push_back(
       {"long fields", SetText("currentStepIndex", std::string(34, '9')), "34 characters"});

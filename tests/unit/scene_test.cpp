@@ -53,6 +53,49 @@ TEST(Screens, AreLoadedByTheNamesTheScreenTableGivesThemInTheOrderOfTheirIndexes
   EXPECT_THROW(session->LoadScreen("nowhere"), LayoutError);
 }
 
+TEST(Screens, AWayInAskedForHoldsForTheScreenLoadedWithItAndNoOther) {
+  auto session = testing::MakeSession();
+  Engine& engine = session->engine();
+  session->LoadScreen("menu");
+  EXPECT_EQ(engine.ScreenEntry(), "");
+  engine.LoadScreen("settings", "rules");
+  EXPECT_EQ(engine.ScreenEntry(), "") << "until the screen is loaded, at the end of the frame";
+  session->RunFrames(1);
+  EXPECT_EQ(engine.CurrentScreen(), 1);
+  EXPECT_EQ(engine.ScreenEntry(), "rules");
+  EXPECT_EQ(LinesOf(*session, "screen").back()["entry"], "rules");
+  engine.LoadScreen("nowhere", "rules");
+  engine.LoadScreen("menu");
+  session->RunFrames(1);
+  EXPECT_EQ(engine.ScreenEntry(), "") << "a later load without one";
+  EXPECT_FALSE(LinesOf(*session, "screen").back().contains("entry"));
+  engine.LoadScreen("match", "rules");
+  session->LoadScreen("settings");
+  EXPECT_EQ(engine.ScreenEntry(), "") << "a screen loaded at once has its usual face";
+}
+
+TEST(Input, ANavigationKeyGoesDownInOneFrameAndTheKeyboardIsInUseUntilATap) {
+  auto session = testing::MakeSession();
+  Engine& engine = session->engine();
+  session->LoadScreen("menu");
+  session->RunFrames(1);
+  EXPECT_FALSE(engine.KeyboardInUse());
+  session->Key(NavigationKey::Next);
+  session->Key(NavigationKey::Take);
+  session->RunFrames(1);
+  EXPECT_TRUE(engine.KeyboardInUse());
+  ASSERT_EQ(LinesOf(*session, "keys").size(), 1U);
+  EXPECT_EQ(LinesOf(*session, "keys").back()["keys"], nlohmann::json({"next", "take"}));
+  EXPECT_FALSE(engine.KeyDown(NavigationKey::Next)) << "down only while its frame runs";
+  session->RunFrames(1);
+  EXPECT_EQ(LinesOf(*session, "keys").size(), 1U) << "one frame only";
+  EXPECT_TRUE(engine.KeyboardInUse()) << "until the next tap";
+  ASSERT_TRUE(session->Tap("Canvas/Settings"));
+  session->RunFrames(1);
+  EXPECT_FALSE(engine.KeyboardInUse());
+  EXPECT_EQ(LinesOf(*session, "keyboard").size(), 2U) << "in use, then out of use";
+}
+
 using SceneDeathTest = SceneTest;
 
 TEST_F(SceneDeathTest, AHandleUsedAfterItsObjectIsGoneStopsTheGameNamingTheObject) {

@@ -178,12 +178,120 @@ TEST(SettingsKeys, NameBackToDefaultKeepsTheEarlierName) {
   EXPECT_EQ(PlayerName(run.prefs, 2), "Grandpa");
 }
 
-TEST(SettingsKeys, EmptiedNameIsStoredAndShownEmpty) {
+// An emptied field clears the name the players gave the seat; the seat then shows its default
+// name, in whatever language is chosen later.
+TEST(SettingsKeys, AnEmptiedOrBlankNameStandsForTheDefaultName) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> before;
+    std::string typed;
+    std::optional<std::string> stored;
+  };
+  const Case cases[] = {
+      {"a name cleared", "Anna", "", ""},
+      {"a name of spaces", "Anna", "   ", ""},
+      {"spaces a phone puts in", "Anna", "\u00A0\u3000\u200B\t", ""},
+      {"nothing stored, nothing typed", std::nullopt, "", std::nullopt},
+      {"a blank name stored, nothing typed", " ", "", " "},
+      {"a name with spaces in it", std::nullopt, " Bo ", " Bo "},
+  };
+  for (const Case& c : cases) {
+    TestRun run;
+    LocalizationManager::i().init("English");
+    if (c.before) run.prefs.SetString(PlayerNameKey(3), *c.before);
+    StorePlayerNameUnlessDefault(run.prefs, 3, c.typed);
+    ASSERT_EQ(run.prefs.HasKey("P4_Name"), c.stored.has_value()) << c.what;
+    if (c.stored) {
+      EXPECT_EQ(run.prefs.GetString("P4_Name"), *c.stored) << c.what;
+    }
+    const bool blank = !c.stored || IsBlankName(*c.stored);
+    EXPECT_EQ(PlayerName(run.prefs, 3), blank ? "Player 4" : *c.stored) << c.what;
+    EXPECT_EQ(OwnPlayerName(run.prefs, 3), blank ? "" : *c.stored) << c.what;
+    LocalizationManager::i().init("Russian");
+    EXPECT_EQ(PlayerName(run.prefs, 3), blank ? "Игрок 4" : *c.stored) << c.what;
+  }
+}
+
+TEST(SettingsKeys, OnlyNamesOfSpacesAreBlank) {
+  for (std::string_view blank : {"", " ", "\t\n", "\u00A0", "\u2003\u200B", "\u3000", "\uFEFF"}) {
+    EXPECT_TRUE(IsBlankName(blank)) << blank;
+  }
+  for (std::string_view shown : {"a", " .", "\u00A0x", "\u0301", "\xFF", "王"}) {
+    EXPECT_FALSE(IsBlankName(shown)) << shown;
+  }
+}
+
+TEST(SettingsKeys, TheThrowHintIsDueUntilItIsStoredAsShown) {
+  struct Case {
+    std::optional<int> stored;
+    bool shown;
+  };
+  for (const Case& c : {Case{std::nullopt, false}, Case{0, false}, Case{1, true}, Case{2, false}}) {
+    TestRun run;
+    if (c.stored) run.prefs.SetInt("throwHintShown", *c.stored);
+    EXPECT_EQ(ThrowHintShown(run.prefs), c.shown) << c.stored.value_or(-1);
+  }
+  TestRun run;
+  StoreThrowHintShown(run.prefs);
+  EXPECT_EQ(run.prefs.GetInt("throwHintShown"), 1);
+  EXPECT_TRUE(ThrowHintShown(run.prefs));
+}
+
+TEST(SettingsKeys, ANameNoPlayerCouldHaveTypedShowsTheDefaultName) {
   TestRun run;
   LocalizationManager::i().init("English");
-  StorePlayerNameUnlessDefault(run.prefs, 3, "");
-  EXPECT_TRUE(run.prefs.HasKey("P4_Name"));
-  EXPECT_EQ(PlayerName(run.prefs, 3), "");
+  struct Case {
+    std::string stored;
+    bool kept;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"Anna", true},
+      {"", true},
+      {"Zoë 🎲 Игрок", true},
+      {"\0"s, false},
+      {"Ann\0x"s, false},
+      {"caf\xC3", false},   // cut off inside a letter
+      {"\xC3\x28", false},  // a lead byte without its continuation
+      {"\x80"
+       "abc",
+       false},                      // a stray continuation byte
+      {"\xC0\xAF", false},          // an overlong slash
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"\xFF", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.stored));
+    run.prefs.SetString(PlayerNameKey(1), c.stored);
+    EXPECT_EQ(StoredPlayerName(run.prefs, 1), c.kept ? std::optional(c.stored) : std::nullopt);
+    // A blank name, kept or not, shows the default one.
+    EXPECT_EQ(PlayerName(run.prefs, 1), c.kept && !c.stored.empty() ? c.stored : "Player 2");
+  }
+  run.prefs.SetInt(PlayerNameKey(1), 0);
+  EXPECT_EQ(PlayerName(run.prefs, 1), "Player 2") << "an integer is no name";
+}
+
+TEST(SettingsKeys, AValueOfTheOtherKindReadsAsItsKeyMissing) {
+  for (std::string_view key : {kMusicKey, kSoundKey}) {
+    MemoryPreferenceStore prefs;
+    prefs.SetString(key, "0");
+    EXPECT_TRUE(SwitchOnAtOpen(prefs, key)) << key;
+    EXPECT_TRUE(SwitchIsOn(prefs, key)) << key;
+    EXPECT_FALSE(HasStoredSwitch(prefs, key)) << key;
+    EXPECT_EQ(SwitchImageOn(prefs, key), std::nullopt) << key;
+  }
+  MemoryPreferenceStore prefs;
+  prefs.SetString(kLanguageKey, "3");
+  prefs.SetString(PlayerTypeKey(0), "1");
+  prefs.SetString(PlayerTypeKey(2), "2");
+  prefs.SetString(kComputerLevelKey, "2");
+  prefs.SetString(kAutoMoveKey, "1");
+  EXPECT_FALSE(HasStoredLanguage(prefs));
+  EXPECT_EQ(MenuPlayerTypes(prefs), (PlayerTypes{Core::pc, Core::ai, Core::ai, Core::ai}));
+  EXPECT_EQ(MatchPlayerTypes(prefs), (PlayerTypes{Core::pc, Core::pc, Core::pc, Core::pc}));
+  EXPECT_EQ(StoredComputerLevel(prefs), 0);
+  EXPECT_FALSE(OptionOn(prefs, kAutoMoveKey));
 }
 
 TEST(SettingsKeys, DefaultOfAnotherLanguageCountsAsCustom) {

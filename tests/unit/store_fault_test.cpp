@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/core.h"
+#include "persistence/saved_match_keys.h"
 #include "persistence/saved_match_record.h"
 #include "persistence/settings_keys.h"
 #include "platform/store/preference_file.h"
@@ -380,6 +383,263 @@ INSTANTIATE_TEST_SUITE_P(
                      fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                          fs::perms::others_exec}),
     [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.name; });
+
+// A store as the game leaves it: a saved match, a language and a name.
+void KeepSomething(PreferenceStore& store) {
+  SaveMatch(store, 2);
+  StoreLanguageIndex(store, 3);
+  store.SetString(PlayerNameKey(0), "Ann");
+}
+
+TEST_F(StoreFaultTest, AFullDiskAtStartStillGivesTheStoredSettingsAndMatchAndSavesOnceThereIsRoom) {
+  KeepSomething(*Open());
+  FullDisk disk;
+  disk.Fill(true);
+  auto store = OpenPreferenceFile(file_, log_.Sink());
+#ifndef __EMSCRIPTEN__
+  // A browser's rollback journal asks nothing of the disk at open; a write-ahead log's index does.
+  EXPECT_GT(disk.RefusedWrites(), 0) << "the disk was never asked";
+  EXPECT_TRUE(Mentions(log_.lines, "every save tries the disk again"));
+#endif
+  EXPECT_EQ(StoredLanguageIndex(*store), 3) << "the stored settings are used";
+  EXPECT_EQ(store->GetString(PlayerNameKey(0)), "Ann");
+  EXPECT_EQ(CheckSavedMatch(*store, 52, kStarts), std::nullopt) << "the saved match is used";
+  EXPECT_EQ(store->GetInt("currentPlayer"), 2);
+  EXPECT_EQ(store->Notice(), StoreNotice::kNone) << "nothing has failed to save yet";
+
+  SaveMatch(*store, 1);
+  EXPECT_EQ(store->Notice(), StoreNotice::kSaveFailed);
+  EXPECT_EQ(store->GetInt("currentPlayer"), 1);
+  EXPECT_FALSE(SavedEverything(*store)) << "the exit says that changes are lost";
+
+  disk.Fill(false);
+  SaveMatch(*store, 0);
+  EXPECT_EQ(store->Notice(), StoreNotice::kNone) << "the next save after the disk frees lands";
+  store.reset();
+  EXPECT_EQ(ValueInFile(file_, "currentPlayer"), "0");
+  EXPECT_EQ(ValueInFile(file_, "P1_Name"), "Ann");
+}
+
+TEST_F(StoreFaultTest, AFullDiskAtStartThatStaysFullNamesTheChangesLostAtTheEnd) {
+  KeepSomething(*Open());
+  FullDisk disk;
+  disk.Fill(true);
+  {
+    auto store = OpenPreferenceFile(file_, log_.Sink());
+    StoreLanguageIndex(*store, 5);
+    EXPECT_EQ(store->Notice(), StoreNotice::kSaveFailed);
+    EXPECT_FALSE(SavedEverything(*store));
+  }
+  EXPECT_TRUE(Mentions(log_.lines, "1 changes could not be saved before the game closed"));
+  disk.Fill(false);
+  EXPECT_EQ(ValueInFile(file_, "language"), "3") << "the file keeps what it had";
+}
+
+TEST_F(StoreFaultTest, AStoreThatAFullDiskKeepsFromBeingMadeIsMadeAtTheFirstSaveWithRoom) {
+  FullDisk disk;
+  disk.Fill(true);
+  auto store = OpenPreferenceFile(file_, log_.Sink());
+  EXPECT_EQ(store->Notice(), StoreNotice::kNone);
+  SaveMatch(*store, 3);
+  StoreLanguageIndex(*store, 2);
+  EXPECT_EQ(store->Notice(), StoreNotice::kSaveFailed) << "not kept in memory as if for good";
+  EXPECT_EQ(store->GetInt("currentPlayer"), 3);
+  disk.Fill(false);
+  store->SetInt(kMusicKey, 0);
+  EXPECT_EQ(store->Notice(), StoreNotice::kNone);
+  EXPECT_TRUE(SavedEverything(*store));
+  store.reset();
+  EXPECT_EQ(ValueInFile(file_, "currentPlayer"), "3");
+  EXPECT_EQ(ValueInFile(file_, "language"), "2");
+  EXPECT_EQ(ValueInFile(file_, "music"), "0");
+}
+
+TEST_F(StoreFaultTest, ValuesOfTheWrongKindReadAsTheirKeysMissingNeverAsZero) {
+  {
+    auto store = Open();
+    SaveMatch(*store, 1);
+    StorePlayerType(*store, 0, Core::ai);
+    StorePlayerType(*store, 1, Core::ai);
+  }
+  RunSql(file_,
+         "INSERT OR REPLACE INTO prefs VALUES('music', NULL, 'x');"
+         "INSERT OR REPLACE INTO prefs VALUES('sound', NULL, '0');"
+         "INSERT OR REPLACE INTO prefs VALUES('language', NULL, '4');"
+         "INSERT OR REPLACE INTO prefs VALUES('computerLevel', NULL, '2');"
+         "INSERT OR REPLACE INTO prefs VALUES('P2_Type', NULL, '1');"
+         "INSERT OR REPLACE INTO prefs VALUES('P3_Name', 7, NULL);"
+         "INSERT OR REPLACE INTO prefs VALUES('currentPlayer', NULL, '1');");
+  auto store = Open();
+  EXPECT_TRUE(SwitchOnAtOpen(*store, kMusicKey)) << "text in the music key is no switch: on";
+  EXPECT_TRUE(SwitchOnAtOpen(*store, kSoundKey));
+  EXPECT_FALSE(HasStoredSwitch(*store, kSoundKey));
+  EXPECT_EQ(SwitchImageOn(*store, kSoundKey), std::nullopt);
+  EXPECT_FALSE(HasStoredLanguage(*store)) << "the main menu chooses the language afresh";
+  EXPECT_EQ(StoredComputerLevel(*store), 0);
+  EXPECT_EQ(MatchPlayerTypes(*store), (PlayerTypes{Core::ai, Core::pc, Core::pc, Core::pc}));
+  EXPECT_EQ(StoredPlayerName(*store, 2), std::nullopt) << "an integer is no name";
+  ASSERT_NE(CheckSavedMatch(*store, 52, kStarts), std::nullopt)
+      << "a seat to play in text is no seat, not seat 0";
+  std::string problem;
+  EXPECT_EQ(ReadSavedMatch(*store, 52, kStarts, problem), std::nullopt);
+  EXPECT_NE(problem.find("currentPlayer"), std::string::npos) << problem;
+
+  RunSql(file_, "INSERT OR REPLACE INTO prefs VALUES('diceSave', NULL, '1234');");
+  EXPECT_FALSE(HasSavedMatch(*Open())) << "dice in text are no saved match";
+}
+
+TEST_F(StoreFaultTest, ARowBreakingTheTablesRuleIsIgnoredAloneAndTheRestIsUsed) {
+  {
+    auto store = Open();
+    SaveMatch(*store, 2);
+    store->SetInt(kMusicKey, 0);
+    StoreLanguageIndex(*store, 1);
+  }
+  RunSql(file_,
+         "PRAGMA ignore_check_constraints = ON;"
+         "INSERT OR REPLACE INTO prefs VALUES('sound', NULL, NULL);"
+         "INSERT OR REPLACE INTO prefs VALUES('language', 5, 'German');");
+  auto store = Open();
+  ASSERT_NE(store, nullptr);
+  for (const auto& entry : fs::directory_iterator(folder_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".broken-"), std::string::npos)
+        << "moved aside: " << entry.path();
+  }
+  for (const char* key : {"sound", "language"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(store->HasKey(key));
+    EXPECT_TRUE(Mentions(log_.lines, std::string("\"") + key + "\" holds")) << "the log names it";
+  }
+  EXPECT_EQ(store->GetInt(kMusicKey), 0) << "the other rows are used";
+  EXPECT_EQ(CheckSavedMatch(*store, 52, kStarts), std::nullopt);
+  EXPECT_EQ(store->GetInt("currentPlayer"), 2);
+  EXPECT_FALSE(HasStoredLanguage(*store));
+
+  StoreLanguageIndex(*store, 6);
+  store.reset();
+  EXPECT_EQ(ValueInFile(file_, "language"), "6") << "a write over the row mends it";
+}
+
+#ifndef __EMSCRIPTEN__
+// What can become of the store's file while the game runs; a browser's files are the page's own.
+struct GoneCase {
+  const char* name;
+  std::function<void(const fs::path& file, const fs::path& elsewhere)> take;
+};
+
+class GoneFileTest : public StoreFaultTest, public ::testing::WithParamInterface<GoneCase> {
+ protected:
+  fs::path dataFile_ = folder_.path() / "Homeward" / "prefs.sqlite3";
+  int claims_ = 0;
+  bool claimable_ = true;
+
+  [[nodiscard]] std::unique_ptr<SqlitePreferenceStore> OpenClaimed() {
+    return SqlitePreferenceStore::Open(dataFile_, log_.Sink(), nullptr, [this] {
+      ++claims_;
+      return claimable_;
+    });
+  }
+};
+
+TEST_P(GoneFileTest, IsMadeAgainWholeFromWhatTheGameHoldsAtTheNextSave) {
+  auto store = OpenClaimed();
+  KeepSomething(*store);
+  store->SetInt(kMusicKey, 0);
+  store->SetString("gone", "x");
+  store->DeleteKey("gone");
+  const std::vector<PreferenceStore::Entry> held = store->All();
+  GetParam().take(dataFile_, folder_.path() / "elsewhere");
+
+  SaveMatch(*store, 3);
+  EXPECT_EQ(store->Notice(), StoreNotice::kNone);
+  EXPECT_EQ(claims_, 1) << "the folder is held again before the file is made";
+  EXPECT_TRUE(Mentions(log_.lines, "is gone"));
+  EXPECT_EQ(ValueInFile(dataFile_, "currentPlayer"), "3") << "the save is in the file at the path";
+  EXPECT_EQ(ValueInFile(dataFile_, "P1_Name"), "Ann") << "with everything saved before";
+  EXPECT_EQ(ValueInFile(dataFile_, "language"), "3");
+  EXPECT_EQ(ValueInFile(dataFile_, "music"), "0");
+  EXPECT_EQ(ValueInFile(dataFile_, "gone"), std::nullopt);
+
+  store->SetInt(kSoundKey, 0);
+  EXPECT_EQ(claims_, 1) << "once made, the file is the store's again";
+  store.reset();
+  auto reopened = SqlitePreferenceStore::Open(dataFile_, log_.Sink());
+  std::vector<std::string> keys;
+  for (const PreferenceStore::Entry& entry : reopened->All()) keys.push_back(entry.key);
+  std::vector<std::string> expected;
+  for (const PreferenceStore::Entry& entry : held) expected.push_back(entry.key);
+  expected.push_back("sound");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(keys, expected) << "the file holds exactly what the game held";
+}
+
+TEST_P(GoneFileTest, WhileAnotherCopyHoldsTheFolderNothingIsWrittenAndTheNoticeShows) {
+  auto store = OpenClaimed();
+  KeepSomething(*store);
+  GetParam().take(dataFile_, folder_.path() / "elsewhere");
+  claimable_ = false;
+  SaveMatch(*store, 3);
+  EXPECT_EQ(store->Notice(), StoreNotice::kSaveFailed);
+  EXPECT_EQ(store->GetInt("currentPlayer"), 3);
+  EXPECT_EQ(store->GetString(PlayerNameKey(0)), "Ann") << "everything is still held";
+  EXPECT_NE(ValueInFile(dataFile_, "currentPlayer"), "3") << "written into a folder not held";
+  EXPECT_FALSE(SavedEverything(*store));
+
+  claimable_ = true;
+  StoreLanguageIndex(*store, 4);
+  EXPECT_EQ(store->Notice(), StoreNotice::kNone) << "the notice shows until the save lands";
+  EXPECT_EQ(ValueInFile(dataFile_, "currentPlayer"), "3");
+  EXPECT_EQ(ValueInFile(dataFile_, "P1_Name"), "Ann");
+  EXPECT_EQ(ValueInFile(dataFile_, "language"), "4");
+}
+
+TEST_P(GoneFileTest, AtTheEndTheStoreIsMadeAgainEvenWithNothingNewToSave) {
+  auto store = OpenClaimed();
+  KeepSomething(*store);
+  GetParam().take(dataFile_, folder_.path() / "elsewhere");
+  EXPECT_TRUE(SavedEverything(*store));
+  EXPECT_EQ(ValueInFile(dataFile_, "P1_Name"), "Ann");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, GoneFileTest,
+    ::testing::Values(
+        GoneCase{"FolderDeleted",
+                 [](const fs::path& file, const fs::path&) { fs::remove_all(file.parent_path()); }},
+        GoneCase{"FileDeleted", [](const fs::path& file, const fs::path&) { fs::remove(file); }},
+        GoneCase{"FolderMovedAway",
+                 [](const fs::path& file, const fs::path& elsewhere) {
+                   fs::rename(file.parent_path(), elsewhere);
+                 }},
+        GoneCase{"FileReplaced",
+                 [](const fs::path& file, const fs::path& elsewhere) {
+                   fs::remove(file);
+                   RunSql(elsewhere, "CREATE TABLE other(x);");
+                   fs::rename(elsewhere, file);
+                 }}),
+    [](const ::testing::TestParamInfo<GoneCase>& info) { return info.param.name; });
+
+TEST_F(StoreFaultTest, AStoreOfOursPutInThePlaceOfTheGamesFileIsKeptAside) {
+  const fs::path other = folder_.path() / "other.sqlite3";
+  SqlitePreferenceStore::Open(other, {})->SetString(PlayerNameKey(1), "Bea");
+  auto store = Open();
+  KeepSomething(*store);
+  fs::remove(file_);
+  fs::rename(other, file_);
+  SaveMatch(*store, 3);
+  EXPECT_EQ(ValueInFile(file_, "P1_Name"), "Ann");
+  EXPECT_EQ(ValueInFile(file_, "P2_Name"), std::nullopt) << "the file holds what the game holds";
+  bool kept = false;
+  for (const auto& entry : fs::directory_iterator(folder_.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".broken-") != std::string::npos && !name.ends_with("-wal") &&
+        !name.ends_with("-shm")) {
+      kept = kept || ValueInFile(entry.path(), "P2_Name") == "Bea";
+    }
+  }
+  EXPECT_TRUE(kept) << "the store put in its place is kept aside";
+}
+#endif
 
 }  // namespace
 }  // namespace homeward

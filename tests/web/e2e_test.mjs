@@ -11,7 +11,9 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {launchChromium, serve, stopServer} from './browser.mjs';
-import {blackShare, brightness, changedShare, decodePng, distinctColours} from './png.mjs';
+import {
+  blackShare, brightness, changedShare, decodePng, distinctColours, inkShare,
+} from './png.mjs';
 import {
   oldLayoutStore, replaceStore, STORE_FOLDER, storeHolds, storeInIndexedDB,
 } from './store.mjs';
@@ -28,9 +30,9 @@ const CANVAS = {w: 720, h: 1280};
 const PLAY = {x: 0, y: -370, w: 420, h: 110};
 const CONTINUE = {x: 0, y: -310, w: 420, h: 110};
 const NEW_GAME = {x: 0, y: -440, w: 420, h: 110};
-const NAME_FIELD = {x: 92, y: 255, w: 420, h: 104};  // seat 1's
+const NAME_FIELD = {x: 92, y: 294, w: 420, h: 104};  // seat 1's
+const SECOND_NAME_FIELD = {x: 92, y: 146, w: 420, h: 104};
 const NAME_LIMIT = 12;
-const QUIT_YES = {x: 140, y: -40, w: 240, h: 108};
 const STORE_NOTICE = {x: -70, y: -610, w: 560, h: 56};  // the line that says nothing is kept
 const BOARD = {x: 0, y: 0, w: 660, h: 660};
 const P1_DICE = {x: -190, y: -515, w: 104, h: 104};
@@ -42,12 +44,15 @@ const P1_START = {x: -44, y: -264, w: 44, h: 44};  // the field a token comes ou
 const WHOLE = {x: 0, y: 0, w: CANVAS.w, h: CANVAS.h};
 const UNSUPPORTED = 'This browser cannot run Homeward: the game needs WebAssembly and WebGL. ' +
     'Please open this page in an up-to-date browser.';
-const CLOSED = 'The game is closed.';
+// A page of another site that the player came from.
+const BEFORE = 'data:text/html,<title>before</title><p>before';
 
 // A drawn screen has gradients and anti-aliased edges: many more colours than a blank page.
 const MIN_DISTINCT_COLOURS = 200;
 const MIN_NEW_SCREEN_SHARE = 0.5;
 const MIN_TEXT_CHANGE_SHARE = 0.01;
+// A few letters of a name in dark ink cover this much of its field at least.
+const MIN_NAME_INK = 0.01;
 const MAX_OVERLAY_BRIGHTNESS = 0.75;
 // Blinking dice and the odd glint aside, a resumed board is the board that was left.
 const MAX_RESUMED_BOARD_CHANGE = 0.03;
@@ -168,13 +173,15 @@ class GamePage {
 }
 
 // Opens the menu's first name field, types, and checks what a player sees: the phone's keyboard
-// target takes the focus inside the tap, the text shows, the length limit holds, Enter ends it.
+// target takes the focus inside the tap, the text shows in place of the field's hint, the length
+// limit holds, Enter ends it.
 async function typeName(game) {
   const before = await game.settled('the menu is drawn', NAME_FIELD);
   await game.tap(NAME_FIELD);
   await waitUntil('the hidden input takes the focus', () => game.entryFocused(), 3000);
   await sleep(200);
-  await game.page.keyboard.press('Backspace');
+  const hint = await game.page.evaluate(() => document.getElementById('entry').value);
+  if (hint !== '') throw new Error(`the field's default name is "${hint}", not a hint`);
   await game.page.keyboard.type('Ann', {delay: 40});
   await game.changed('the typed name shows in the field', before, NAME_FIELD,
                      MIN_TEXT_CHANGE_SHARE);
@@ -183,10 +190,55 @@ async function typeName(game) {
     const value = await game.page.evaluate(() => document.getElementById('entry').value);
     return [...value].length === NAME_LIMIT ? value : null;
   });
-  if (!kept.startsWith('Player Ann')) throw new Error(`the field holds "${kept}"`);
+  if (!kept.startsWith('Ann')) throw new Error(`the field holds "${kept}"`);
   await game.page.keyboard.press('Enter');
   await waitUntil('Enter ends the typing', async () => !(await game.entryFocused()), 3000);
   return kept;
+}
+
+// The page's bundled fonts hold Latin and Cyrillic alone: a name in another script is drawn by
+// the browser's own text engine, and shows in the field as it was typed. A tap on a field with a
+// name of the player's own selects it whole, so that the next letter replaces it.
+async function checkNamesInAnyScript(context, url) {
+  const game = await GamePage.open(context, url, {width: 540, height: 960});
+  await game.firstFrame();
+  const menu = await game.settled('the menu is drawn');
+  const fields = [[NAME_FIELD, 'Ελένη'], [SECOND_NAME_FIELD, '王小明']];
+  for (const [field, name] of fields) {
+    if (inkShare(menu, game.rect(field)) > 0) throw new Error('a hint drawn as dark as a name');
+    await game.tap(field);
+    await waitUntil('the hidden input takes the focus', () => game.entryFocused(), 3000);
+    await sleep(200);
+    await game.page.keyboard.type(name, {delay: 40});
+    await waitUntil(`the field keeps "${name}"`, async () => {
+      await sleep(200);
+      return (await game.page.evaluate(() => document.getElementById('entry').value)) === name;
+    });
+    await waitUntil(`"${name}" is drawn in its field`,
+                    async () => inkShare(await game.shot(), game.rect(field)) > MIN_NAME_INK);
+    await game.page.keyboard.press('Enter');
+    await waitUntil('Enter ends the typing', async () => !(await game.entryFocused()), 3000);
+  }
+  // For a look: both names as the browser drew them.
+  await game.settled('the menu settles with both names', NAME_FIELD);
+  await game.shot(path.join(shotDir, 'web_names.png'));
+
+  await game.tap(NAME_FIELD);
+  await waitUntil('the hidden input takes the focus', () => game.entryFocused(), 3000);
+  await waitUntil('the hidden input holds the first name', async () =>
+      (await game.page.evaluate(() => document.getElementById('entry').value)) === fields[0][1]);
+  const selection = await game.page.evaluate(() => {
+    const entry = document.getElementById('entry');
+    return [entry.selectionStart, entry.selectionEnd, entry.value.length];
+  });
+  if (selection[0] !== 0 || selection[1] !== selection[2]) {
+    throw new Error(`a tap on the name selects ${selection[0]} to ${selection[1]} of ${selection[2]}`);
+  }
+  await game.page.keyboard.type('Zoë', {delay: 40});
+  await waitUntil('the next letters replace the name', async () =>
+      (await game.page.evaluate(() => document.getElementById('entry').value)) === 'Zoë');
+  await game.page.keyboard.press('Enter');
+  await game.page.close();
 }
 
 async function checkUnsupported(context, url) {
@@ -255,17 +307,24 @@ function differences(expected, actual) {
 }
 
 // Installed before the page loads. Once the test sets homewardSavesToReload to n, the n-th copy
-// of the store that the game asks for from then on is followed by a reload in that same turn,
-// the tightest a player can manage; the store's files as they stood then are kept for the
-// reloaded page to be checked against.
+// of the store that the game asks for from then on, counting those that hold a saved match, is
+// followed by a reload in that same turn, the tightest a player can manage; the store's files as
+// they stood then are kept for the reloaded page to be checked against. (A fresh store's first
+// copies in a match can hold a setting alone: the first match's hint, written at the first
+// throw.) The store's file holds the key's name once a match was saved in it.
 function reloadRightAfterSave(folder) {
+  const holdsMatch = () => new TextDecoder('latin1')
+      .decode(FS.readFile(`${folder}/prefs.sqlite3`)).includes('diceSave');
   const hook = setInterval(() => {
     if (!window.Module || !Module.homewardFlushStore) return;
     clearInterval(hook);
     const flush = Module.homewardFlushStore;
     Module.homewardFlushStore = () => {
       flush();
-      if (!window.homewardSavesToReload || --window.homewardSavesToReload > 0) return;
+      if (!window.homewardSavesToReload || !holdsMatch() ||
+          --window.homewardSavesToReload > 0) {
+        return;
+      }
       const files = {};
       for (const name of FS.readdir(folder)) {
         if (!name.startsWith('prefs.sqlite3')) continue;
@@ -466,7 +525,8 @@ async function playUntilATokenIsOut(game, emptyBoard) {
 
 // The whole life of a match on a desktop-sized page: the first frame, sound after the first
 // gesture, a name, a match with throws, the back button pausing it, a reload that offers to
-// continue it as it was, a reload with the server gone, and quitting.
+// continue it as it was, a reload with the server gone, and the back button on the menu leaving
+// the game for the page before it.
 async function checkMatchLife(context, url, server) {
   const viewport = {width: 540, height: 960};
   const game = await GamePage.open(context, url, viewport);
@@ -551,18 +611,26 @@ async function checkMatchLife(context, url, server) {
   await game.firstFrame();
   const offline = await game.settled('with the server gone, the game starts from its copy');
 
-  // Quitting: the back key asks on the main menu; yes ends the game in a page that says so.
-  await game.page.goBack();
-  await game.changed('the back key asks whether to quit', offline, WHOLE, 0.3, 4);
-  await game.settled('the quit question is drawn');
-  await game.tap(QUIT_YES);
-  await waitUntil('yes ends the game in a page that says so', () => game.page.$eval(
-      '#message-text',
-      (element, closed) => element.textContent === closed && !element.parentElement.hidden,
-      CLOSED));
-  await game.page.click('#message button');
+  // The back button on the main menu leaves the game as a page is left, back to where the
+  // player came from, without a question about quitting; the match stays for the next visit.
+  await game.page.goto(BEFORE);
+  await game.page.goto(url);
   await game.firstFrame();
-  await game.settled('the game starts again');
+  const again = await game.settled('the game is visited again from another page');
+  await game.page.goBack();
+  await waitUntil('back on the menu goes back to the page before', async () =>
+      game.page.url() === BEFORE);
+  await game.page.goForward();
+  await waitUntil('forward comes back to the game', async () => game.page.url().startsWith(url));
+  await game.firstFrame().catch(() => {});
+  const back = await game.settled('the menu is drawn on coming back');
+  if (changedShare(again, back, game.rect(NEW_GAME)) > 0.05 ||
+      changedShare(fresh, back, game.rect(NEW_GAME)) < 0.3) {
+    throw new Error('on coming back the menu does not offer the saved match as before');
+  }
+  const darkened = brightness(back, game.rect(WHOLE)) <
+      MAX_OVERLAY_BRIGHTNESS * brightness(again, game.rect(WHOLE));
+  if (darkened) throw new Error('a question darkens the menu on coming back');
   await game.page.close();
 }
 
@@ -580,10 +648,11 @@ async function main() {
     ['a save right before a reload is never lost', checkReloadRightAfterSave],
     ['a store kept with a write-ahead log by an earlier build opens with all its data',
      checkOldLayoutStore],
+    ['a name in a script the page fonts lack is drawn by the browser', checkNamesInAnyScript],
     ['a phone at three pixels per point plays by touch and turns', checkPhone],
     ['a landscape desktop page fills the window', checkDesktopLandscape],
     ['a new build replaces the cached one on the next visit', checkNewBuild],
-    ['a match lives through reloads, the back button, the network going and quitting',
+    ['a match lives through reloads, the back button, the network going and leaving the page',
      checkMatchLife],
   ];
   // HOMEWARD_E2E_ONLY=words runs only the checks whose names hold them, while working on one.

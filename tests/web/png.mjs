@@ -104,3 +104,15 @@ export function blackShare(image, rect, step = 3) {
   }
   return count ? black / count : 0;
 }
+
+// The share of sampled pixels darker than `darkest` on every channel: the ink of a typed name,
+// which a field's greyed hint does not reach.
+export function inkShare(image, rect, step = 1, darkest = 90) {
+  let ink = 0;
+  let count = 0;
+  for (const [r, g, b] of sample(image, rect, step)) {
+    if (r < darkest && g < darkest && b < darkest) ++ink;
+    ++count;
+  }
+  return count ? ink / count : 0;
+}

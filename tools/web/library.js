@@ -46,7 +46,7 @@ var HomewardLibrary = {
   },
 
   homeward_entry_begin__deps: ['$HomewardEntry'],
-  homeward_entry_begin: function (x, y, width, height, text) {
+  homeward_entry_begin: function (x, y, width, height, text, selectAll) {
     var input = HomewardEntry.get();
     input.style.left = x + 'px';
     input.style.top = y + 'px';
@@ -57,6 +57,8 @@ var HomewardLibrary = {
     HomewardEntry.changed = false;
     HomewardEntry.finished = false;
     HomewardEntry.focus(input);
+    // A name of the player's own is selected whole, so that the next letter typed replaces it.
+    if (selectAll) input.select();
   },
 
   // Called from inside the tap's own event handler, the only place where a phone agrees to
@@ -104,6 +106,66 @@ var HomewardLibrary = {
     HomewardEntry.get().value = UTF8ToString(text);
   },
 
+  // The browser's own text engine, for names in scripts the page's bundled fonts lack: a 2D
+  // canvas draws them white on transparent, the way the game's fonts give their glyphs, for the
+  // game to tint like all its text. Colour glyphs (emoji) keep their shape and take the tint.
+  $HomewardText: {
+    context: null,
+    undrawable: null,
+
+    get: function (size, bold) {
+      if (!HomewardText.context) {
+        var canvas = document.createElement('canvas');
+        HomewardText.context = canvas.getContext('2d', {willReadFrequently: true});
+      }
+      HomewardText.context.font = (bold ? 'bold ' : '') + size + 'px sans-serif';
+      return HomewardText.context;
+    },
+  },
+
+  homeward_text_draws__deps: ['$HomewardText'],
+  homeward_text_draws: function (codePoint) {
+    if (!HomewardText.undrawable) {
+      HomewardText.undrawable = new RegExp('^[\\p{Cc}\\p{Cn}\\p{Cs}]$', 'u');
+    }
+    return HomewardText.undrawable.test(String.fromCodePoint(codePoint)) ? 0 : 1;
+  },
+
+  homeward_text_width__deps: ['$HomewardText'],
+  homeward_text_width: function (text, size, bold) {
+    return Math.ceil(HomewardText.get(size, bold).measureText(UTF8ToString(text)).width);
+  },
+
+  homeward_text_draw__deps: ['$HomewardText', 'malloc'],
+  homeward_text_draw: function (text, size, bold, sizes) {
+    var string = UTF8ToString(text);
+    var context = HomewardText.get(size, bold);
+    var metrics = context.measureText(string);
+    var ascent = Math.ceil(metrics.fontBoundingBoxAscent || size * 0.93);
+    var width = Math.ceil(metrics.width);
+    var height = ascent + Math.ceil(metrics.fontBoundingBoxDescent || size * 0.24);
+    if (width <= 0 || height <= 0) return 0;
+    // Resizing the canvas clears it and its state, the font with it.
+    context.canvas.width = width;
+    context.canvas.height = height;
+    context = HomewardText.get(size, bold);
+    context.fillStyle = '#ffffff';
+    context.textBaseline = 'alphabetic';
+    context.fillText(string, 0, ascent);
+    var drawn = context.getImageData(0, 0, width, height).data;
+    var pixels = _malloc(drawn.length);
+    for (var i = 0; i < drawn.length; i += 4) {
+      HEAPU8[pixels + i] = 255;
+      HEAPU8[pixels + i + 1] = 255;
+      HEAPU8[pixels + i + 2] = 255;
+      HEAPU8[pixels + i + 3] = drawn[i + 3];
+    }
+    HEAP32[sizes >> 2] = width;
+    HEAP32[(sizes >> 2) + 1] = height;
+    HEAP32[(sizes >> 2) + 2] = ascent;
+    return pixels;
+  },
+
   homeward_store_refusal: function () {
     var refusal = Module.homewardStoreRefusal;
     return refusal ? allocateUTF8(refusal) : 0;
@@ -115,6 +177,10 @@ var HomewardLibrary = {
 
   homeward_page_first_frame: function () {
     Module.homewardPage.firstFrame();
+  },
+
+  homeward_page_back: function () {
+    Module.homewardPage.back();
   },
 
   homeward_page_closed: function (closed, again) {

@@ -1,7 +1,8 @@
 // The page around the game: it checks that the browser can run it at all, shows a line while
-// the game loads, turns the browser's back gesture and button into the game's back key, lets
-// the first tap start the sound, says so when the game has quit or cannot start, and installs
-// the service worker that keeps the game playable offline. The texts come from the game's own
+// the game loads, turns the browser's back gesture and button into the game's back key (which
+// on the main menu goes back to where the player came from), lets the first tap start the
+// sound, says so when the game has quit or cannot start, and installs the service worker that
+// keeps the game playable offline. The texts come from the game's own
 // text table (HOMEWARD_TEXTS, written into index.html when the page is built).
 
 (function () {
@@ -75,6 +76,21 @@
     history.pushState({homeward: 'game'}, '');
     Module._homeward_back();
   });
+  // A page kept by the browser while the player was elsewhere comes back on the page's own
+  // entry: the game's is put on top of it again.
+  window.addEventListener('pageshow', function (event) {
+    if (event.persisted && !(history.state && history.state.homeward === 'game')) {
+      history.pushState({homeward: 'game'}, '');
+    }
+  });
+
+  // The game's back on its main menu leaves the page for the one before the page's two entries;
+  // in a tab that has none, going back that far does nothing, as the browser's own back would.
+  // The store's copy is begun first and completes as the page goes.
+  function goBack() {
+    Module.homewardFlushStore();
+    history.go(-2);
+  }
 
   // Browsers start sound only after a gesture; SDL's audio context waits suspended until then.
   function resumeAudio() {
@@ -119,6 +135,7 @@
         // files of another build.
         installOffline();
       },
+      back: goBack,
       closed: function (closed, again) {
         running = false;
         say(closed, true, again);

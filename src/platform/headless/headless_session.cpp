@@ -65,7 +65,8 @@ HeadlessSession::HeadlessSession(HeadlessOptions options)
                                            trace_,
                                            [](std::string_view line) { std::cerr << line << '\n'; },
                                            options_.seed,
-                                           {}});
+                                           {},
+                                           options_.inPage});
   if (options_.registerBehaviours) options_.registerBehaviours(engine_->Registry());
 }
 
@@ -126,8 +127,14 @@ GameObject* HeadlessSession::Select(std::string_view selector) const {
 bool HeadlessSession::Tap(std::string_view selector) {
   GameObject* target = Select(selector);
   if (target == nullptr) return false;
+  // A finger: the keyboard is no longer what the player uses.
+  engine_->QueueKeyboardUse(false);
   engine_->QueueTap(target->Ref());
   return true;
+}
+
+void HeadlessSession::Key(NavigationKey key) {
+  engine_->QueueKey(key);
 }
 
 bool HeadlessSession::Type(std::string_view selector, std::string text) {
@@ -157,6 +164,7 @@ nlohmann::json DumpObject(const GameObject& object) {
   if (const Button* button = object.button()) out["tappable"] = button->Interactable();
   if (const TextInput* input = object.input()) {
     out["input"] = input->Text();
+    if (!input->Hint().empty()) out["hint"] = input->Hint();
     out["tappable"] = input->Interactable();
   }
   if (const Canvas* canvas = object.canvas()) out["sortingOrder"] = canvas->SortingOrder();

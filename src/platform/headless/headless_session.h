@@ -28,6 +28,8 @@ struct HeadlessOptions {
   std::ostream* traceOut = nullptr;
   bool keepTrace = false;
   std::function<void(BehaviourRegistry&)> registerBehaviours;
+  // Plays the game as a browser page hosts it (see EngineSetup::inPage).
+  bool inPage = false;
 };
 
 // One headless run of the game: no window and no sound, frames stepped by the caller with a
@@ -61,6 +63,9 @@ class HeadlessSession {
   // Taps as a player would: a hidden or untappable target is recorded as ignored. False when
   // the selector names no object.
   bool Tap(std::string_view selector);
+  // A navigation key as the game hears it when no button took the key: Tab or an arrow (next,
+  // previous), Enter (take).
+  void Key(NavigationKey key);
   bool Type(std::string_view selector, std::string text);
 
   // "scene", "prefs" or the dump name of a behaviour; nothing when no such dump exists.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/headless/json_line.h"
+#include "platform/store/preference_store.h"
 #include "platform/system_language.h"
 
 namespace homeward {
@@ -13,6 +15,8 @@ namespace {
 
 // More frames than one line may ask for: far beyond any match, short of a run without end.
 constexpr long long kMostFramesPerLine = 10'000'000;
+// Far deeper than any action needs (three levels), shallow enough for whatever walks a value.
+constexpr int kDeepestNesting = 64;
 
 // The integer `value` holds when it is one from `low` to `high`; nothing for any other value,
 // an integer too large for 64 bits included.
@@ -30,9 +34,9 @@ std::optional<long long> IntegerIn(const nlohmann::ordered_json& value, long lon
   return number;
 }
 
-const char* const kActions[] = {"prefs",  "deletePref", "screen",        "queue", "run",
-                                "frames", "tap",        "back",          "focus", "close",
-                                "type",   "dump",       "systemLanguage"};
+const char* const kActions[] = {"prefs",  "deletePref", "screen", "queue",         "run",
+                                "frames", "tap",        "back",   "key",           "focus",
+                                "close",  "type",       "dump",   "systemLanguage"};
 
 std::string ActionOf(const ScriptLine& line) {
   if (!line.action.is_object() || line.action.size() != 1) {
@@ -58,15 +62,24 @@ std::string SelectorOf(const ScriptLine& line, const nlohmann::ordered_json& val
 void ApplyPrefs(HeadlessSession& session, const ScriptLine& line,
                 const nlohmann::ordered_json& prefs) {
   if (!prefs.is_object()) throw ScriptError(line.number, "prefs takes an object");
+  // Every value is checked before the first is written, so that a refused line changes nothing;
+  // the writes then go to the store as one group, one commit for the whole line.
   for (const auto& [key, value] : prefs.items()) {
     if (value.is_number_integer()) {
-      std::optional<long long> number = IntegerIn(value, INT32_MIN, INT32_MAX);
-      if (!number) throw ScriptError(line.number, "prefs value of '" + key + "' is out of range");
-      session.Prefs().SetInt(key, static_cast<int>(*number));
-    } else if (value.is_string()) {
-      session.Prefs().SetString(key, value.get<std::string>());
-    } else {
+      if (!IntegerIn(value, INT32_MIN, INT32_MAX)) {
+        throw ScriptError(line.number, "prefs value of '" + key + "' is out of range");
+      }
+    } else if (!value.is_string()) {
       throw ScriptError(line.number, "prefs values are integers or strings ('" + key + "')");
+    }
+  }
+  PreferenceStore& store = session.Prefs();
+  const PreferenceWriteGroup group(store);
+  for (const auto& [key, value] : prefs.items()) {
+    if (value.is_string()) {
+      store.SetString(key, value.get_ref<const std::string&>());
+    } else {
+      store.SetInt(key, static_cast<int>(*IntegerIn(value, INT32_MIN, INT32_MAX)));
     }
   }
 }
@@ -160,6 +173,17 @@ void RunAction(HeadlessSession& session, const ScriptLine& line, const std::stri
     if (!session.Tap(selector)) throw ScriptError(line.number, "no object '" + selector + "'");
   } else if (action == "back") {
     session.engine().QueueBack();
+  } else if (action == "key") {
+    const std::string name = value.is_string() ? value.get<std::string>() : std::string();
+    if (name == "next") {
+      session.Key(NavigationKey::Next);
+    } else if (name == "previous") {
+      session.Key(NavigationKey::Previous);
+    } else if (name == "take") {
+      session.Key(NavigationKey::Take);
+    } else {
+      throw ScriptError(line.number, "key takes \"next\", \"previous\" or \"take\"");
+    }
   } else if (action == "close") {
     if (value != true) throw ScriptError(line.number, "close takes true");
     session.engine().ApplicationClosing();
@@ -195,9 +219,10 @@ std::vector<ScriptLine> ParseScript(std::istream& in) {
     // The JSON reader would stop at the byte and take the line for shorter than it is.
     if (text.find('\0') != std::string::npos) throw ScriptError(number, "a NUL byte in the line");
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    nlohmann::ordered_json action = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (action.is_discarded()) throw ScriptError(number, "not JSON");
-    ScriptLine line{number, std::move(action)};
+    std::string problem;
+    std::optional<nlohmann::ordered_json> action = ReadJsonLine(text, kDeepestNesting, problem);
+    if (!action) throw ScriptError(number, problem);
+    ScriptLine line{number, std::move(*action)};
     ActionOf(line);
     script.push_back(std::move(line));
   }

@@ -10,7 +10,7 @@ TextEntry::TextEntry(std::function<bool(const SDL_Event&)> /*fieldAt*/) {}
 
 TextEntry::~TextEntry() = default;
 
-void TextEntry::Begin(const SDL_Rect& area, std::string_view /*text*/) {
+void TextEntry::Begin(const SDL_Rect& area, std::string_view /*text*/, bool /*selectAll*/) {
   // Where an input method puts its candidate list: just under the field.
   SDL_SetTextInputRect(&area);
   SDL_StartTextInput();

@@ -93,4 +93,20 @@ int FallbackFonts::Find(char32_t character) {
   return static_cast<int>(faces_.size() - 1);
 }
 
+// A desktop's text is all drawn from font files.
+
+bool FallbackFonts::HostDraws(char32_t /*character*/) {
+  return false;
+}
+
+int FallbackFonts::HostWidth(std::string_view /*text*/, int /*pixelSize*/, bool /*bold*/) {
+  return 0;
+}
+
+SurfacePtr FallbackFonts::HostLine(std::string_view /*text*/, int /*pixelSize*/, bool /*bold*/,
+                                   int& ascent) {
+  ascent = 0;
+  return nullptr;
+}
+
 }  // namespace homeward

@@ -3,7 +3,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/sdl/startup_error.h"
 
@@ -12,6 +14,10 @@ namespace homeward {
 namespace {
 
 constexpr const char* kFamily = "DejaVu Sans";
+// The files of the family as Debian installs them, and the package that does.
+constexpr const char* kRegularFile = "DejaVuSans.ttf";
+constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";
+constexpr const char* kPackage = "fonts-dejavu-core";
 
 struct ConfigDeleter {
   void operator()(FcConfig* config) const { FcConfigDestroy(config); }
@@ -20,6 +26,12 @@ struct PatternDeleter {
   void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+struct StrListDeleter {
+  void operator()(FcStrList* list) const { FcStrListDone(list); }
+};
+struct FontSetDeleter {
+  void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
 
 bool HasFamily(const FcPattern& match, std::string_view family) {
   FcChar8* name = nullptr;
@@ -54,6 +66,29 @@ std::optional<std::filesystem::path> Find(FcConfig& config, int weight) {
   return std::filesystem::path(reinterpret_cast<const char*>(file));
 }
 
+// fontconfig leaves out every file it cannot read, so a damaged face looks to it as if it were
+// not installed at all. Where it finds none, its folders are looked through for the face's file:
+// one that is there but holds no font it can read is named as damaged, not as missing.
+void RefuseDamaged(FcConfig& config, std::string_view fileName) {
+  std::unique_ptr<FcStrList, StrListDeleter> folders(FcConfigGetFontDirs(&config));
+  if (!folders) return;
+  while (const FcChar8* folder = FcStrListNext(folders.get())) {
+    const std::filesystem::path file =
+        std::filesystem::path(reinterpret_cast<const char*>(folder)) / fileName;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) continue;
+    std::unique_ptr<FcFontSet, FontSetDeleter> faces(FcFontSetCreate());
+    if (!faces) return;
+    FcFileScan(faces.get(), nullptr, nullptr, nullptr,
+               reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue);
+    if (faces->nfont == 0) {
+      throw StartupError("the font " + file.string() +
+                         " is damaged: fontconfig cannot read it (reinstall the package " +
+                         kPackage + ")");
+    }
+  }
+}
+
 }  // namespace
 
 FontFiles FindFontFiles() {
@@ -61,10 +96,14 @@ FontFiles FindFontFiles() {
   if (!config) throw StartupError("fontconfig cannot be set up, so the font cannot be found");
   std::optional<std::filesystem::path> regular = Find(*config, FC_WEIGHT_REGULAR);
   if (!regular) {
-    throw StartupError(std::string("font not found: ") + kFamily +
-                       " (install the package fonts-dejavu-core)");
+    RefuseDamaged(*config, kRegularFile);
+    throw StartupError(std::string("font not found: ") + kFamily + " (install the package " +
+                       kPackage + ")");
   }
-  return FontFiles{*regular, Find(*config, FC_WEIGHT_BOLD)};
+  std::optional<std::filesystem::path> bold = Find(*config, FC_WEIGHT_BOLD);
+  // Without its bold face the game emboldens the regular one, but not in place of a broken file.
+  if (!bold) RefuseDamaged(*config, kBoldFile);
+  return FontFiles{*regular, bold};
 }
 
 }  // namespace homeward

@@ -13,7 +13,8 @@ struct FontFiles {
   std::optional<std::filesystem::path> bold;
 };
 
-// Throws StartupError when the regular face is not installed.
+// Throws StartupError when the regular face is not installed, or when either face's file is
+// installed but so damaged that fontconfig cannot read it.
 [[nodiscard]] FontFiles FindFontFiles();
 
 }  // namespace homeward

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <memory>
+#include <string_view>
 
 #include "platform/sdl/fallback_fonts.h"
 #include "platform/sdl/font_lookup.h"
@@ -17,7 +18,8 @@ namespace homeward {
 // lives.
 class Fonts {
  public:
-  // Throws StartupError naming the file that SDL_ttf cannot open.
+  // Throws StartupError naming a file that cannot be read, or that is damaged: cut short before
+  // the end of one of its tables, or one that SDL_ttf cannot open.
   explicit Fonts(const FontFiles& files);
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;
@@ -28,8 +30,17 @@ class Fonts {
   // The face that draws `character` at `pixelSize`: the game's own when it has the character,
   // else a fallback font, emboldened for bold text; nullptr when no installed font has it.
   [[nodiscard]] TTF_Font* FaceFor(char32_t character, bool bold, int pixelSize);
-  // Whether some installed font draws `character`, so that a name field may take it.
+  // Whether some installed font, or the host's own text engine, draws `character`, so that a
+  // name field may take it.
   [[nodiscard]] bool CanDraw(char32_t character);
+  // What no font file draws may be drawn by the host itself (a browser): see FallbackFonts.
+  [[nodiscard]] bool HostDraws(char32_t character) { return fallbacks_->HostDraws(character); }
+  [[nodiscard]] int HostWidth(std::string_view text, int pixelSize, bool bold) {
+    return fallbacks_->HostWidth(text, pixelSize, bold);
+  }
+  [[nodiscard]] SurfacePtr HostLine(std::string_view text, int pixelSize, bool bold, int& ascent) {
+    return fallbacks_->HostLine(text, pixelSize, bold, ascent);
+  }
 
  private:
   struct SizedFace {

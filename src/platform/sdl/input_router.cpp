@@ -44,6 +44,20 @@ bool IsEnter(SDL_Scancode code) {
   return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
 }
 
+// An arrow as a step through a screen's choices: right and down go on, left and up go back.
+std::optional<NavigationKey> ArrowOf(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_DOWN:
+      return NavigationKey::Next;
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_UP:
+      return NavigationKey::Previous;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 InputRouter::InputRouter(Engine& engine, GameWindow& window, std::function<bool(char32_t)> drawable)
@@ -63,7 +77,12 @@ void InputRouter::BeginEvents() {
 void InputRouter::TakeEntryInput() {
   if (std::optional<std::string> typed = entry_.TakeText()) {
     if (GameObject* field = EditedField()) {
-      std::string kept = LimitCodePoints(Kept(*typed, drawable_), field->input()->CharacterLimit());
+      // The entry edits its own copy, which replaced the selection already.
+      selectedAll_ = false;
+      std::string drawn = Kept(*typed, drawable_);
+      if (drawn.size() < typed->size()) engine_.QueueRefusal(editing_, TextRefusal::Undrawable);
+      std::string kept = LimitCodePoints(drawn, field->input()->CharacterLimit());
+      if (kept.size() < drawn.size()) engine_.QueueRefusal(editing_, TextRefusal::Limit);
       if (kept != *typed) entry_.Replace(kept);
       SetFieldText(std::move(kept));
     }
@@ -166,6 +185,7 @@ ObjectRef InputRouter::TargetAt(SDL_FPoint pixels) {
 }
 
 void InputRouter::PointerDown(SDL_FingerID pointer, SDL_FPoint pixels) {
+  engine_.QueueKeyboardUse(false);
   ObjectRef target = TargetAt(pixels);
   if (editing_ && !(target == editing_)) StopEditing();
   presses_[pointer] = {target};
@@ -179,11 +199,20 @@ void InputRouter::PointerUp(SDL_FingerID pointer, SDL_FPoint pixels) {
   // Sliding off before letting go takes the tap back, as on a phone.
   if (!pressed || !(TargetAt(pixels) == pressed)) return;
   GameObject& target = *pressed.Get();
-  if (target.input() != nullptr && target.input()->Interactable()) StartEditing(target);
+  if (target.input() != nullptr && target.input()->Interactable()) {
+    // A tap on a field with text of the player's own selects it all, so that a new name
+    // replaces it; a second tap puts the caret after it instead.
+    if (editing_ == pressed) {
+      selectedAll_ = false;
+    } else {
+      StartEditing(target, true);
+    }
+  }
   if (target.button() != nullptr && target.button()->Interactable()) engine_.QueueTap(pressed);
 }
 
 void InputRouter::Key(const SDL_KeyboardEvent& key) {
+  engine_.QueueKeyboardUse(true);
   const SDL_Scancode code = key.keysym.scancode;
   if (code == SDL_SCANCODE_F11 || (IsEnter(code) && (key.keysym.mod & KMOD_ALT) != 0)) {
     if (key.repeat == 0) window_.ToggleFullscreen();
@@ -200,36 +229,59 @@ void InputRouter::Key(const SDL_KeyboardEvent& key) {
     return;
   }
   if (code == SDL_SCANCODE_TAB) {
-    MoveBetweenFields((key.keysym.mod & KMOD_SHIFT) != 0);
+    const bool backwards = (key.keysym.mod & KMOD_SHIFT) != 0;
+    // Without a text field to go to, Tab steps through the screen's own choices.
+    if (!MoveBetweenFields(backwards)) {
+      engine_.QueueKey(backwards ? NavigationKey::Previous : NavigationKey::Next);
+    }
     return;
   }
   if (!editing_) {
+    if (const std::optional<NavigationKey> arrow = ArrowOf(code)) {
+      engine_.QueueKey(*arrow);
+      return;
+    }
     const std::optional<ShortcutKey> shortcut = ShortcutOf(code);
     // A held key presses once: a dice is not thrown again by the key's repeat.
-    if (shortcut && key.repeat == 0) PressShortcut(*shortcut);
+    if (!shortcut || key.repeat != 0) return;
+    // An Enter that no button answers takes the screen's chosen one.
+    if (!PressShortcut(*shortcut) && *shortcut == ShortcutKey::Enter) {
+      engine_.QueueKey(NavigationKey::Take);
+    }
     return;
   }
   if (IsEnter(code)) {
     StopEditing();
   } else if (code == SDL_SCANCODE_BACKSPACE) {
     if (GameObject* field = EditedField()) {
-      SetFieldText(WithoutLastCodePoint(editedText_ ? *editedText_ : field->input()->Text()));
+      const std::string& before = editedText_ ? *editedText_ : field->input()->Text();
+      SetFieldText(selectedAll_ ? std::string() : WithoutLastCodePoint(before));
+      selectedAll_ = false;
     }
+  } else if (code == SDL_SCANCODE_A && (key.keysym.mod & KMOD_CTRL) != 0) {
+    if (GameObject* field = EditedField()) {
+      selectedAll_ = !(editedText_ ? *editedText_ : field->input()->Text()).empty();
+    }
+  } else if (code == SDL_SCANCODE_LEFT || code == SDL_SCANCODE_RIGHT || code == SDL_SCANCODE_HOME ||
+             code == SDL_SCANCODE_END) {
+    // The caret stays at the end of the text; a move only drops the selection.
+    selectedAll_ = false;
   }
 }
 
-void InputRouter::PressShortcut(ShortcutKey key) {
+bool InputRouter::PressShortcut(ShortcutKey key) {
   const std::vector<DrawItem>& items = Items();
   for (auto item = items.rbegin(); item != items.rend(); ++item) {
     const Button* button = item->object->button();
     if (button == nullptr || !button->Interactable() || !button->AnswersKey(key)) continue;
     if (HitTest(items, item->centre) != item->object) continue;
     engine_.QueueTap(item->object->Ref());
-    return;
+    return true;
   }
+  return false;
 }
 
-void InputRouter::MoveBetweenFields(bool backwards) {
+bool InputRouter::MoveBetweenFields(bool backwards) {
   const std::vector<DrawItem>& items = Items();
   auto typable = [&items](const DrawItem& item) {
     const TextInput* input = item.object->input();
@@ -246,16 +298,28 @@ void InputRouter::MoveBetweenFields(bool backwards) {
   for (size_t n = 1; n <= count; ++n) {
     const size_t i = backwards ? (from + count + 1 - n) % (count + 1) : (from + n) % (count + 1);
     if (i == count || !typable(items[i])) continue;
-    StartEditing(*items[i].object);
-    return;
+    StartEditing(*items[i].object, true);
+    return true;
   }
+  return false;
 }
 
 void InputRouter::Typed(const char* text) {
   GameObject* field = EditedField();
   if (field == nullptr) return;
-  const std::string& before = editedText_ ? *editedText_ : field->input()->Text();
-  SetFieldText(WithTyped(before, Kept(text, drawable_), field->input()->CharacterLimit()));
+  const std::string_view typed(text);
+  const std::string drawn = Kept(typed, drawable_);
+  if (drawn.size() < typed.size()) engine_.QueueRefusal(editing_, TextRefusal::Undrawable);
+  // Nothing typed that the field can take leaves the selection as it was.
+  if (drawn.empty()) return;
+  const std::string before =
+      selectedAll_ ? std::string() : (editedText_ ? *editedText_ : field->input()->Text());
+  selectedAll_ = false;
+  std::string after = WithTyped(before, drawn, field->input()->CharacterLimit());
+  if (after.size() < before.size() + drawn.size()) {
+    engine_.QueueRefusal(editing_, TextRefusal::Limit);
+  }
+  SetFieldText(std::move(after));
 }
 
 void InputRouter::SetFieldText(std::string text) {
@@ -275,10 +339,11 @@ GameObject* InputRouter::EditedField() const {
   return field;
 }
 
-void InputRouter::StartEditing(const GameObject& field) {
+void InputRouter::StartEditing(const GameObject& field, bool selectAll) {
   if (editing_ == field.Ref()) return;
   editing_ = field.Ref();
   editedText_.reset();
+  selectedAll_ = selectAll && !field.input()->Text().empty();
   editingSince_ = SDL_GetTicks64();
   SDL_Rect area{0, 0, 0, 0};
   for (const DrawItem& item : items_) {
@@ -288,13 +353,14 @@ void InputRouter::StartEditing(const GameObject& field) {
                                    view.PixelY(item.centre.y + item.size.y / 2),
                                    item.size.x * view.scale, item.size.y * view.scale});
   }
-  entry_.Begin(area, field.input()->Text());
+  entry_.Begin(area, field.input()->Text(), selectedAll_);
 }
 
 void InputRouter::StopEditing() {
   if (!editing_) return;
   editing_ = ObjectRef();
   editedText_.reset();
+  selectedAll_ = false;
   entry_.End();
 }
 
@@ -351,7 +417,7 @@ void InputRouter::ShowCursor(Cursor cursor) {
 EditingField InputRouter::Editing() const {
   const GameObject* field = EditedField();
   if (field == nullptr) return {};
-  return {field, ((SDL_GetTicks64() - editingSince_) / kCaretBlinkMs) % 2 == 0};
+  return {field, ((SDL_GetTicks64() - editingSince_) / kCaretBlinkMs) % 2 == 0, selectedAll_};
 }
 
 std::optional<double> InputRouter::SecondsToCaretBlink() const {

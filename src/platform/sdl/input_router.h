@@ -25,7 +25,12 @@ class Engine;
 // focused field with what some font can draw. On a keyboard, Enter, Space and 1 to 4 tap the
 // button the layout bound to that key, as long as a tap at its centre would reach it (nothing
 // under a dialog answers); Tab and Shift+Tab move between the text fields, Enter ends the
-// typing; F11 and Alt+Enter switch the window between fullscreen and windowed. It also keeps
+// typing; a tap or Tab into a field with text selects it all, and so does Ctrl+A; what a field
+// does not take (past its limit, or what no font draws) is reported to it; F11 and Alt+Enter
+// switch the window between fullscreen and windowed. Where no text field is there to go to,
+// Tab, Shift+Tab and the arrows reach the screen as navigation keys, and so does an Enter that
+// no button answers; every key press puts the keyboard in use for the screens, and every press
+// of a finger or the mouse takes it out of use. It also keeps
 // what the mouse is over and what is held down, for the buttons' looks and the mouse cursor
 // (a hand over a button, a text cursor over a field). Owned by the game loop; it holds
 // objects only through handles.
@@ -76,10 +81,13 @@ class InputRouter {
   // The walked scene of this frame, for hit tests.
   [[nodiscard]] const std::vector<DrawItem>& Items();
   void Key(const SDL_KeyboardEvent& key);
-  void PressShortcut(ShortcutKey key);
-  void MoveBetweenFields(bool backwards);
+  // Whether a button took the key.
+  bool PressShortcut(ShortcutKey key);
+  // Whether there was a field to go to.
+  bool MoveBetweenFields(bool backwards);
   void Typed(const char* text);
-  void StartEditing(const GameObject& field);
+  // `selectAll`: the field's text, if it has any, is selected, as a tap or Tab into it does.
+  void StartEditing(const GameObject& field, bool selectAll);
   void StopEditing();
   [[nodiscard]] GameObject* EditedField() const;
   void SetFieldText(std::string text);
@@ -94,6 +102,8 @@ class InputRouter {
   std::unordered_map<SDL_FingerID, Press> presses_;
   ObjectRef editing_;
   Uint64 editingSince_ = 0;
+  // The edited field's whole text is selected: typing replaces it and Backspace clears it.
+  bool selectedAll_ = false;
   // The field's text with this frame's edits, which the engine applies in its next frame.
   std::optional<std::string> editedText_;
   bool closeRequested_ = false;

@@ -95,8 +95,17 @@ GamePreferences OpenGamePreferences(const std::function<void(std::string_view)>&
         std::string(kNotKeptAfterClosing));
     return {{}, std::make_unique<MemoryPreferenceStore>(StoreNotice::kNoDataFolder)};
   }
-  InstanceLock lock = InstanceLock::Acquire(*folder, log);
-  return {std::move(lock), KeptByHost(OpenPreferenceFile(*folder / "prefs.sqlite3", log))};
+  auto lock = std::make_shared<InstanceLock>(InstanceLock::Acquire(*folder, log));
+  auto claim = [lock, folder = *folder, log] {
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    // Made private to the player as at the start; a folder that cannot be made is the store's
+    // to report, as it fails to make its file there.
+    std::string ignored;
+    if (!MakeFolder(folder, ignored)) return true;
+#endif
+    return lock->Renew(folder, log);
+  };
+  return {lock, KeptByHost(OpenPreferenceFile(*folder / "prefs.sqlite3", log, claim))};
 }
 
 }  // namespace homeward

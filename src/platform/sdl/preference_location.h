@@ -13,9 +13,10 @@
 namespace homeward {
 
 // The player's settings and saved match for this run, and the lock that keeps every other copy
-// of the game off them. Owned by the game.
+// of the game off them. Owned by the game; the store shares the lock, which it takes again when
+// it makes a deleted data folder again.
 struct GamePreferences {
-  InstanceLock lock;
+  std::shared_ptr<InstanceLock> lock;
   std::unique_ptr<PreferenceStore> store;
 };
 

@@ -13,6 +13,10 @@ namespace {
 constexpr float kFieldTextHeight = 0.5F;
 constexpr float kFieldInset = 0.2F;
 constexpr Color kFieldTextColour{0.2F, 0.2F, 0.2F, 1.0F};
+// A field's hint is greyed: still readable, plainly not a name of the player's own.
+constexpr Color kFieldHintColour{0.45F, 0.48F, 0.55F, 1.0F};
+// Behind a selected text: the light purple of the game's buttons.
+constexpr Color kSelectionColour{0.66F, 0.58F, 1.0F, 0.55F};
 constexpr float kCaretWidth = 2.0F;  // layout units
 // Sprites are never rasterised larger than this on a side: a background spread over a wide
 // window is stretched from a texture of this size instead.
@@ -28,6 +32,13 @@ Uint8 Channel(float value) {
 
 int Pixels(float value) {
   return std::max(1, static_cast<int>(std::lround(value)));
+}
+
+// The whole pixels that fit in `value`: a text made as wide as the rounded width could stand
+// half a pixel out on each side. The allowance keeps a width that is whole but for float noise.
+int PixelsWithin(float value) {
+  constexpr float kNoise = 1e-3F;
+  return std::max(1, static_cast<int>(std::floor(value + kNoise)));
 }
 
 Color Faded(Color colour, float alpha) {
@@ -62,6 +73,10 @@ SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprite
 void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& view,
                          EditingField editing, PointerLook pointer) {
   copies_.clear();
+  // An item copies at most its picture twice (lit under the mouse), its label and its field's
+  // text. Made room for up front, the list does not grow in the frame where pictures fading in
+  // from nothing begin to be copied, which a steady frame must not allocate for.
+  copies_.reserve(items.size() * 4);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -96,9 +111,7 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& v
       DrawImage(item, rect, view, pointer);
     }
     if (object.text() != nullptr) DrawLabel(item, rect, view);
-    if (object.input() != nullptr) {
-      DrawField(item, rect, view, editing.field == &object && editing.caretShown);
-    }
+    if (object.input() != nullptr) DrawField(item, rect, view, editing);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
@@ -191,8 +204,8 @@ void SceneRenderer::DrawImage(const DrawItem& item, const PixelRect& rect, const
 void SceneRenderer::DrawLabel(const DrawItem& item, const PixelRect& rect, const CanvasView& view) {
   const TextLabel& label = *item.object->text();
   const TextStyle style{Pixels(label.FontSize() * view.scale),
-                        Pixels(item.object->Size().x * view.scale), label.Bold(), label.Align(),
-                        label.OneLine()};
+                        PixelsWithin(item.object->Size().x * view.scale), label.Bold(),
+                        label.Align(), label.OneLine()};
   const CachedTexture* texture = texts_.Get(label.Text(), style);
   if (texture == nullptr) return;
   const float width = static_cast<float>(texture->width) * item.scale;
@@ -205,34 +218,53 @@ void SceneRenderer::DrawLabel(const DrawItem& item, const PixelRect& rect, const
 }
 
 void SceneRenderer::DrawField(const DrawItem& item, const PixelRect& rect, const CanvasView& view,
-                              bool caretShown) {
+                              const EditingField& editing) {
   const TextInput& field = *item.object->input();
+  const bool edited = editing.field == item.object;
+  // While the field is empty, or holds only spaces and is not being typed into, its hint stands
+  // in for the text.
+  const bool blank = field.Text().find_first_not_of(' ') == std::string::npos;
+  const bool hinted = field.Text().empty() || (blank && !edited);
   const float fieldHeight = item.object->Size().y * view.scale;
   const TextStyle style{Pixels(fieldHeight * kFieldTextHeight), 0, false, TextAlign::Left};
-  const CachedTexture* texture = texts_.Get(field.Text(), style);
+  const CachedTexture* texture = texts_.Get(hinted ? field.Hint() : field.Text(), style);
   const float inset = fieldHeight * kFieldInset * item.scale;
-  const float textWidth = texture != nullptr ? static_cast<float>(texture->width) * item.scale : 0;
+  const float textWidth =
+      texture != nullptr && !hinted ? static_cast<float>(texture->width) * item.scale : 0;
   const float caretWidth = std::max(1.0F, kCaretWidth * view.scale * item.scale);
-  // A name longer than the field scrolls left so that its end and the caret stay in view.
+  // A name longer than the field scrolls left while it is typed, so that its end and the caret
+  // stay in view; once the typing ends it shows from its first letter again.
   const float room = rect.w - 2 * inset - caretWidth;
-  const float x = rect.x + inset + std::min(0.0F, room - textWidth);
+  const float x = rect.x + inset + (edited ? std::min(0.0F, room - textWidth) : 0.0F);
 
   SDL_Rect inside{static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
                   Pixels(rect.w), Pixels(rect.h)};
   SDL_Rect clip{};
   if (SDL_IntersectRect(&inside, &canvasClip_, &clip) == SDL_FALSE) return;
   SDL_RenderSetClipRect(renderer_, &clip);
-  const Color colour = Faded(kFieldTextColour, item.alpha);
+  // The text fades with the field's picture: a field faded out of use shows so in full.
+  const Image* picture = item.object->image();
+  const float alpha = item.alpha * (picture != nullptr ? picture->GetColor().a : 1.0F);
+  const Color colour = Faded(hinted ? kFieldHintColour : kFieldTextColour, alpha);
+  const float lineHeight = static_cast<float>(style.pixelSize) * item.scale;
+  if (edited && editing.selectedAll && textWidth > 0) {
+    const Color shade = Faded(kSelectionColour, alpha);
+    const SDL_FRect selection{x, rect.y + (rect.h - lineHeight * 1.2F) / 2, textWidth,
+                              lineHeight * 1.2F};
+    SDL_SetRenderDrawColor(renderer_, Channel(shade.r), Channel(shade.g), Channel(shade.b),
+                           Channel(shade.a));
+    SDL_RenderFillRectF(renderer_, &selection);
+  }
   if (texture != nullptr) {
     Blit(*texture, x, rect.y + (rect.h - static_cast<float>(texture->height) * item.scale) / 2,
          item.scale, item.scale, colour);
   }
-  if (caretShown) {
-    const float caretHeight = static_cast<float>(style.pixelSize) * item.scale;
-    const SDL_FRect caret{x + textWidth, rect.y + (rect.h - caretHeight) / 2, caretWidth,
-                          caretHeight};
-    SDL_SetRenderDrawColor(renderer_, Channel(colour.r), Channel(colour.g), Channel(colour.b),
-                           Channel(colour.a));
+  if (edited && editing.caretShown && !editing.selectedAll) {
+    const Color ink = Faded(kFieldTextColour, alpha);
+    const SDL_FRect caret{x + textWidth, rect.y + (rect.h - lineHeight) / 2, caretWidth,
+                          lineHeight};
+    SDL_SetRenderDrawColor(renderer_, Channel(ink.r), Channel(ink.g), Channel(ink.b),
+                           Channel(ink.a));
     SDL_RenderFillRectF(renderer_, &caret);
   }
   SDL_RenderSetClipRect(renderer_, &canvasClip_);

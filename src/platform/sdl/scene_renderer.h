@@ -20,6 +20,8 @@ class GameObject;
 struct EditingField {
   const GameObject* field = nullptr;
   bool caretShown = false;
+  // The whole text is selected: what is typed next replaces it.
+  bool selectedAll = false;
 
   friend bool operator==(const EditingField&, const EditingField&) = default;
 };
@@ -71,7 +73,7 @@ class SceneRenderer {
                  const PointerLook& pointer);
   void DrawLabel(const DrawItem& item, const PixelRect& rect, const CanvasView& view);
   void DrawField(const DrawItem& item, const PixelRect& rect, const CanvasView& view,
-                 bool caretShown);
+                 const EditingField& editing);
   // Copies a texture with its top left at (x, y), scaled, tinted and faded; or adds it onto
   // what is there, to light it.
   void Blit(const CachedTexture& texture, float x, float y, float scaleX, float scaleY, Color tint,

@@ -54,9 +54,10 @@ SdlGame::SdlGame(GameOptions options)
       sprites_(SpriteSources::Load(options_.assets / "sprites")),
       audio_(resources_, WriteLogLine),
       prefs_(OpenGamePreferences(WriteLogLine)),
-      engine_(StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
-                                      WriteLogLine, FreshSeed(), WriteDebugLogLine},
-                          options_)),
+      engine_(
+          StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
+                                  WriteLogLine, FreshSeed(), WriteDebugLogLine, options_.inPage},
+                      options_)),
       fonts_(fontFiles_.get()),
       input_(*engine_, window_, [this](char32_t c) { return fonts_.CanDraw(c); }),
       renderer_(window_.Renderer(), sprites_, fonts_, WriteLogLine),

@@ -37,6 +37,8 @@ struct GameOptions {
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::filesystem::path> drawList;
   bool frameLog = false;
+  // Hosted by a browser page (see EngineSetup::inPage).
+  bool inPage = false;
 };
 
 // The real game: the engine with SDL's window, sound, input and user data around it. Every

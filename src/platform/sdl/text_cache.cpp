@@ -66,15 +66,24 @@ TTF_Font* TextCache::RunFace(const Run& run, bool bold, int pixelSize) {
   return face != nullptr ? face : fonts_->Face(bold, pixelSize);
 }
 
+int TextCache::RunWidth(const Run& run, bool bold, int pixelSize) {
+  if (run.host) return fonts_->HostWidth(run.text, pixelSize, bold);
+  int width = 0;
+  int height = 0;
+  return TTF_SizeUTF8(RunFace(run, bold, pixelSize), run.text.c_str(), &width, &height) == 0 ? width
+                                                                                             : 0;
+}
+
+SurfacePtr TextCache::RenderRun(const Run& run, bool bold, int pixelSize, int& ascent) {
+  if (run.host) return fonts_->HostLine(run.text, pixelSize, bold, ascent);
+  TTF_Font* face = RunFace(run, bold, pixelSize);
+  ascent = TTF_FontAscent(face);
+  return SurfacePtr(TTF_RenderUTF8_Blended(face, run.text.c_str(), kWhite));
+}
+
 int TextCache::LineWidth(bool bold, int pixelSize) {
   int total = 0;
-  for (const Run& run : runs_) {
-    int width = 0;
-    int height = 0;
-    if (TTF_SizeUTF8(RunFace(run, bold, pixelSize), run.text.c_str(), &width, &height) == 0) {
-      total += width;
-    }
-  }
+  for (const Run& run : runs_) total += RunWidth(run, bold, pixelSize);
   return total;
 }
 
@@ -85,8 +94,9 @@ SurfacePtr TextCache::RenderLine(const std::string& text, bool bold, int pixelSi
     const size_t start = at;
     const char32_t character = NextCodePoint(text, at);
     TTF_Font* face = fonts_->FaceFor(character, bold, pixelSize);
-    if (runs_.empty() || face != runFace) {
-      runs_.push_back({character, {}});
+    const bool host = face == nullptr && fonts_->HostDraws(character);
+    if (runs_.empty() || face != runFace || host != runs_.back().host) {
+      runs_.push_back({character, {}, host});
       runFace = face;
     }
     runs_.back().text.append(text, start, at - start);
@@ -100,7 +110,7 @@ SurfacePtr TextCache::RenderLine(const std::string& text, bool bold, int pixelSi
       while (size > 1 && LineWidth(bold, size) > fitWidth) --size;
     }
   }
-  if (runs_.size() == 1) {
+  if (runs_.size() == 1 && !runs_[0].host) {
     return SurfacePtr(TTF_RenderUTF8_Blended(RunFace(runs_[0], bold, size), text.c_str(), kWhite));
   }
   // Runs of different faces share one baseline.
@@ -109,10 +119,10 @@ SurfacePtr TextCache::RenderLine(const std::string& text, bool bold, int pixelSi
   int width = 0;
   int baseline = 0;
   for (const Run& run : runs_) {
-    TTF_Font* face = RunFace(run, bold, size);
-    pieces.emplace_back(TTF_RenderUTF8_Blended(face, run.text.c_str(), kWhite));
+    int ascent = 0;
+    pieces.push_back(RenderRun(run, bold, size, ascent));
     if (!pieces.back()) return nullptr;
-    ascents.push_back(TTF_FontAscent(face));
+    ascents.push_back(ascent);
     width += pieces.back()->w;
     baseline = std::max(baseline, ascents.back());
   }

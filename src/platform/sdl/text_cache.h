@@ -25,7 +25,8 @@ struct TextStyle {
 // Texts rendered into textures, one per text and style, kept while they are being drawn. The
 // glyphs are white, so that the renderer tints them with the label's colour and alpha: a
 // colour change or a fade costs no new texture. A text of one line is set in runs, each in the
-// face that has its characters, so that a name in any script shows. Owned by the renderer.
+// face that has its characters (or by the host's own text engine, in a browser), so that a name
+// in any script shows. Owned by the renderer.
 class TextCache {
  public:
   TextCache(SDL_Renderer& renderer, Fonts& fonts);
@@ -34,16 +35,20 @@ class TextCache {
   [[nodiscard]] const CachedTexture* Get(const std::string& text, const TextStyle& style);
 
  private:
-  // Code points in a row that one face draws, told by the first of them.
+  // Code points in a row that one face draws, told by the first of them; or, where no font file
+  // has them, that the host's own text engine draws.
   struct Run {
     char32_t first;
     std::string text;
+    bool host = false;
   };
 
   // The text on one line, at the largest size up to `pixelSize` that fits `fitWidth` (0: any).
   [[nodiscard]] SurfacePtr RenderLine(const std::string& text, bool bold, int pixelSize,
                                       int fitWidth);
   [[nodiscard]] TTF_Font* RunFace(const Run& run, bool bold, int pixelSize);
+  [[nodiscard]] int RunWidth(const Run& run, bool bold, int pixelSize);
+  [[nodiscard]] SurfacePtr RenderRun(const Run& run, bool bold, int pixelSize, int& ascent);
   [[nodiscard]] int LineWidth(bool bold, int pixelSize);
 
   SDL_Renderer* renderer_;

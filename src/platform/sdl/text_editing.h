@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace homeward {
 
 // The edits a player makes to a text field, on UTF-8 text counted in code points.
@@ -12,9 +14,6 @@ namespace homeward {
 [[nodiscard]] std::string WithTyped(std::string_view text, std::string_view typed, int limit);
 // `text` without its last code point; empty text stays empty.
 [[nodiscard]] std::string WithoutLastCodePoint(std::string_view text);
-// The code point of UTF-8 `text` that starts at `at`, which moves past it; a broken sequence
-// counts as one U+FFFD per byte.
-[[nodiscard]] char32_t NextCodePoint(std::string_view text, size_t& at);
 // `typed` without the code points `keep` refuses.
 template <class Keep>
 [[nodiscard]] std::string Kept(std::string_view typed, Keep&& keep) {

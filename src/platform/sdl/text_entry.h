@@ -25,8 +25,9 @@ class TextEntry {
   TextEntry& operator=(const TextEntry&) = delete;
   ~TextEntry();
 
-  // Typing starts into a field showing `text`, at `area` (window points).
-  void Begin(const SDL_Rect& area, std::string_view text);
+  // Typing starts into a field showing `text`, at `area` (window points); with `selectAll` the
+  // text is selected, so that what is typed replaces it.
+  void Begin(const SDL_Rect& area, std::string_view text, bool selectAll);
   void End();
   // The field's whole text as typed since the last call; nothing when it has not changed or
   // when typing arrives as events.

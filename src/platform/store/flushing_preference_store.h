@@ -20,6 +20,9 @@ class FlushingPreferenceStore final : public PreferenceStore {
   ~FlushingPreferenceStore() override;
 
   [[nodiscard]] bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
+  [[nodiscard]] std::optional<Value> Get(std::string_view key) const override {
+    return inner_->Get(key);
+  }
   [[nodiscard]] int GetInt(std::string_view key) const override { return inner_->GetInt(key); }
   [[nodiscard]] std::string GetString(std::string_view key) const override {
     return inner_->GetString(key);

@@ -6,6 +6,12 @@ bool MemoryPreferenceStore::HasKey(std::string_view key) const {
   return values_.contains(key);
 }
 
+std::optional<PreferenceStore::Value> MemoryPreferenceStore::Get(std::string_view key) const {
+  auto found = values_.find(key);
+  if (found == values_.end()) return std::nullopt;
+  return found->second;
+}
+
 int MemoryPreferenceStore::GetInt(std::string_view key) const {
   auto found = values_.find(key);
   if (found == values_.end()) return 0;

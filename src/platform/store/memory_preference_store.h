@@ -14,6 +14,7 @@ class MemoryPreferenceStore final : public PreferenceStore {
   explicit MemoryPreferenceStore(StoreNotice notice = StoreNotice::kNone) : notice_(notice) {}
 
   [[nodiscard]] bool HasKey(std::string_view key) const override;
+  [[nodiscard]] std::optional<Value> Get(std::string_view key) const override;
   [[nodiscard]] int GetInt(std::string_view key) const override;
   [[nodiscard]] std::string GetString(std::string_view key) const override;
   void SetInt(std::string_view key, int value) override;

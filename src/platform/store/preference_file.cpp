@@ -1,6 +1,7 @@
 #include "platform/store/preference_file.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/store/memory_preference_store.h"
@@ -9,7 +10,8 @@
 namespace homeward {
 
 std::unique_ptr<PreferenceStore> OpenPreferenceFile(
-    const std::filesystem::path& file, const std::function<void(std::string_view)>& log) {
+    const std::filesystem::path& file, const std::function<void(std::string_view)>& log,
+    std::function<bool()> claim) {
   struct OpeningLog {
     std::function<void(std::string_view)> log;
     std::vector<std::string> held;
@@ -26,7 +28,7 @@ std::unique_ptr<PreferenceStore> OpenPreferenceFile(
           opening->log(line);
         }
       },
-      &refusal);
+      &refusal, std::move(claim));
   opening->holding = false;
   std::vector<std::string>& held = opening->held;
   if (store) {
@@ -40,8 +42,8 @@ std::unique_ptr<PreferenceStore> OpenPreferenceFile(
 }
 
 bool SavedEverything(PreferenceStore& store) {
-  if (store.Notice() != StoreNotice::kSaveFailed) return true;
-  // An empty group commits nothing new: it only tries again what is held.
+  // An empty group commits nothing new: it only tries again what is held, and makes a file that
+  // went from under the store again.
   store.BeginGroup();
   store.CommitGroup();
   return store.Notice() != StoreNotice::kSaveFailed;

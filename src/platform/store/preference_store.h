@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -40,6 +42,9 @@ class PreferenceStore {
   virtual ~PreferenceStore() = default;
 
   [[nodiscard]] virtual bool HasKey(std::string_view key) const = 0;
+  // The value under the key as it was stored, of either kind; nothing for a missing key. For
+  // readers to whom a value of the wrong kind means the same as no value at all.
+  [[nodiscard]] virtual std::optional<Value> Get(std::string_view key) const = 0;
   // A missing key, or one holding a string, reads as 0.
   [[nodiscard]] virtual int GetInt(std::string_view key) const = 0;
   // A missing key, or one holding an integer, reads as "".
@@ -59,6 +64,22 @@ class PreferenceStore {
   // What the player should be told about this store now.
   [[nodiscard]] virtual StoreNotice Notice() const = 0;
 };
+
+// The integer under the key; nothing for a missing key or one that holds text.
+[[nodiscard]] inline std::optional<int> FindInt(const PreferenceStore& store,
+                                                std::string_view key) {
+  const std::optional<PreferenceStore::Value> value = store.Get(key);
+  const int* number = value ? std::get_if<int>(&*value) : nullptr;
+  return number != nullptr ? std::optional<int>(*number) : std::nullopt;
+}
+
+// The text under the key; nothing for a missing key or one that holds an integer.
+[[nodiscard]] inline std::optional<std::string> FindString(const PreferenceStore& store,
+                                                           std::string_view key) {
+  std::optional<PreferenceStore::Value> value = store.Get(key);
+  std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
+  return text != nullptr ? std::optional<std::string>(std::move(*text)) : std::nullopt;
+}
 
 // Commits on scope exit, so an early return cannot leave a group open.
 class PreferenceWriteGroup {

@@ -1,6 +1,7 @@
 #include "platform/store/sqlite_preference_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "platform/services.h"
 
 // Sections: handles and statement use · recognising our file · opening · reads · writes and groups
+// · a file that went, and the commit
 
 namespace homeward {
 
@@ -64,10 +66,17 @@ class StatementUse {
 }
 
 // The value held in the columns int_value and text_value starting at `first`. An integer beyond
-// 32 bits, or a value of a type this store never writes, cannot be anything the game stored: it
-// is damaged, reads as missing, and `damage` says what it holds.
+// 32 bits, a value of a type this store never writes, or a row with both columns set or neither
+// (as the table's CHECK forbids) cannot be anything the game stored: it is damaged, reads as
+// missing, and `damage` says what it holds.
 [[nodiscard]] std::optional<PreferenceStore::Value> ColumnValue(sqlite3_stmt* statement, int first,
                                                                 std::string& damage) {
+  const bool hasNumber = sqlite3_column_type(statement, first) != SQLITE_NULL;
+  const bool hasText = sqlite3_column_type(statement, first + 1) != SQLITE_NULL;
+  if (hasNumber == hasText) {
+    damage = hasNumber ? "holds an integer and a text at once" : "holds no value";
+    return std::nullopt;
+  }
   if (sqlite3_column_type(statement, first) == SQLITE_INTEGER) {
     const sqlite3_int64 number = sqlite3_column_int64(statement, first);
     if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
@@ -138,6 +147,20 @@ template <typename RowReader>
 [[nodiscard]] bool QueryText(sqlite3* db, const char* sql, std::string& text) {
   return QueryRow(db, sql, [&text](sqlite3_stmt* row) { text = ColumnText(row, 0); });
 }
+
+// Every row of a query, by its first column as text.
+[[nodiscard]] bool QueryColumn(sqlite3* db, const char* sql, std::vector<std::string>& column) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return false;
+  const Statement statement(raw);
+  int result = SQLITE_ROW;
+  while ((result = sqlite3_step(raw)) == SQLITE_ROW) column.push_back(ColumnText(raw, 0));
+  return result == SQLITE_DONE;
+}
+
+// What the check of the file reports about single rows that break the table's CHECK: such a row
+// is ignored on its own when it is read, so it damages only its key, never the file.
+constexpr std::string_view kRowBreaksCheck = "CHECK constraint failed in prefs";
 
 [[nodiscard]] Statement Prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* raw = nullptr;
@@ -212,7 +235,12 @@ constexpr std::string_view kJournalMode = "wal";
 constexpr const char* kJournalRefused = "it cannot use a write-ahead log";
 #endif
 
-enum class Verdict { kReady, kForeign, kNewer, kUnusable };
+enum class Verdict { kReady, kForeign, kNewer, kUnusable, kUnwritable };
+
+// How a connection meets the file: shared with other connections through the write-ahead log's
+// shared memory, holding the file alone with the log's index in its own memory, or reading a
+// file that cannot change.
+enum class Mode { kShared, kExclusive, kImmutable };
 
 }  // namespace
 
@@ -221,6 +249,7 @@ struct SqlitePreferenceStore::Connection {
   Statement get;
   Statement put;
   Statement remove;
+  Statement clear;
   Statement all;
   Statement begin;
   Statement commit;
@@ -234,15 +263,25 @@ struct Attempt {
   std::string problem;
   std::unique_ptr<SqlitePreferenceStore::Connection> connection;
   bool readOnly = false;
+  // The file held no store yet (or was not there at all).
+  bool fresh = false;
+  // Why the file was opened with its log's index in memory: the shared memory could not be had.
+  std::string refusedSharing{};
+  // The keys of rows that break the table's CHECK; each reads as missing.
+  std::vector<std::string> brokenRows{};
 };
 
-// A file SQLite cannot read as a database, or finds damaged, is foreign; any other failure
-// (locked, no space, no permission) says nothing about the file, which is then left alone.
-[[nodiscard]] Attempt Failed(sqlite3* db, std::string_view doing) {
-  const int code = sqlite3_errcode(db);
-  const bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
-  return {damaged ? Verdict::kForeign : Verdict::kUnusable,
-          std::string(doing) + ": " + sqlite3_errmsg(db), nullptr};
+// A file SQLite cannot read as a database, or finds damaged, is foreign. A full disk or an I/O
+// error refused a write; any other failure (locked, no permission) says nothing about the file,
+// which is then left alone.
+[[nodiscard]] Attempt Failed(sqlite3* db, std::string_view doing, bool fresh = false) {
+  const int code = sqlite3_extended_errcode(db) & 0xff;
+  Verdict verdict = Verdict::kUnusable;
+  if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) verdict = Verdict::kForeign;
+  if (code == SQLITE_FULL || code == SQLITE_IOERR) verdict = Verdict::kUnwritable;
+  Attempt failure{verdict, std::string(doing) + ": " + sqlite3_errmsg(db), nullptr};
+  failure.fresh = fresh;
+  return failure;
 }
 
 [[nodiscard]] bool PrepareAll(SqlitePreferenceStore::Connection& c) {
@@ -252,15 +291,16 @@ struct Attempt {
                           "INSERT OR REPLACE INTO prefs(key, int_value, text_value)"
                           " VALUES (?1, ?2, ?3)")) &&
          (c.remove = Prepare(db, "DELETE FROM prefs WHERE key = ?1")) &&
+         (c.clear = Prepare(db, "DELETE FROM prefs")) &&
          (c.all = Prepare(db, "SELECT key, int_value, text_value FROM prefs ORDER BY key")) &&
          (c.begin = Prepare(db, "BEGIN IMMEDIATE")) && (c.commit = Prepare(db, "COMMIT")) &&
          (c.rollback = Prepare(db, "ROLLBACK"));
 }
 
-// `immutable`: the second try at a file in a folder this run cannot write, read as it lies.
-[[nodiscard]] Attempt TryOpen(const fs::path& file, bool immutable = false) {
+[[nodiscard]] Attempt TryOpen(const fs::path& file, Mode mode = Mode::kShared) {
   auto connection = std::make_unique<SqlitePreferenceStore::Connection>();
   sqlite3* raw = nullptr;
+  const bool immutable = mode == Mode::kImmutable;
   const std::string name = immutable ? ImmutableUri(file) : file.string();
   const int flags = immutable ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -271,6 +311,11 @@ struct Attempt {
   sqlite3_busy_timeout(raw, SqlitePreferenceStore::kBusyMilliseconds);
   // Closing would otherwise checkpoint a foreign file's WAL into it.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // Set before the first read, so that the log's index is never looked for in shared memory.
+  if (mode == Mode::kExclusive && sqlite3_exec(raw, "PRAGMA locking_mode = EXCLUSIVE", nullptr,
+                                               nullptr, nullptr) != SQLITE_OK) {
+    return Failed(raw, "configuring");
+  }
   const bool readOnly = immutable || sqlite3_db_readonly(raw, "main") == 1;
 
   // Nothing is written until the file is known to be ours, so a file moved aside keeps the
@@ -278,12 +323,14 @@ struct Attempt {
   Stamp stamp;
   if (!ReadStamp(raw, stamp)) {
     const int code = sqlite3_errcode(raw);
-    if (!immutable && (code == SQLITE_READONLY || code == SQLITE_CANTOPEN) && Exists(file)) {
-      return TryOpen(file, true);
+    if (mode == Mode::kShared && (code == SQLITE_READONLY || code == SQLITE_CANTOPEN) &&
+        Exists(file)) {
+      return TryOpen(file, Mode::kImmutable);
     }
     return Failed(raw, "reading");
   }
   const bool fresh = stamp.applicationId == 0 && stamp.schemaVersion == 0 && stamp.objectCount == 0;
+  std::vector<std::string> brokenRows{};
   if (!fresh) {
     if (stamp.applicationId == kApplicationId && stamp.schemaVersion > kSchemaVersion) {
       return {Verdict::kNewer, "a newer version of the game keeps it", nullptr};
@@ -296,42 +343,108 @@ struct Attempt {
       if (sqlite3_errcode(raw) == SQLITE_ERROR) failure.verdict = Verdict::kForeign;
       return failure;
     }
-    std::string check;
-    if (!QueryText(raw, "PRAGMA quick_check", check)) return Failed(raw, "checking");
-    if (check != "ok") return {Verdict::kForeign, "it is damaged: " + check, nullptr};
+    std::vector<std::string> check;
+    if (!QueryColumn(raw, "PRAGMA quick_check", check)) return Failed(raw, "checking");
+    std::erase_if(check, [](const std::string& line) {
+      return line == "ok" || line.starts_with(kRowBreaksCheck);
+    });
+    if (!check.empty()) return {Verdict::kForeign, "it is damaged: " + check.front(), nullptr};
+    if (!QueryColumn(raw,
+                     "SELECT key FROM prefs WHERE (int_value IS NULL) = (text_value IS NULL)"
+                     " ORDER BY key",
+                     brokenRows)) {
+      return Failed(raw, "checking");
+    }
   }
   if (readOnly) {
     if (fresh) return {Verdict::kUnusable, "it is empty and read-only", nullptr};
-    return {Verdict::kReady, {}, std::move(connection), true};
+    Attempt ready{Verdict::kReady, {}, std::move(connection), true};
+    ready.brokenRows = std::move(brokenRows);
+    return ready;
   }
 
   // Durability: in WAL mode, synchronous=NORMAL makes a commit durable the moment it returns as
   // far as a killed or crashed process goes; only a power cut can lose the last few commits,
   // and even then never part of one. FULL would add a sync to every move the game saves.
   std::string journalMode;
-  if (!QueryText(raw, kJournalPragma, journalMode)) return Failed(raw, "configuring");
+  if (!QueryText(raw, kJournalPragma, journalMode)) return Failed(raw, "configuring", fresh);
   if (journalMode != kJournalMode) return {Verdict::kUnusable, kJournalRefused, nullptr};
   if (sqlite3_exec(raw, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    return Failed(raw, "configuring");
+    return Failed(raw, "configuring", fresh);
   }
 
   if (fresh) {
     if (sqlite3_exec(raw, kCreateSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-      Attempt failure = Failed(raw, "creating the table");
+      Attempt failure = Failed(raw, "creating the table", true);
       sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
       return failure;
     }
     if (!PrepareAll(*connection)) return Failed(raw, "preparing");
   }
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  return {Verdict::kReady, {}, std::move(connection), false};
+  Attempt ready{Verdict::kReady, {}, std::move(connection), false};
+  ready.fresh = fresh;
+  ready.brokenRows = std::move(brokenRows);
+  return ready;
+}
+
+// A full disk refuses the write-ahead log's shared memory before anything else, and that alone
+// would keep the player's settings and match from being read. Holding the file alone, a
+// connection keeps the log's index in its own memory instead: the file is read and used, and
+// each save then tries the disk again as any save does.
+[[nodiscard]] Attempt TryOpenForWriting(const fs::path& file) {
+  Attempt shared = TryOpen(file);
+  if (shared.verdict != Verdict::kUnwritable) return shared;
+  Attempt exclusive = TryOpen(file, Mode::kExclusive);
+  if (exclusive.verdict == Verdict::kReady) exclusive.refusedSharing = shared.problem;
+  return exclusive;
+}
+
+// As TryOpenForWriting, with a file that is not one of our stores moved aside first, and the
+// move logged. `movedAside` says where it went, or why it could not go.
+[[nodiscard]] Attempt TryOpenMovingAside(const fs::path& file, std::string& movedAside,
+                                         bool& stuck) {
+  Attempt attempt = TryOpenForWriting(file);
+  if (attempt.verdict != Verdict::kForeign) return attempt;
+  const fs::path aside = AsideName(file);
+  std::error_code error;
+  movedAside = "it is not a preference store we can use (" + attempt.problem + ")";
+  if (!MoveAside(file, aside, error)) {
+    movedAside += " and could not be moved to " + aside.string() + " (" + error.message() + ")";
+    stuck = true;
+    return attempt;
+  }
+  movedAside += "; moved it to " + aside.string() + " and started a fresh one";
+  return TryOpenForWriting(file);
+}
+
+// Which file stands at `path`, to tell it from another put in its place; nothing when none does.
+[[nodiscard]] std::optional<std::pair<dev_t, ino_t>> IdentityOf(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return std::pair(status.st_dev, status.st_ino);
+}
+
+// Whether the file the connection has open is still the one at `file`'s path: a data folder
+// deleted while the game runs takes the file with it, and every commit would then land in a file
+// that no one will ever open again. A browser's files belong to its page alone.
+[[nodiscard]] bool StillAtItsPath(sqlite3* db) {
+#ifdef __EMSCRIPTEN__
+  (void)db;
+  return true;
+#else
+  int moved = 0;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return true;
+  return moved == 0;
+#endif
 }
 
 }  // namespace
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::path& file,
                                                                    const LogFunction& log,
-                                                                   StoreNotice* refusal) {
+                                                                   StoreNotice* refusal,
+                                                                   ClaimFunction claim) {
   LogFunction sink = log ? log : LogFunction(Log);
   const std::string name = file.string();
   const std::string fallback = "; keeping preferences in memory";
@@ -352,22 +465,29 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
     return refuse(StoreNotice::kNotKept);
   }
 
-  Attempt attempt = TryOpen(file);
-  if (attempt.verdict == Verdict::kForeign) {
-    const fs::path aside = AsideName(file);
-    const std::string unreadable =
-        "preferences: " + name + " is not a preference store we can use (" + attempt.problem + ")";
-    if (!MoveAside(file, aside, error)) {
-      sink(unreadable + " and could not be moved to " + aside.string() + " (" + error.message() +
-           ")" + fallback);
-      return refuse(StoreNotice::kNotKept);
-    }
-    sink(unreadable + "; moved it to " + aside.string() + " and started a fresh one");
-    attempt = TryOpen(file);
-  }
+  std::string movedAside;
+  bool stuck = false;
+  Attempt attempt = TryOpenMovingAside(file, movedAside, stuck);
+  if (!movedAside.empty())
+    sink("preferences: " + name + " " + movedAside + (stuck ? fallback : ""));
+  if (stuck) return refuse(StoreNotice::kNotKept);
   if (attempt.verdict == Verdict::kNewer) {
     sink("preferences: " + name + " is left as it is, " + attempt.problem + fallback);
     return refuse(StoreNotice::kNewerVersion);
+  }
+  auto store = [&](std::unique_ptr<Connection> connection, bool readOnly) {
+    auto made = std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(
+        file, std::move(connection), std::move(sink), std::move(claim), readOnly));
+    made->ownLog_ = IdentityOf(WithSuffix(file, "-wal"));
+    return made;
+  };
+  if (attempt.verdict == Verdict::kUnwritable && attempt.fresh) {
+    // Nothing stored to read yet: the file is made at the first save that finds room for it.
+    sink("preferences: cannot make " + name + " now (" + attempt.problem +
+         "); every save tries again");
+    std::unique_ptr<SqlitePreferenceStore> made = store(nullptr, false);
+    made->rewrite_ = true;
+    return made;
   }
   if (attempt.verdict != Verdict::kReady) {
     sink("preferences: cannot keep preferences in " + name + " (" + attempt.problem + ")" +
@@ -378,14 +498,26 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
     sink("preferences: " + name +
          " cannot be written; the settings and the match in it are used, and changes last until "
          "the game closes");
+  } else if (!attempt.refusedSharing.empty()) {
+    sink("preferences: " + name + " cannot share the index of its write-ahead log (" +
+         attempt.refusedSharing +
+         "), so this copy of the game holds it alone; the settings and the match in it are used, "
+         "and every save tries the disk again");
   }
-  return std::unique_ptr<SqlitePreferenceStore>(
-      new SqlitePreferenceStore(std::move(attempt.connection), std::move(sink), attempt.readOnly));
+  for (const std::string& key : attempt.brokenRows) {
+    sink("preferences: the entry \"" + key +
+         "\" holds both an integer and a text, or neither; it is ignored and reads as missing");
+  }
+  return store(std::move(attempt.connection), attempt.readOnly);
 }
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<Connection> connection,
-                                             LogFunction log, bool readOnly)
-    : connection_(std::move(connection)), log_(std::move(log)), readOnly_(readOnly) {}
+SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, std::unique_ptr<Connection> connection,
+                                             LogFunction log, ClaimFunction claim, bool readOnly)
+    : file_(std::move(file)),
+      connection_(std::move(connection)),
+      log_(std::move(log)),
+      claim_(std::move(claim)),
+      readOnly_(readOnly) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
   CommitGroup();
@@ -398,12 +530,14 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
 std::string SqlitePreferenceStore::Failure(std::string_view what) const {
   std::string line(what);
   line += " failed (";
-  line += sqlite3_errmsg(connection_->db.get());
+  line += connection_ ? sqlite3_errmsg(connection_->db.get()) : "no file";
   line += ")";
   return line;
 }
 
 std::optional<PreferenceStore::Value> SqlitePreferenceStore::Stored(std::string_view key) const {
+  // Without a file, the store holds everything it has in pending_.
+  if (!connection_) return std::nullopt;
   StatementUse query(connection_->get);
   const int result = query.BindText(1, key) ? query.Step() : SQLITE_ERROR;
   if (result == SQLITE_DONE) return std::nullopt;
@@ -417,30 +551,30 @@ std::optional<PreferenceStore::Value> SqlitePreferenceStore::Stored(std::string_
   return value;
 }
 
-std::optional<PreferenceStore::Value> SqlitePreferenceStore::Find(std::string_view key) const {
+std::optional<PreferenceStore::Value> SqlitePreferenceStore::Get(std::string_view key) const {
   if (auto held = pending_.find(key); held != pending_.end()) return held->second;
   return Stored(key);
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
-  return Find(key).has_value();
+  return Get(key).has_value();
 }
 
 int SqlitePreferenceStore::GetInt(std::string_view key) const {
-  const std::optional<Value> value = Find(key);
+  const std::optional<Value> value = Get(key);
   const int* number = value ? std::get_if<int>(&*value) : nullptr;
   return number != nullptr ? *number : 0;
 }
 
 std::string SqlitePreferenceStore::GetString(std::string_view key) const {
-  std::optional<Value> value = Find(key);
+  std::optional<Value> value = Get(key);
   std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
   return text != nullptr ? std::move(*text) : std::string{};
 }
 
 std::vector<PreferenceStore::Entry> SqlitePreferenceStore::All() const {
   std::map<std::string, Value, std::less<>> merged;
-  {
+  if (connection_) {
     StatementUse query(connection_->all);
     int result = SQLITE_ROW;
     while ((result = query.Step()) == SQLITE_ROW) {
@@ -470,7 +604,7 @@ StoreNotice SqlitePreferenceStore::Notice() const {
 }
 
 void SqlitePreferenceStore::RollBack() {
-  if (sqlite3_get_autocommit(connection_->db.get()) != 0) return;
+  if (!connection_ || sqlite3_get_autocommit(connection_->db.get()) != 0) return;
   StatementUse rollback(connection_->rollback);
   if (rollback.Step() != SQLITE_DONE) {
     log_("preferences: " + Failure("rolling back a group of writes"));
@@ -503,11 +637,78 @@ void SqlitePreferenceStore::CommitGroup() {
   Flush();
 }
 
+void SqlitePreferenceStore::LetGoOfTheFile() {
+  log_("preferences: " + file_.string() +
+       " is gone (its folder was deleted, or the file moved or replaced); it is made again from "
+       "what the game holds");
+  std::vector<Entry> everything = All();
+  pending_.clear();
+  for (Entry& entry : everything) pending_.emplace(std::move(entry.key), std::move(entry.value));
+  rewrite_ = true;
+  // The paths of the log and its index may be another file's by now: closing must not delete
+  // them, nor fold the log into a file no one will open.
+  sqlite3_db_config(connection_->db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  connection_.reset();
+}
+
+std::string SqlitePreferenceStore::MakeTheFile() {
+  const std::string name = file_.string();
+  // The claim comes first: the host may make the folder its own way as it takes it.
+  if (claim_ && !claim_()) {
+    return "making " + name + " failed (another copy of the game holds its folder now)";
+  }
+  std::error_code error;
+  if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), error);
+  if (error) return "making the folder of " + name + " failed (" + error.message() + ")";
+  if (Exists(file_) && !fs::is_regular_file(file_, error)) {
+    return "making " + name + " failed (something other than a file stands there)";
+  }
+  // The log and its index that the game's own file left behind when it went must not be read as
+  // another file's; with the folder held, so are a log and an index without any file. A file that
+  // stands there with data, though, was put there by someone: it is kept aside rather than
+  // overwritten, and the file holds what the game holds.
+  const fs::path log = WithSuffix(file_, "-wal");
+  if (!Exists(file_) || (ownLog_ && IdentityOf(log) == ownLog_)) {
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+      fs::remove(WithSuffix(file_, companion), error);
+    }
+  }
+  const bool logged = Exists(log) && fs::file_size(log, error) > 0;
+  if (Exists(file_) && (logged || fs::file_size(file_, error) > 0)) {
+    const fs::path aside = AsideName(file_);
+    if (!MoveAside(file_, aside, error)) {
+      return "moving the file that stands at " + name + " aside failed (" + error.message() + ")";
+    }
+    log_("preferences: another file stood at " + name + "; moved it to " + aside.string());
+  }
+  std::string movedAside;
+  bool stuck = false;
+  Attempt attempt = TryOpenMovingAside(file_, movedAside, stuck);
+  if (!movedAside.empty()) log_("preferences: " + name + " " + movedAside);
+  if (attempt.verdict != Verdict::kReady || attempt.readOnly) {
+    return "making " + name + " failed (" +
+           (attempt.problem.empty() ? std::string("it cannot be written") : attempt.problem) + ")";
+  }
+  connection_ = std::move(attempt.connection);
+  ownLog_ = IdentityOf(log);
+  return {};
+}
+
 void SqlitePreferenceStore::Flush() {
-  if (inGroup_ || readOnly_ || pending_.empty()) return;
+  if (inGroup_ || readOnly_) return;
+  if (connection_ && !StillAtItsPath(connection_->db.get())) LetGoOfTheFile();
+  if (pending_.empty()) return;
   std::string failure;
-  if (StatementUse begin(connection_->begin); begin.Step() != SQLITE_DONE) {
-    failure = Failure("starting to save");
+  if (!connection_) failure = MakeTheFile();
+  if (failure.empty()) {
+    if (StatementUse begin(connection_->begin); begin.Step() != SQLITE_DONE) {
+      failure = Failure("starting to save");
+    }
+  }
+  if (failure.empty() && rewrite_) {
+    if (StatementUse clear(connection_->clear); clear.Step() != SQLITE_DONE) {
+      failure = Failure("emptying the file to write it whole");
+    }
   }
   for (auto held = pending_.begin(); failure.empty() && held != pending_.end(); ++held) {
     const auto& [key, value] = *held;
@@ -529,17 +730,28 @@ void SqlitePreferenceStore::Flush() {
     }
   }
   if (failure.empty()) {
+    if (rewrite_) {
+      log_("preferences: " + file_.string() + " holds everything the game holds again");
+    } else if (!failure_.empty()) {
+      log_("preferences: saved again; everything held back is in the file");
+    }
     pending_.clear();
-    if (!failure_.empty()) log_("preferences: saved again; everything held back is in the file");
+    rewrite_ = false;
     failure_.clear();
     return;
   }
   RollBack();
   // A disk that stays full fails every save the same way: one line for the whole stretch.
   if (failure != failure_) {
-    log_("preferences: " + failure + "; the file keeps what was saved before, and the " +
-         std::to_string(pending_.size()) +
-         " changes since are held in memory and tried again at the next save");
+    if (rewrite_) {
+      log_("preferences: " + failure + "; everything the game holds (" +
+           std::to_string(pending_.size()) +
+           " entries) stays in memory and is written whole at the next save");
+    } else {
+      log_("preferences: " + failure + "; the file keeps what was saved before, and the " +
+           std::to_string(pending_.size()) +
+           " changes since are held in memory and tried again at the next save");
+    }
   }
   failure_ = std::move(failure);
 }

@@ -17,6 +17,9 @@ class TracingPreferenceStore final : public PreferenceStore {
       : inner_(inner), reporter_(std::move(reporter)) {}
 
   [[nodiscard]] bool HasKey(std::string_view key) const override { return inner_.HasKey(key); }
+  [[nodiscard]] std::optional<Value> Get(std::string_view key) const override {
+    return inner_.Get(key);
+  }
   [[nodiscard]] int GetInt(std::string_view key) const override { return inner_.GetInt(key); }
   [[nodiscard]] std::string GetString(std::string_view key) const override {
     return inner_.GetString(key);

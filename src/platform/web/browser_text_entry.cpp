@@ -29,8 +29,8 @@ TextEntry::~TextEntry() {
   page::EndEntry();
 }
 
-void TextEntry::Begin(const SDL_Rect& area, std::string_view text) {
-  page::BeginEntry(area.x, area.y, area.w, area.h, text);
+void TextEntry::Begin(const SDL_Rect& area, std::string_view text, bool selectAll) {
+  page::BeginEntry(area.x, area.y, area.w, area.h, text, selectAll);
 }
 
 void TextEntry::End() {

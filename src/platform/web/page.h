@@ -3,16 +3,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace homeward::page {
 
 // The calls from the game into the page that hosts it in a browser (tools/web/library.js): the
-// hidden input that opens a phone's keyboard, the store's copy in IndexedDB, and what the page
-// shows around the canvas. Only the browser build has them.
+// hidden input that opens a phone's keyboard, the browser's own text engine, the store's copy in
+// IndexedDB, and what the page shows around the canvas. Only the browser build has them.
 
 // The hidden input, placed over the field at `x`, `y`, `width`, `height` (CSS pixels) with
-// `text` in it, takes the focus.
-void BeginEntry(int x, int y, int width, int height, std::string_view text);
+// `text` in it, selected with `selectAll`, takes the focus.
+void BeginEntry(int x, int y, int width, int height, std::string_view text, bool selectAll);
 // Takes the focus now, from inside a tap's event handler, where a phone opens its keyboard.
 void FocusEntry();
 // Typing stops; the input gives the focus back once the frame is over, unless typing begins
@@ -24,6 +25,22 @@ void EndEntry();
 [[nodiscard]] bool TakeEntryFinished();
 void ReplaceEntryText(std::string_view text);
 
+// Text in the browser's own fonts, for what the page's bundled ones lack.
+// Whether the browser can draw `character` at all: anything but control characters, unassigned
+// code points and lone surrogates.
+[[nodiscard]] bool HostDraws(char32_t character);
+// The width in pixels of `text` at `pixelSize` pixels per em, bold or not.
+[[nodiscard]] int TextWidth(std::string_view text, int pixelSize, bool bold);
+// `text` drawn white on transparent, as RGBA rows of `width` pixels, its baseline `ascent`
+// pixels from the top; no pixels when the browser drew nothing.
+struct DrawnText {
+  std::vector<unsigned char> pixels;
+  int width = 0;
+  int height = 0;
+  int ascent = 0;
+};
+[[nodiscard]] DrawnText DrawText(std::string_view text, int pixelSize, bool bold);
+
 // Why the page could not give the game a lasting file system for its store, or nothing.
 [[nodiscard]] std::optional<std::string> StoreRefusal();
 // Copies the store's files to IndexedDB soon; calls made meanwhile are folded into one.
@@ -31,6 +48,9 @@ void FlushStore();
 
 // The first frame is on the canvas.
 void FirstFrameDrawn();
+// The game is left as a page is: the browser goes back to where the player came from, once the
+// store's copy is under way; where the game's page is the first one of its tab, nothing happens.
+void GoBack();
 // The game has quit: the page says so in `closed` and offers `again` to start it anew.
 void ShowClosed(std::string_view closed, std::string_view again);
 // The game cannot run on: the page shows `message` instead of the canvas.
