@@ -26,7 +26,7 @@
 
 namespace {
 
-using homeward::net::RoomRandom;
+using homeward::net::RoomSeed;
 
 constexpr const char* kUsage =
     "usage: homeward-referee --setup DIR\n"
@@ -118,8 +118,8 @@ void Log(std::string_view line) {
                static_cast<int>(line.size()), line.data());
 }
 
-RoomRandom::Seed SystemSeed() {
-  RoomRandom::Seed seed{};
+RoomSeed SystemSeed() {
+  RoomSeed seed{};
   std::size_t filled = 0;
   while (filled < seed.size()) {
     const ssize_t got = getrandom(seed.data() + filled, seed.size() - filled, 0);
@@ -133,7 +133,7 @@ RoomRandom::Seed SystemSeed() {
   return seed;
 }
 
-std::string Sha256Hex(const RoomRandom::Seed& seed) {
+std::string Sha256Hex(const RoomSeed& seed) {
   unsigned char hash[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(hash, seed.data(), seed.size());
   return homeward::net::HexOf(hash, sizeof hash);

@@ -110,7 +110,7 @@ void Referee::OnHost(std::string_view payload, std::string_view reply) {
     return;
   }
   const std::int64_t now = services_.now();
-  const RoomRandom::Seed seed = services_.seed();
+  const RoomSeed seed = services_.seed();
   for (int attempt = 0; attempt < kCodeTries; ++attempt) {
     const std::string code = MakeRoomCode(services_.draw);
     std::vector<Event> events;

@@ -48,9 +48,9 @@ struct RefereeOptions {
 // random source for seeds and codes, SHA-256, and the log. None of it is global state.
 struct RefereeServices {
   std::function<std::int64_t()> now;
-  std::function<RoomRandom::Seed()> seed;
+  std::function<RoomSeed()> seed;
   std::function<int(int)> draw;  // a uniform integer in [0, n)
-  std::function<std::string(const RoomRandom::Seed&)> hashHex;
+  std::function<std::string(const RoomSeed&)> hashHex;
   std::function<void(std::string_view)> log;
 };
 

@@ -15,7 +15,7 @@ std::string HexOf(const std::uint8_t* bytes, std::size_t size) {
   return hex;
 }
 
-Room Room::Host(std::string_view code, const HostRequest& request, const RoomRandom::Seed& seed,
+Room Room::Host(std::string_view code, const HostRequest& request, const RoomSeed& seed,
                 std::string_view seedHash, int turnSeconds, std::int64_t now,
                 std::vector<Event>& events) {
   Room room;
@@ -25,7 +25,7 @@ Room Room::Host(std::string_view code, const HostRequest& request, const RoomRan
   room.turnSeconds = turnSeconds;
   room.seed = HexOf(seed.data(), seed.size());
   room.seedHash = std::string(seedHash);
-  room.random = RoomRandom(seed).GetState();
+  room.random = RandomFromSeed(seed).CurrentState();
   room.devices.push_back({"d0", request.device});
   Event lobby;
   lobby.kind = Event::Kind::Lobby;
@@ -97,7 +97,7 @@ JoinOutcome Room::Join(std::string_view name, std::string_view key) {
 
 bool Room::ComputerPlays(int seat) const {
   return seats[seat].kind == SeatKind::Computer || seats[seat].handedOver ||
-         (seat == match.seat && computerThisThrow);
+         (seat == match.Seat() && computerThisThrow);
 }
 
 void Room::BeginTurn(std::int64_t at) {
@@ -107,42 +107,42 @@ void Room::BeginTurn(std::int64_t at) {
 
 void Room::BeginStage(RoomStage next, std::int64_t at) {
   stage = next;
-  if (ComputerPlays(match.seat)) {
-    dueAt = at + (next == RoomStage::Throw ? kComputerThrowDelay : kComputerChoiceDelay);
+  if (ComputerPlays(match.Seat())) {
+    dueAt = at + (next == RoomStage::Throw ? kComputerThrowMs : kComputerMoveMs);
   } else {
     dueAt = at + std::int64_t{turnSeconds} * 1000;
   }
 }
 
 void Room::ThrowNow(std::int64_t at, std::vector<Event>& events) {
-  RoomRandom draws = RoomRandom::FromState(random);
-  const int thrower = match.seat;
-  match.Throw(draws);
-  random = draws.GetState();
+  rules::ReplayRandom draws = rules::ReplayRandom::FromState(random);
+  const int thrower = match.Seat();
+  const rules::ThrowOutcome outcome = match.Throw(at, draws);
+  random = draws.CurrentState();
   Event thrown;
   thrown.kind = Event::Kind::Thrown;
   thrown.seat = thrower;
-  thrown.face = match.face;
-  thrown.movable = match.movable.ToVector();
+  thrown.face = outcome.face;
+  thrown.movable = outcome.movable.ToVector();
   Emit(events, std::move(thrown));
-  if (match.awaitingMove) {
-    BeginStage(RoomStage::Move, at + kDiceShow);
+  if (match.AwaitingMove()) {
+    BeginStage(RoomStage::Move, at + kDiceShowMs);
   } else {
-    BeginTurn(at + kDiceShow + kNoMoveWait + (match.face == 6 ? kAgainAfterNoMove : 0));
+    BeginTurn(at + kDiceShowMs + kNoMoveMs + (outcome.again ? kNoMoveSixMs : 0));
   }
 }
 
 void Room::MoveNow(int token, std::int64_t at, std::vector<Event>& events) {
-  const int mover = match.seat;
-  const int face = match.face;
-  const rules::MoveResult result = match.Move(token);
+  const int mover = match.Seat();
+  const int face = match.turn.dice;
+  const rules::MoveResult result = match.Move(token, at).result;
   Event moved;
   moved.kind = Event::Kind::Moved;
   moved.seat = mover;
   moved.token = token;
   Emit(events, std::move(moved));
   if (!result.won) {
-    BeginTurn(at + HandOverWait(face, result));
+    BeginTurn(at + HandOverMs(face, result));
     return;
   }
   phase = RoomPhase::Won;
@@ -160,14 +160,14 @@ void Room::PlayComputerStep(std::int64_t at, std::vector<Event>& events) {
     ThrowNow(at, events);
     return;
   }
-  RoomRandom draws = RoomRandom::FromState(random);
+  rules::ReplayRandom draws = rules::ReplayRandom::FromState(random);
   const int token = match.ComputerChoice(level, draws);
-  random = draws.GetState();
+  random = draws.CurrentState();
   MoveNow(token, at, events);
 }
 
 void Room::TimeOut(std::int64_t at, std::vector<Event>& events) {
-  const int seat = match.seat;
+  const int seat = match.Seat();
   Event timedOut;
   timedOut.kind = Event::Kind::TimedOut;
   timedOut.seat = seat;
@@ -196,7 +196,7 @@ std::vector<Event> Room::Advance(std::int64_t now) {
   }
   while (phase == RoomPhase::Playing && stage != RoomStage::None && dueAt <= now) {
     const std::int64_t at = dueAt;
-    if (ComputerPlays(match.seat)) {
+    if (ComputerPlays(match.Seat())) {
       PlayComputerStep(at, events);
     } else {
       TimeOut(at, events);
@@ -216,7 +216,7 @@ void Room::GiveBack(std::string_view device, std::int64_t now, std::vector<Event
     back.seat = seat;
     Emit(events, std::move(back));
     // The computer's pending act is the person's again, with a full turn to make it.
-    if (seat == match.seat && !computerThisThrow && stage != RoomStage::None) {
+    if (seat == match.Seat() && !computerThisThrow && stage != RoomStage::None) {
       BeginStage(stage, now);
     }
   }
@@ -243,14 +243,14 @@ ActOutcome Room::Act(int seat, const net::Act& act, std::int64_t now) {
   if (act.after != known) {
     outcome.refused =
         "after " + std::to_string(act.after) + " but the last event is " + std::to_string(known);
-  } else if (seat != match.seat) {
+  } else if (seat != match.Seat()) {
     outcome.refused = "seat " + std::to_string(seat) + " is not the one to play";
   } else if (computerThisThrow) {
     outcome.refused = "the computer plays this throw";
   } else if (act.kind == net::Act::Kind::Throw && stage != RoomStage::Throw) {
     outcome.refused = "not the time to throw";
   } else if (act.kind == net::Act::Kind::Move &&
-             (stage != RoomStage::Move || !match.movable.Contains(act.token))) {
+             (stage != RoomStage::Move || !match.turn.movable.Contains(act.token))) {
     outcome.refused = "token " + std::to_string(act.token) + " cannot move";
   }
   if (!outcome.refused.empty()) return outcome;
@@ -292,19 +292,20 @@ ActOutcome Room::Control(const net::Act& act, std::int64_t now) {
   Event started;
   started.kind = Event::Kind::Started;
   match = RoomMatch{};
+  match.turn.inPlay = rules::SeatsInPlay();
   for (int seat = 0; seat < rules::kSeats; ++seat) {
     RoomSeat& roomSeat = seats[seat];
     if (roomSeat.kind == SeatKind::Friend) {
       roomSeat.kind = roomSeat.device.empty() ? SeatKind::Computer : SeatKind::Person;
     }
-    if (roomSeat.kind != SeatKind::Empty) match.inPlay.Add(seat);
+    if (roomSeat.kind != SeatKind::Empty) match.turn.inPlay.Add(seat);
     started.kinds[seat] = roomSeat.kind;
     started.names[seat] = roomSeat.name;
   }
   // As a local match: the first person's seat from seat 0 on.
   int first = 0;
   while (first < rules::kSeats - 1 && seats[first].kind != SeatKind::Person) ++first;
-  match.seat = first;
+  match.turn.seat = first;
   started.first = first;
   started.seedHash = seedHash;
   started.level = level;

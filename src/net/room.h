@@ -8,7 +8,6 @@
 
 #include "net/room_match.h"
 #include "net/room_messages.h"
-#include "net/room_random.h"
 
 namespace homeward::net {
 
@@ -71,7 +70,7 @@ class Room {
   // The seed in hex and its SHA-256: the seed is kept from every device until the end.
   std::string seed;
   std::string seedHash;
-  RoomRandom::State random{};
+  rules::ReplayRandom::State random{};
   RoomMatch match;
   RoomStage stage = RoomStage::None;
   std::int64_t dueAt = 0;          // when the computer acts or the person's time runs out
@@ -80,8 +79,8 @@ class Room {
 
   // A new room in its lobby, and its first event. The request must have passed its decoding.
   [[nodiscard]] static Room Host(std::string_view code, const HostRequest& request,
-                                 const RoomRandom::Seed& seed, std::string_view seedHash,
-                                 int turnSeconds, std::int64_t now, std::vector<Event>& events);
+                                 const RoomSeed& seed, std::string_view seedHash, int turnSeconds,
+                                 std::int64_t now, std::vector<Event>& events);
 
   // A device asks for a friend's seat; the same device asking again gets its seat back.
   [[nodiscard]] JoinOutcome Join(std::string_view name, std::string_view key);

@@ -14,6 +14,7 @@ using Json = nlohmann::json;
 
 constexpr std::string_view kPhases[] = {"lobby", "playing", "won", "closed"};
 constexpr std::string_view kStages[] = {"none", "throw", "move"};
+constexpr std::string_view kTurnPhases[] = {"throw", "rolling", "move", "over"};
 constexpr std::int64_t kMaxNumber = (std::int64_t{1} << 53) - 1;
 // Far more moves than any match makes; a match without end would be stopped by it.
 constexpr std::size_t kMaxMoves = 20000;
@@ -91,10 +92,27 @@ bool IsLowerHex(const std::string& text, std::size_t size) {
   return true;
 }
 
+Json TokensJson(const rules::TokenList& tokens) {
+  return tokens.ToVector();
+}
+
+rules::TokenList TokensFrom(const Json& value) {
+  rules::TokenList tokens;
+  for (const Json& token : Array(value, 0, rules::kTokens)) {
+    const int index = static_cast<int>(Integer(token, 0, rules::kTokens - 1));
+    if (tokens.Contains(index)) throw Malformed{};
+    tokens.Add(index);
+  }
+  return tokens;
+}
+
 Json MatchJson(const RoomMatch& match) {
+  const rules::TurnState& turn = match.turn;
   Json inPlay = Json::array();
+  Json returning = Json::array();
   for (int seat = 0; seat < rules::kSeats; ++seat) {
-    if (match.inPlay.Contains(seat)) inPlay.push_back(seat);
+    if (turn.inPlay.Contains(seat)) inPlay.push_back(seat);
+    returning.push_back(TokensJson(turn.returning[seat]));
   }
   std::string moves;
   for (const RoomMatch::MoveRecord& move : match.moves) {
@@ -102,21 +120,29 @@ Json MatchJson(const RoomMatch& match) {
     moves += static_cast<char>('0' + move.token);
     moves += static_cast<char>('0' + move.face);
   }
+  Json returns = Json::array();
+  for (const RoomMatch::Return& back : match.returns) {
+    returns.push_back({back.seat, back.token, back.at});
+  }
   return {{"inPlay", inPlay},
-          {"seat", match.seat},
-          {"roundsWithoutSix", match.roundsWithoutSix},
-          {"face", match.face},
-          {"movable", match.movable.ToVector()},
-          {"awaitingMove", match.awaitingMove},
+          {"seat", turn.seat},
+          {"phase", kTurnPhases[static_cast<int>(turn.phase)]},
+          {"roundsWithoutSix", turn.roundsWithoutSix},
+          {"dice", turn.dice},
+          {"movable", TokensJson(turn.movable)},
+          {"returning", std::move(returning)},
+          {"returns", std::move(returns)},
           {"moves", moves}};
 }
 
 RoomMatch MatchFrom(const Json& json) {
   RoomMatch match;
+  rules::TurnState& turn = match.turn;
+  turn.inPlay = rules::SeatsInPlay();
   for (const Json& seat : Array(At(json, "inPlay"), 0, rules::kSeats)) {
     const int value = static_cast<int>(Integer(seat, 0, rules::kSeats - 1));
-    if (match.inPlay.Contains(value)) throw Malformed{};
-    match.inPlay.Add(value);
+    if (turn.inPlay.Contains(value)) throw Malformed{};
+    turn.inPlay.Add(value);
   }
   const std::string moves = Text(At(json, "moves"), 3 * kMaxMoves);
   if (moves.size() % 3 != 0) throw Malformed{};
@@ -124,34 +150,52 @@ RoomMatch MatchFrom(const Json& json) {
     const int seat = moves[i] - '0';
     const int token = moves[i + 1] - '0';
     const int face = moves[i + 2] - '0';
-    if (seat < 0 || seat >= rules::kSeats || !match.inPlay.Contains(seat) || face < 1 || face > 6 ||
+    if (seat < 0 || seat >= rules::kSeats || !turn.inPlay.Contains(seat) || face < 1 || face > 6 ||
         token < 0 || token >= rules::kTokens) {
       throw Malformed{};
     }
-    if (!match.position.LegalMoves(seat, face).Contains(token)) throw Malformed{};
-    if (match.position.Apply(seat, token, face).won && i + 3 != moves.size()) throw Malformed{};
+    if (!turn.position.LegalMoves(seat, face).Contains(token)) throw Malformed{};
+    if (turn.position.Apply(seat, token, face).won && i + 3 != moves.size()) throw Malformed{};
     match.moves.push_back({seat, token, face});
   }
-  match.seat = Small(json, "seat", 0, rules::kSeats - 1);
-  if (!match.inPlay.Contains(match.seat)) throw Malformed{};
+  turn.seat = Small(json, "seat", 0, rules::kSeats - 1);
+  if (!turn.inPlay.Contains(turn.seat)) throw Malformed{};
+  const int phase = IndexOf(kTurnPhases, At(json, "phase"));
+  // A snapshot is written between two acts: never while the dice roll.
+  if (phase < 0 || static_cast<rules::TurnPhase>(phase) == rules::TurnPhase::Rolling) {
+    throw Malformed{};
+  }
+  turn.phase = static_cast<rules::TurnPhase>(phase);
   const Json& rounds = Array(At(json, "roundsWithoutSix"), rules::kSeats, rules::kSeats);
   for (int seat = 0; seat < rules::kSeats; ++seat) {
-    match.roundsWithoutSix[seat] =
+    turn.roundsWithoutSix[seat] =
         static_cast<int>(Integer(rounds[static_cast<std::size_t>(seat)], 0, 1000));
   }
-  match.face = Small(json, "face", 0, 6);
-  match.awaitingMove = Flag(At(json, "awaitingMove"));
-  for (const Json& token : Array(At(json, "movable"), 0, rules::kTokens)) {
-    const int value = static_cast<int>(Integer(token, 0, rules::kTokens - 1));
-    if (match.movable.Contains(value)) throw Malformed{};
-    match.movable.Add(value);
-  }
-  if (match.awaitingMove) {
-    if (match.face == 0 || !(match.movable == match.position.LegalMoves(match.seat, match.face)) ||
-        match.movable.Empty()) {
-      throw Malformed{};
+  turn.dice = Small(json, "dice", 0, 6);
+  const Json& returning = Array(At(json, "returning"), rules::kSeats, rules::kSeats);
+  for (int seat = 0; seat < rules::kSeats; ++seat) {
+    turn.returning[seat] = TokensFrom(returning[static_cast<std::size_t>(seat)]);
+    for (int token : turn.returning[seat]) {
+      // Only a token that a capture sent back can be on its way there.
+      if (turn.position.Token(seat, token).Where() != rules::TokenState::Place::Yard) {
+        throw Malformed{};
+      }
     }
-  } else if (!match.movable.Empty()) {
+  }
+  for (const Json& item : Array(At(json, "returns"), 0, rules::kSeats * rules::kTokens)) {
+    const Json& back = Array(item, 3, 3);
+    RoomMatch::Return entry{static_cast<int>(Integer(back[0], 0, rules::kSeats - 1)),
+                            static_cast<int>(Integer(back[1], 0, rules::kTokens - 1)),
+                            Integer(back[2], 0, kMaxNumber)};
+    if (!turn.returning[entry.seat].Contains(entry.token)) throw Malformed{};
+    match.returns.push_back(entry);
+  }
+  turn.movable = TokensFrom(At(json, "movable"));
+  if (turn.phase == rules::TurnPhase::Move) {
+    rules::TokenList allowed = turn.position.LegalMoves(turn.seat, turn.dice);
+    for (int token : turn.returning[turn.seat]) allowed.Remove(token);
+    if (turn.dice == 0 || turn.movable.Empty() || !(turn.movable == allowed)) throw Malformed{};
+  } else if (!turn.movable.Empty()) {
     throw Malformed{};
   }
   return match;
@@ -237,8 +281,9 @@ RoomSnapshot SnapshotFrom(const Json& json) {
   if (room.phase != RoomPhase::Lobby) room.match = MatchFrom(At(json, "match"));
   const bool playing = room.phase == RoomPhase::Playing;
   if (playing == (room.stage == RoomStage::None)) throw Malformed{};
-  if (playing && (room.stage == RoomStage::Move) != room.match.awaitingMove) throw Malformed{};
-  if (playing && room.seats[room.match.seat].kind == SeatKind::Empty) throw Malformed{};
+  if (playing && (room.stage == RoomStage::Move) != room.match.AwaitingMove()) throw Malformed{};
+  if (playing && room.match.turn.phase == rules::TurnPhase::Over) throw Malformed{};
+  if (playing && room.seats[room.match.Seat()].kind == SeatKind::Empty) throw Malformed{};
   snapshot.lease = LeaseFrom(At(json, "lease"));
   for (const Json& item : Array(At(json, "outbox"), 0, 64)) {
     std::optional<Event> event = DecodeEvent(Text(item, 64 * 1024));

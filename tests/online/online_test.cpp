@@ -18,7 +18,7 @@
 #include "net/nats/jetstream_room_store.h"
 #include "net/room.h"
 #include "net/room_access.h"
-#include "net/room_random.h"
+#include "net/room_match.h"
 #include "net/subject.h"
 #include "online/online_device.h"
 #include "support/room_replay.h"
@@ -101,7 +101,7 @@ void ExpectOneTrueHistory(const ServerSet& servers, const std::vector<OnlineDevi
   EXPECT_EQ(ReplayProblem(events), "");
   const net::Event& won = events.back();
   ASSERT_EQ(won.kind, net::Event::Kind::Won);
-  net::RoomRandom::Seed seed{};
+  net::RoomSeed seed{};
   ASSERT_EQ(sodium_hex2bin(seed.data(), seed.size(), won.seed.c_str(), won.seed.size(), nullptr,
                            nullptr, nullptr),
             0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "net/room_messages.h"
+#include "rules/position.h"
 
 namespace homeward::testing {
 
@@ -12,5 +13,11 @@ namespace homeward::testing {
 // (the faces, the computer's choices) made anew. "" when each draw gives the event the room
 // published, else the first that does not.
 [[nodiscard]] std::string ReplayProblem(const std::vector<net::Event>& events);
+
+// What is wrong with the movable tokens a thrown event lists, "" when nothing: each must be one
+// the rules let move, and only a token in its yard (captured a moment ago, still on its way
+// back on the screens) may be left out.
+[[nodiscard]] std::string MovableProblem(const rules::Position& position, int seat, int face,
+                                         const std::vector<int>& movable);
 
 }  // namespace homeward::testing

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "net/subject.h"
+#include "support/room_replay.h"
 
 namespace homeward::testing {
 
@@ -101,8 +102,12 @@ void ScriptedDevice::Apply(const net::Event& event) {
         break;
       }
       face_ = event.face;
-      movable_ = position_.LegalMoves(seat_, face_);
-      if (movable_.ToVector() != event.movable) Fail("movable tokens that the rules do not give");
+      if (const std::string problem = MovableProblem(position_, seat_, face_, event.movable);
+          !problem.empty()) {
+        Fail(problem + " at event " + std::to_string(event.n));
+      }
+      movable_.Clear();
+      for (int token : event.movable) movable_.Add(token);
       awaitingMove_ = !movable_.Empty();
       if (!awaitingMove_) {
         computerThisThrow_ = false;

@@ -68,13 +68,13 @@ struct Rooms : ::testing::Test {
     RefereeServices services;
     services.now = [this] { return static_cast<std::int64_t>(now * 1000); };
     services.seed = [this] {
-      RoomRandom::Seed seed{};
+      RoomSeed seed{};
       seed[0] = static_cast<std::uint8_t>(nextSeed++);
       return seed;
     };
     int draws = 0;
     services.draw = [draws](int n) mutable { return (draws++ * 7) % n; };
-    services.hashHex = [](const RoomRandom::Seed&) { return std::string(64, 'e'); };
+    services.hashHex = [](const RoomSeed&) { return std::string(64, 'e'); };
     RefereeHost* raw = host.get();
     services.log = [raw](std::string_view line) { raw->log.emplace_back(line); };
     host->referee =

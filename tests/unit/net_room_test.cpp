@@ -13,8 +13,8 @@ namespace {
 
 const std::string kHash(64, 'c');
 
-RoomRandom::Seed SeedOf(int value) {
-  RoomRandom::Seed seed{};
+RoomSeed SeedOf(int value) {
+  RoomSeed seed{};
   for (std::size_t i = 0; i < seed.size(); ++i) seed[i] = static_cast<std::uint8_t>(value + i);
   return seed;
 }
@@ -40,7 +40,7 @@ std::vector<Event> Play(Room& room, std::int64_t& now, bool peopleAct, int steps
   for (int i = 0; i < steps && room.phase == RoomPhase::Playing; ++i) {
     now += 50;
     Append(events, room.Advance(now));
-    const int seat = room.match.seat;
+    const int seat = room.match.Seat();
     if (!peopleAct || room.seats[seat].kind != SeatKind::Person || room.seats[seat].handedOver ||
         room.computerThisThrow || room.phase != RoomPhase::Playing) {
       continue;
@@ -48,7 +48,7 @@ std::vector<Event> Play(Room& room, std::int64_t& now, bool peopleAct, int steps
     Act act;
     act.after = room.lastEvent;
     act.kind = room.stage == RoomStage::Throw ? Act::Kind::Throw : Act::Kind::Move;
-    if (act.kind == Act::Kind::Move) act.token = room.match.movable[0];
+    if (act.kind == Act::Kind::Move) act.token = room.match.turn.movable[0];
     const ActOutcome outcome = room.Act(seat, act, now);
     EXPECT_EQ(outcome.refused, "");
     Append(events, outcome.events);
@@ -102,9 +102,8 @@ void ReplayAsADevice(const std::vector<Event>& events) {
       case Event::Kind::Thrown: {
         ASSERT_EQ(event.seat, seat);
         face = event.face;
-        const rules::TokenList movable = position.LegalMoves(seat, face);
-        ASSERT_EQ(event.movable, movable.ToVector());
-        if (movable.Empty() && face != 6) seat = inPlay.After(seat);
+        ASSERT_EQ(testing::MovableProblem(position, seat, face, event.movable), "");
+        if (event.movable.empty() && face != 6) seat = inPlay.After(seat);
         break;
       }
       case Event::Kind::Moved: {
@@ -170,20 +169,20 @@ TEST(Room, ComputerIsPacedAsALocalMatch) {
       StartedRoom({SeatKind::Person, SeatKind::Computer, SeatKind::Empty, SeatKind::Empty}, 3, now);
   Room& room = lobby.room;
   // The person throws until the computer's turn comes.
-  while (room.match.seat == 0) {
+  while (room.match.Seat() == 0) {
     Act act{room.stage == RoomStage::Throw ? Act::Kind::Throw : Act::Kind::Move, -1,
             room.lastEvent};
-    if (act.kind == Act::Kind::Move) act.token = room.match.movable[0];
+    if (act.kind == Act::Kind::Move) act.token = room.match.turn.movable[0];
     ASSERT_EQ(room.Act(0, act, now).refused, "");
-    if (room.match.seat == 0) now = room.dueAt - 30000;
+    if (room.match.Seat() == 0) now = room.dueAt - 30000;
   }
-  const std::int64_t turnBegins = room.dueAt - kComputerThrowDelay;
+  const std::int64_t turnBegins = room.dueAt - kComputerThrowMs;
   EXPECT_TRUE(room.Advance(room.dueAt - 1).empty());
   const std::vector<Event> thrown = room.Advance(room.dueAt);
   ASSERT_EQ(thrown.size(), 1U);
   EXPECT_EQ(thrown[0].seat, 1);
   if (thrown[0].movable.empty()) return;
-  EXPECT_EQ(room.dueAt, turnBegins + kComputerThrowDelay + kDiceShow + kComputerChoiceDelay);
+  EXPECT_EQ(room.dueAt, turnBegins + kComputerThrowMs + kDiceShowMs + kComputerMoveMs);
 }
 
 TEST(Room, AbsentPersonIsPlayedByTheComputerAndHandedOverAfterThreeThrows) {
@@ -260,7 +259,7 @@ TEST(Room, RefusesStaleWrongSeatIllegalAndOutOfTurnActsAndChangesNothing) {
   ASSERT_EQ(room.Act(0, Act{Act::Kind::Throw, -1, last}, now).refused, "");
   if (room.stage == RoomStage::Move) {
     int illegal = 0;
-    while (room.match.movable.Contains(illegal)) ++illegal;
+    while (room.match.turn.movable.Contains(illegal)) ++illegal;
     if (illegal < 4) {
       EXPECT_NE(room.Act(0, Act{Act::Kind::Move, illegal, room.lastEvent}, now).refused, "");
     }
@@ -369,6 +368,34 @@ TEST(Room, LobbyNeverStartedClosesAfterAnHour) {
   EXPECT_EQ(closed[0].n, 2);
   EXPECT_FALSE(room.Live());
   EXPECT_TRUE(room.Advance(1000 + 2 * kLobbyLifetime).empty());
+}
+
+}  // namespace
+}  // namespace homeward::net
+
+namespace homeward::net {
+namespace {
+
+TEST(RoomMatch, CapturedTokenMovesAgainOnlyWhenTheScreensShowItBackInItsYard) {
+  RoomMatch match;
+  match.turn.position.Put(0, 0, rules::TokenState::OnTrack(10, 8, true));
+  match.turn.position.Put(1, 0, rules::TokenState::OnTrack(12, 23, true));
+  match.turn.seat = 0;
+  match.turn.dice = 2;
+  match.turn.phase = rules::TurnPhase::Move;
+  match.turn.movable.Add(0);
+  const rules::MoveOutcome moved = match.Move(0, 5000);
+  ASSERT_TRUE(moved.accepted);
+  ASSERT_EQ(moved.result.capturedSeat, 1);
+  ASSERT_EQ(match.returns.size(), 1U);
+  const std::int64_t back = 5000 + BackInYardMs(2);
+  EXPECT_EQ(match.returns[0], (RoomMatch::Return{1, 0, back}));
+  EXPECT_EQ(BackInYardMs(2), 2360) << "0.86 s to show the capture, 1.5 s to the yard";
+  match.BringBack(back - 1);
+  EXPECT_TRUE(match.turn.returning[1].Contains(0));
+  match.BringBack(back);
+  EXPECT_FALSE(match.turn.returning[1].Contains(0));
+  EXPECT_TRUE(match.returns.empty());
 }
 
 }  // namespace
