@@ -179,6 +179,8 @@ TEST_F(Rooms, RefereePlaysARoomToTheEndForTwoDevices) {
   EXPECT_TRUE(issuer.grants.at(KeyOf('A')).host);
   EXPECT_EQ(issuer.grants.at(KeyOf('B')).seats, std::vector<int>{1});
   EXPECT_FALSE(issuer.grants.at(KeyOf('B')).host);
+  EXPECT_NEAR(static_cast<double>(issuer.grants.at(KeyOf('B')).expiresAt), now + 12 * 3600, 2)
+      << "credentials for twelve hours by default";
   PlayToTheEnd();
   ASSERT_TRUE(devices[0]->script->Ended());
   EXPECT_EQ(devices[0]->script->Winner(), devices[1]->script->Winner());
