@@ -76,11 +76,11 @@ rules::TokenList Game::KeyChoices(unsigned marked) const {
   rules::TokenList choices;
   for (int t = 0; t < tokensPerPlayer; ++t) {
     if ((marked & (1U << static_cast<unsigned>(t))) == 0) continue;
-    const int place = PlaceOf(turn.position.Token(currentPlayer, t), t);
+    const int place = PlaceOf(Board().Token(currentPlayer, t), t);
     bool covered = false;
     for (int above = t + 1; above < tokensPerPlayer; ++above) {
       covered = covered || ((marked & (1U << static_cast<unsigned>(above))) != 0 &&
-                            PlaceOf(turn.position.Token(currentPlayer, above), above) == place);
+                            PlaceOf(Board().Token(currentPlayer, above), above) == place);
     }
     if (!covered) choices.Add(t);
   }

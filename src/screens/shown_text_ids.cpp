@@ -21,7 +21,7 @@ std::vector<std::string> TextIdsShownByCode() {
       // The settings screen's title and first rules page.
       "SETTINGS", "throw6", "destroy",
       // The match screen: a throw that moves nothing, the pause and the winner window.
-      "No_move", "Pause", "wins", "First_throw_hint",
+      "No_move", "Pause", "wins", "Play_again", "First_throw_hint",
       // A second start on the desktop, and the browser once the game has ended in it.
       "Already_running", "Web_closed", "Web_play_again",
       // The browser's page before the game runs (tools/web/make_dist.py).
