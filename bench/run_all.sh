@@ -53,11 +53,15 @@ tests/web/install_node_deps.sh
 web_command="node bench/web_bench.mjs build/web/dist build/web/bench"
 $web_command --json "$work/web.json" >"$work/web.txt"
 
+# Online rooms: 200 devices in 50 rooms through the referee, against a plain NATS echo.
+online_command="bench/online_bench.sh --seconds 30 --rooms 50"
+$online_command --json "$work/online.json" >"$work/online.txt"
+
 python3 - "$work" "$out" "$process_command" "$allocation_command" "$web_command" \
-  "$match_length_command" "$alternating_command" <<'PY'
+  "$match_length_command" "$alternating_command" "$online_command" <<'PY'
 import datetime, json, os, platform, subprocess, sys
 (work, out, process_command, allocation_command, web_command, match_length_command,
- alternating_command) = sys.argv[1:]
+ alternating_command, online_command) = sys.argv[1:]
 
 def load(name):
     with open(os.path.join(work, name)) as f:
@@ -238,6 +242,25 @@ for frame in ("0.0166666667", "0.05"):
     text.append(f"| {float(frame):.4g} s | {s['won']}/{s['matches']} | {s['throws']} | {s['frames']} | "
                 f"{s['cpuSeconds']:.2f} | {simulated / s['cpuSeconds']:.0f} | "
                 f"{s['invariantViolations']} | {s['counterMismatches']} |")
+online = load("online.json")
+text += ["", "### Online rooms through the referee (one nats-server, one referee, loopback)", "",
+         f"`{online_command}`: {online['devices']} devices in {online['rooms']} rooms of four, the",
+         f"seat to play acting {online['think']} s after its room's last event, for",
+         f"{online['seconds']:.0f} s; then the same clients on a plain NATS echo (a subscriber that",
+         "sends each message back to the room) in the same run. A round trip runs from an act sent",
+         "to its event applied on the sending device.", "",
+         "| | median | p99 | samples |", "|---|---|---|---|",
+         f"| through the referee | {online['referee']['medianMs']:.2f} ms | "
+         f"{online['referee']['p99Ms']:.2f} ms | {online['referee']['samples']} |",
+         f"| plain NATS echo | {online['echo']['medianMs']:.2f} ms | {online['echo']['p99Ms']:.2f} ms | "
+         f"{online['echo']['samples']} |",
+         f"| ratio | {online['referee']['medianMs'] / max(online['echo']['medianMs'], 1e-9):.2f} | "
+         f"{online['referee']['p99Ms'] / max(online['echo']['p99Ms'], 1e-9):.2f} | |", "",
+         f"Events published: {online['events']} for {online['acts']} acts; the referee's CPU "
+         f"{online['refereeCpuSeconds']:.2f} s, {online['cpuPerEventUs']:.0f} µs per event (its "
+         "snapshot written and the event appended, both conditional); at this pace one referee "
+         f"core carries about {online['roomsPerCore']:.0f} rooms. Events lost {online['lost']}, "
+         f"doubled {online['doubled']} (the echo: {online['echoLost']} and {online['echoDoubled']})."]
 with open(out, "w") as f:
     f.write("\n".join(text) + "\n")
 print("wrote", out)

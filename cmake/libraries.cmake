@@ -56,6 +56,23 @@ homeward_library(homeward_match match LINK homeward_platform homeward_rules home
 # The screens, and the table of every behaviour type that layouts may name.
 homeward_library(homeward_screens screens LINK homeward_match)
 
+# Online rooms: the messages, the transport interface and the room's pure logic. The browser
+# build has it too; the keys (libsodium) and the NATS transport are for the desktop and the
+# referee.
+homeward_library(homeward_net net LINK homeward_rules homeward_core nlohmann_json::nlohmann_json)
+if(NOT EMSCRIPTEN)
+  pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+  pkg_check_modules(NATS REQUIRED IMPORTED_TARGET libnats)
+  # The keys live in net/keys and the NATS side in net/nats: each compiles against the net
+  # include root of the library it builds on.
+  file(GLOB HOMEWARD_NET_KEYS_SOURCES CONFIGURE_DEPENDS src/net/keys/*.cpp)
+  add_library(homeward_net_keys STATIC ${HOMEWARD_NET_KEYS_SOURCES})
+  target_link_libraries(homeward_net_keys PUBLIC homeward_net PkgConfig::SODIUM)
+  file(GLOB HOMEWARD_NET_NATS_SOURCES CONFIGURE_DEPENDS src/net/nats/*.cpp)
+  add_library(homeward_net_nats STATIC ${HOMEWARD_NET_NATS_SOURCES})
+  target_link_libraries(homeward_net_nats PUBLIC homeward_net_keys PkgConfig::NATS)
+endif()
+
 # Checks and long runs over whole matches: the soak run and the tests share them.
 homeward_library(homeward_tools tools LINK homeward_screens homeward_headless)
 

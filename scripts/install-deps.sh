@@ -10,6 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpugixml-dev libsqlite3-dev nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core
+  libnats-dev libsodium-dev nats-server
 )
 if [[ $purpose == test ]]; then
   packages+=(
