@@ -162,6 +162,12 @@ void RoomClient::Leave() {
   Reset();
 }
 
+void RoomClient::Suspend() {
+  // Not a change of what the store keeps.
+  kept_ = false;
+  Reset();
+}
+
 void RoomClient::Clear() {
   Reset();
 }

@@ -6,6 +6,7 @@
 #include "localization/localization_manager.h"
 #include "match/game.h"
 #include "match/token_button.h"
+#include "persistence/online_keys.h"
 #include "screens/first_throw_hint.h"
 #include "screens/game_ui.h"
 #include "screens/main_menu.h"
@@ -17,13 +18,15 @@
 
 namespace homeward {
 
-void RegisterGameBehaviours(BehaviourRegistry& registry) {
+namespace {
+
+void Register(BehaviourRegistry& registry, net::RoomClient* room) {
   registry.Register<MainMenu>();
   registry.Register<SettingsMenu>();
   registry.Register<SettingChoice>();
   registry.Register<MenuMusicSingleton>();
   registry.Register<SoundSingleton>();
-  registry.Register<Game>();
+  registry.Register(std::string(Game::kTypeName), [room] { return std::make_unique<Game>(room); });
   registry.Register<TokenButton>();
   registry.Register<GameUI>();
   registry.Register<RulesBook>();
@@ -31,6 +34,17 @@ void RegisterGameBehaviours(BehaviourRegistry& registry) {
   registry.Register<StoreNoticeLabel>();
   registry.Register<FirstThrowHint>();
   registry.RequireTexts({TextIdsShownByCode(), LocalizationManager::CheckTextIds});
+  registry.KeepPreferenceSecret(std::string(kOnlineSeedKey));
+}
+
+}  // namespace
+
+void RegisterGameBehaviours(BehaviourRegistry& registry) {
+  Register(registry, nullptr);
+}
+
+std::function<void(BehaviourRegistry&)> GameBehavioursWithRoom(net::RoomClient* room) {
+  return [room](BehaviourRegistry& registry) { Register(registry, room); };
 }
 
 }  // namespace homeward

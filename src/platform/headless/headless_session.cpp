@@ -194,7 +194,9 @@ std::optional<nlohmann::json> HeadlessSession::Dump(std::string_view what) const
   if (what == "prefs") {
     nlohmann::json prefs = nlohmann::json::object();
     for (const PreferenceStore::Entry& entry : engine_->Prefs().All()) {
-      if (const int* number = std::get_if<int>(&entry.value)) {
+      if (engine_->Registry().IsSecretPreference(entry.key)) {
+        prefs[entry.key] = kSecretValue;
+      } else if (const int* number = std::get_if<int>(&entry.value)) {
         prefs[entry.key] = *number;
       } else {
         prefs[entry.key] = std::get<std::string>(entry.value);
