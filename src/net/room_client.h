@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "net/connector.h"
@@ -137,6 +138,10 @@ class RoomClient {
   [[nodiscard]] std::optional<RoomMemory> Memory() const;
   [[nodiscard]] std::uint64_t MemoryRevision() const { return memoryRevision_; }
 
+  // True the first time it is asked in a run, for the main menu: a restarted game goes back to
+  // the room its store keeps once, not each time the player comes back to the menu.
+  [[nodiscard]] bool FirstLookAtStore() { return !std::exchange(lookedAtStore_, true); }
+
   // Where the client says what went wrong on the way (never a seed or a key).
   void SetLog(std::function<void(std::string_view)> log) { logLine_ = std::move(log); }
 
@@ -205,6 +210,7 @@ class RoomClient {
   std::optional<Event> started_;
   int duplicates_ = 0;
   int gaps_ = 0;
+  bool lookedAtStore_ = false;
 };
 
 }  // namespace homeward::net

@@ -10,6 +10,7 @@
 #include "screens/first_throw_hint.h"
 #include "screens/game_ui.h"
 #include "screens/main_menu.h"
+#include "screens/online_menu.h"
 #include "screens/rules_book.h"
 #include "screens/setting_choice.h"
 #include "screens/settings_menu.h"
@@ -20,8 +21,12 @@ namespace homeward {
 
 namespace {
 
-void Register(BehaviourRegistry& registry, net::RoomClient* room) {
-  registry.Register<MainMenu>();
+void Register(BehaviourRegistry& registry, const OnlineServices& online) {
+  net::RoomClient* room = online.room;
+  registry.Register(std::string(MainMenu::kTypeName),
+                    [room] { return std::make_unique<MainMenu>(room); });
+  registry.Register(std::string(OnlineMenu::kTypeName),
+                    [online] { return std::make_unique<OnlineMenu>(online); });
   registry.Register<SettingsMenu>();
   registry.Register<SettingChoice>();
   registry.Register<MenuMusicSingleton>();
@@ -40,11 +45,11 @@ void Register(BehaviourRegistry& registry, net::RoomClient* room) {
 }  // namespace
 
 void RegisterGameBehaviours(BehaviourRegistry& registry) {
-  Register(registry, nullptr);
+  Register(registry, {});
 }
 
-std::function<void(BehaviourRegistry&)> GameBehavioursWithRoom(net::RoomClient* room) {
-  return [room](BehaviourRegistry& registry) { Register(registry, room); };
+std::function<void(BehaviourRegistry&)> GameBehavioursOnline(OnlineServices online) {
+  return [online = std::move(online)](BehaviourRegistry& registry) { Register(registry, online); };
 }
 
 }  // namespace homeward

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "net/room_client.h"
 #include "platform/behaviour.h"
+#include "screens/online_services.h"
 
 namespace homeward {
 
@@ -12,6 +12,6 @@ namespace homeward {
 // the same table. The online screens and the match in a room reach the host's room client,
 // which outlives every screen; without one (none given) the game has no online rooms.
 void RegisterGameBehaviours(BehaviourRegistry& registry);
-[[nodiscard]] std::function<void(BehaviourRegistry&)> GameBehavioursWithRoom(net::RoomClient* room);
+[[nodiscard]] std::function<void(BehaviourRegistry&)> GameBehavioursOnline(OnlineServices online);
 
 }  // namespace homeward

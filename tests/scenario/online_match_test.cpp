@@ -32,7 +32,7 @@ struct RoomDevice {
     options.keepTrace = true;
     options.frameTime = kFrame;
     options.seed = static_cast<std::uint64_t>(number);
-    options.registerBehaviours = GameBehavioursWithRoom(&client);
+    options.registerBehaviours = GameBehavioursOnline({&client, {}, {}});
     session = std::make_unique<HeadlessSession>(std::move(options));
     session->LoadScreen("menu");
   }
