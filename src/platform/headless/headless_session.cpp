@@ -82,6 +82,7 @@ void HeadlessSession::LoadScreen(int index) {
 
 void HeadlessSession::RunFrames(long long frames) {
   for (long long i = 0; i < frames && !engine_->QuitRequested(); ++i) {
+    if (beforeFrame_) beforeFrame_();
     engine_->Frame(options_.frameTime);
   }
 }
