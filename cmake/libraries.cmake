@@ -71,6 +71,15 @@ if(NOT EMSCRIPTEN)
   file(GLOB HOMEWARD_NET_NATS_SOURCES CONFIGURE_DEPENDS src/net/nats/*.cpp)
   add_library(homeward_net_nats STATIC ${HOMEWARD_NET_NATS_SOURCES})
   target_link_libraries(homeward_net_nats PUBLIC homeward_net_keys PkgConfig::NATS)
+else()
+  # In the browser the device's keys are the same code over tweetnacl (net/web/primitives_browser
+  # .cpp), and the transport is the page's NATS client (net/web/browser_transport.cpp); both call
+  # into tools/web/online_library.js, which a program that links them takes with --js-library.
+  add_library(homeward_net_keys STATIC src/net/keys/nkey.cpp src/net/keys/sealed_box.cpp
+    src/net/keys/creds.cpp src/net/web/primitives_browser.cpp)
+  target_link_libraries(homeward_net_keys PUBLIC homeward_net)
+  add_library(homeward_net_web STATIC src/net/web/browser_transport.cpp)
+  target_link_libraries(homeward_net_web PUBLIC homeward_net_keys)
 endif()
 
 # Checks and long runs over whole matches: the soak run and the tests share them.
