@@ -73,12 +73,14 @@ if(NOT EMSCRIPTEN)
   target_link_libraries(homeward_net_nats PUBLIC homeward_net_keys PkgConfig::NATS)
 else()
   # In the browser the device's keys are the same code over tweetnacl (net/web/primitives_browser
-  # .cpp), and the transport is the page's NATS client (net/web/browser_transport.cpp); both call
-  # into tools/web/online_library.js, which a program that links them takes with --js-library.
+  # .cpp), the transport is the page's NATS client (net/web/browser_transport.cpp), and the page
+  # says where the servers are (net/web/page_online.cpp); all call into tools/web/online_library
+  # .js, which a program that links them takes with --js-library (homeward_web_online).
   add_library(homeward_net_keys STATIC src/net/keys/nkey.cpp src/net/keys/sealed_box.cpp
     src/net/keys/creds.cpp src/net/web/primitives_browser.cpp)
   target_link_libraries(homeward_net_keys PUBLIC homeward_net)
-  add_library(homeward_net_web STATIC src/net/web/browser_transport.cpp)
+  add_library(homeward_net_web STATIC src/net/web/browser_transport.cpp
+    src/net/web/page_online.cpp)
   target_link_libraries(homeward_net_web PUBLIC homeward_net_keys)
 endif()
 

@@ -75,10 +75,11 @@ add_custom_target(homeward_online_bundle DEPENDS ${HOMEWARD_DIST}/online.js ${HO
 function(homeward_web_online target)
   add_dependencies(${target} homeward_online_bundle)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    "${HOMEWARD_WEB_SOURCES}/online_library.js;${HOMEWARD_NACL_JS}")
+    "${HOMEWARD_WEB_SOURCES}/online_library.js;${HOMEWARD_WEB_SOURCES}/online_pre.js"
+    "${HOMEWARD_NACL_JS}")
   target_link_options(${target} PRIVATE
     "SHELL:--js-library ${HOMEWARD_WEB_SOURCES}/online_library.js"
-    "SHELL:--pre-js ${HOMEWARD_NACL_JS}")
+    "SHELL:--pre-js ${HOMEWARD_NACL_JS}" "SHELL:--pre-js ${HOMEWARD_WEB_SOURCES}/online_pre.js")
 endfunction()
 
 add_executable(homeward src/app/web_main.cpp)

@@ -347,6 +347,65 @@ var HomewardOnlineLibrary = {
     return arrival.kind;
   },
 
+  // Where the rooms are, as tools/web/online_pre.js found it: {"servers": [...], "lobby": "..."}
+  // as JSON, or null when the page has no server.
+  homeward_online_server__deps: ['$HomewardOnline'],
+  homeward_online_server: function () {
+    var found = Module.homewardOnline;
+    if (!found || !found.servers.length || !found.lobby) return 0;
+    return allocateUTF8(JSON.stringify({servers: found.servers, lobby: found.lobby}));
+  },
+
+  homeward_online_take_join: function () {
+    var found = Module.homewardOnline;
+    if (!found || !found.joinCode) return 0;
+    var code = found.joinCode;
+    found.joinCode = '';
+    return allocateUTF8(code);
+  },
+
+  // The page's own address (with the ?online= that finds its server) opening on the join screen.
+  homeward_online_join_link: function (code) {
+    return allocateUTF8(location.origin + location.pathname + location.search + '#join=' +
+                        encodeURIComponent(UTF8ToString(code)));
+  },
+
+  // The phone's share sheet where the browser has one (1), else the clipboard (2); 0 when
+  // neither took the link. Called on the frame of the tap, whose gesture both need.
+  homeward_online_share: function (link, title) {
+    var url = UTF8ToString(link);
+    if (navigator.share) {
+      navigator.share({title: UTF8ToString(title), url: url}).catch(function (error) {
+        if (error && error.name !== 'AbortError') console.warn('homeward: no share sheet:', error);
+      });
+      return 1;
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(url).catch(function (error) {
+        console.warn('homeward: the link could not be copied:', error);
+      });
+      return 2;
+    }
+    // A page that is not a secure context has neither: the old way may still copy.
+    var area = document.createElement('textarea');
+    area.value = url;
+    area.setAttribute('readonly', '');
+    area.style.position = 'fixed';
+    area.style.opacity = '0';
+    var focused = document.activeElement;
+    document.body.appendChild(area);
+    area.select();
+    var copied = false;
+    try {
+      copied = document.execCommand('copy');
+    } catch (error) {
+      copied = false;
+    }
+    area.remove();
+    if (focused && focused.focus) focused.focus({preventScroll: true});
+    return copied ? 2 : 0;
+  },
+
   // The device's keys, over tweetnacl. Each copies its input out of the game's memory and its
   // output back in, and answers 0 when it failed.
   $HomewardKeys: {

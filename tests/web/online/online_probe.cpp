@@ -14,6 +14,7 @@
 #include "net/keys/nkey.h"
 #include "net/keys/sealed_box.h"
 #include "net/web/browser_transport.h"
+#include "net/web/page_online.h"
 
 namespace {
 
@@ -201,6 +202,28 @@ EMSCRIPTEN_KEEPALIVE const char* probe_creds(const char* text) {
   const std::optional<homeward::net::Creds> creds = homeward::net::ParseCreds(text);
   if (!creds) return Answer("");
   return Answer(nlohmann::json{{"jwt", creds->jwt}, {"seed", creds->seed}}.dump());
+}
+
+// What the page found of online rooms: {"servers": [...], "lobby": "..."}, or "".
+EMSCRIPTEN_KEEPALIVE const char* probe_online_server() {
+  const std::optional<homeward::net::page::OnlineServer> found =
+      homeward::net::page::FindOnlineServer();
+  if (!found) return Answer("");
+  return Answer(nlohmann::json{{"servers", found->servers}, {"lobby", found->lobby}}.dump());
+}
+
+// The code of a join link, "" when none waits.
+EMSCRIPTEN_KEEPALIVE const char* probe_take_join() {
+  return Answer(homeward::net::page::TakeJoinCode().value_or(""));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* probe_join_link(const char* code) {
+  return Answer(homeward::net::page::JoinLink(code));
+}
+
+// 0 for the share sheet, 1 copied, 2 neither.
+EMSCRIPTEN_KEEPALIVE int probe_share(const char* link) {
+  return static_cast<int>(homeward::net::page::ShareLink(link, "Homeward"));
 }
 
 // Whether text reads as base64, for the strict decoding.
