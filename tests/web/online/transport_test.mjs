@@ -124,8 +124,11 @@ async function keys(probe) {
   assert.match(user.public, /^U[A-Z2-7]{55}$/);
   assert.match(user.seed, /^SU[A-Z2-7]{56}$/);
   assert.equal(await probe.call('probe_public_of', 'string', ['string'], user.seed), user.public);
-  assert.equal(await probe.call('probe_public_of', 'string', ['string'], user.seed.slice(0, -1) +
-                                (user.seed.endsWith('A') ? 'B' : 'A')), '',
+  // A letter of the key itself (the last one holds padding bits as well): the checksum catches
+  // every change of one letter.
+  const changed = user.seed.slice(0, 10) + (user.seed[10] === 'A' ? 'B' : 'A') +
+                  user.seed.slice(11);
+  assert.equal(await probe.call('probe_public_of', 'string', ['string'], changed), '',
                'a seed with a wrong checksum reads');
   const signature = await probe.call('probe_sign', 'string', ['string', 'string'], user.seed,
                                      'nonce');
