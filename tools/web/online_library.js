@@ -152,12 +152,20 @@ var HomewardOnlineLibrary = {
 
     // The client gives up on a connection that the server refused; this one never does, as the
     // desktop's does not: it starts over, subscriptions and all, after the reconnect wait.
-    reopenLater: function (connection) {
+    reopenLater: function (connection, afterMs) {
       if (connection.ended) return;
       HomewardOnline.setState(connection, HomewardOnline.CLOSED);
       setTimeout(function () {
         HomewardOnline.open(connection);
-      }, connection.options.reconnectWaitMs);
+      }, afterMs || connection.options.reconnectWaitMs);
+    },
+
+    // A client that could not be loaded (no network, and no copy kept) is asked for less and
+    // less often, up to every few seconds.
+    loadRetryMs: function (connection) {
+      connection.loadFailures = (connection.loadFailures || 0) + 1;
+      return Math.min(connection.options.reconnectWaitMs * Math.pow(2, connection.loadFailures),
+                      5000);
     },
 
     open: function (connection) {
@@ -167,6 +175,7 @@ var HomewardOnlineLibrary = {
       var options = connection.options;
       HomewardOnline.client().then(function (nats) {
         if (connection.ended) return;
+        connection.loadFailures = 0;
         var settings = {
           servers: options.servers,
           reconnect: true,
@@ -197,6 +206,10 @@ var HomewardOnlineLibrary = {
           HomewardOnline.watch(connection, nc);
           HomewardOnline.setState(connection, HomewardOnline.CONNECTED);
         });
+      }, function (error) {
+        if (connection.ended) return;
+        HomewardOnline.refused(connection, error);
+        HomewardOnline.reopenLater(connection, HomewardOnline.loadRetryMs(connection));
       }).catch(function (error) {
         if (connection.ended) return;
         HomewardOnline.refused(connection, error);

@@ -2,7 +2,8 @@
 // src/net/web/page_online.cpp), in headless Chromium: the servers of online.json beside the page
 // (as serve.py --online serves it) or of the file ?online= names, a WebSocket path on the
 // page's own origin, files that do not read, a #join=CODE link at the start and one opened into
-// the running page, the join link, and the share button's copy.
+// the running page, the join link, the share button's copy, and the client bundle loaded again
+// after it could not be.
 //
 // Usage: node page_test.mjs PROBE_DIR
 
@@ -100,6 +101,21 @@ async function main() {
       const copied = await probe.page.evaluate(() => navigator.clipboard.readText());
       assert.equal(copied, link);
     }
+    console.log('a client that could not be loaded is asked for again');
+    const client = path.join(folder, 'online.js');
+    const kept = fs.readFileSync(client);
+    fs.rmSync(client);
+    probe = await open(chromium.browser, base);
+    const nowhere = await probe.call('probe_open', 'number', ['string'],
+                                     JSON.stringify({servers: ['ws://127.0.0.1:1']}));
+    await probe.page.waitForFunction(
+        () => Module.probeLog.some((line) => /online\.js could not be loaded/.test(line)),
+        {timeout: WAIT_MS});
+    assert.equal(await probe.page.evaluate(() => typeof self.HomewardNats), 'undefined');
+    fs.writeFileSync(client, kept);
+    await probe.page.waitForFunction(() => typeof self.HomewardNats === 'object',
+                                     {timeout: WAIT_MS});
+    await probe.call('probe_close', null, ['number'], nowhere);
     console.log('web.online.page: passed');
   } finally {
     await chromium.close();
