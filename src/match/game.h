@@ -212,6 +212,7 @@ class Game final : public Behaviour {
   void ShowRoomNotice(const std::string& text, bool lasting);
   void FollowConnection();
   Sequence HideRoomNotice(int serial);
+  Sequence KeepCheckingRoom();
   [[nodiscard]] std::string SeatName(int playerId) const;
 
   // Moves, as the core decided them.
@@ -387,6 +388,7 @@ class Game final : public Behaviour {
   int roomNoticeSerial = 0;
   bool roomNoticeLasting = false;
   bool showingReconnect = false;
+  bool checkingRoom = false;
 };
 
 }  // namespace homeward

@@ -177,6 +177,15 @@ void Game::PlayRoomEvents() {
     KeepRoomMemory(engine().Prefs(), *room, roomMemoryWritten);
   }
   FollowConnection();
+  if (!checkingRoom && room->SecondsToNextCheck()) StartSequence(KeepCheckingRoom());
+}
+
+// A board waiting on the room has nothing of its own to wake the loop for the client's timers
+// (an act to send again, a sync to ask again); this does.
+Sequence Game::KeepCheckingRoom() {
+  checkingRoom = true;
+  while (const std::optional<double> wait = room->SecondsToNextCheck()) co_await Wait(*wait);
+  checkingRoom = false;
 }
 
 bool Game::ApplyRoomEvent(const net::Event& event) {
@@ -256,8 +265,20 @@ bool Game::ApplyRoomEvent(const net::Event& event) {
   }
 }
 
-// While the room's connection is down the line says so, over any line about a seat.
+// While the room's connection is down the line says so, over any line about a seat; a room
+// that ended for this device on the way (its credentials could not be renewed, say) says that
+// for good.
 void Game::FollowConnection() {
+  if (room->CurrentStage() == net::RoomClient::Stage::Over &&
+      room->Problem() != net::RoomProblem::None && !roomNoticeLasting) {
+    for (int s = 0; s < numberOfPlayers; ++s) TurnOffPlayer(s);
+    awaitingThrow = false;
+    ShowRoomNotice(LocalizationManager::i().GetText(room->Problem() == net::RoomProblem::HostLeft
+                                                        ? "Online_host_left"
+                                                        : "Online_room_over"),
+                   true);
+    return;
+  }
   const bool lost = room->Reconnecting();
   if (lost == showingReconnect || roomNoticeLasting) return;
   showingReconnect = lost;

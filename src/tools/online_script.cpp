@@ -107,8 +107,11 @@ void OnlineScriptActions::RunUntil(HeadlessSession& session, const ScriptLine& l
     if (session.engine().QuitRequested()) throw ScriptError(line.number, "the game quit");
     session.RunFrames(1);
     stepped += session.FrameTime();
-    // The board has something to show: on at once, while its lead on real time allows.
-    const bool busy = room_.Next() != nullptr || session.engine().SecondsToNextDeadline();
+    // The board has something to show: on at once, while its lead on real time allows. While
+    // the room client waits on something of its own (an answer, a connection), the driver waits
+    // with it, in real time.
+    const bool busy = room_.Next() != nullptr ||
+                      (session.engine().SecondsToNextDeadline() && !room_.SecondsToNextCheck());
     if (busy && stepped - real < kMostLead) continue;
     double wait = busy ? session.FrameTime() : kIdleWait;
     if (const std::optional<double> check = room_.SecondsToNextCheck()) {

@@ -82,7 +82,7 @@ constexpr std::array kTextIds{"Player",
                               "Online",
                               "Online_host",
                               "Online_join",
-                              "Online_back_to_room",
+
                               "Online_create",
                               "Online_join_button",
                               "Online_start",
