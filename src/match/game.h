@@ -125,8 +125,7 @@ class Game final : public Behaviour {
   // Whether a person on this device plays the seat: every person's seat of a local match, only
   // the seats this device holds in a room.
   [[nodiscard]] bool SeatHere(int playerId) const;
-  // The board is left for the main menu: a room still under way waits there to be come back to,
-  // one that is over is forgotten.
+  // The board is left for the main menu: the room is left, or forgotten once it is over.
   void LeaveRoomBoard();
   // In a room: whether the computer plays the seat for its absent person.
   [[nodiscard]] bool HandedOver(int playerId) const { return handedOver[playerId]; }

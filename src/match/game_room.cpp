@@ -48,14 +48,17 @@ std::string Game::SeatName(int playerId) const {
   return LocalizationManager::i().GetText("Player") + " " + std::to_string(playerId + 1);
 }
 
+// Home from a room's match leaves the room: the host's leaving closes it for everyone, a
+// friend's seat goes to the computer once its turns run out. A game that is closed instead
+// comes back to the room when it starts again.
 void Game::LeaveRoomBoard() {
   if (!online) return;
-  KeepRoomMemory(engine().Prefs(), *room, roomMemoryWritten);
   if (room->CurrentStage() == net::RoomClient::Stage::InRoom) {
-    room->Suspend();
+    room->Leave();
   } else {
     room->Clear();
   }
+  KeepRoomMemory(engine().Prefs(), *room, roomMemoryWritten);
   online = false;
 }
 

@@ -162,12 +162,6 @@ void RoomClient::Leave() {
   Reset();
 }
 
-void RoomClient::Suspend() {
-  // Not a change of what the store keeps.
-  kept_ = false;
-  Reset();
-}
-
 void RoomClient::Clear() {
   Reset();
 }

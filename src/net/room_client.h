@@ -81,9 +81,6 @@ class RoomClient {
   void Resume(const RoomMemory& memory);
   // Out of the room: the host's leaving closes it for everyone. The memory goes.
   void Leave();
-  // Away from the room for now (back to the main menu): the connections go, the memory stays
-  // in the store for a later Resume.
-  void Suspend();
   // Back to no room after the screens have shown how a room ended.
   void Clear();
 

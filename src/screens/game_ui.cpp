@@ -213,7 +213,7 @@ void GameUI::PlayAgainButton() {
 }
 
 void GameUI::BackToMenu() {
-  // A room stays this device's to come back to until its match is over.
+  // Home from a room's match is out of the room.
   game->LeaveRoomBoard();
   // The menu's own waits and animations need a running clock.
   engine().SetTimeScale(1.0F);

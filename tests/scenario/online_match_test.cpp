@@ -231,6 +231,27 @@ TEST_F(OnlineMatch, TheHostLeavingEndsTheMatchWithALine) {
   EXPECT_FALSE(StoredRoom(bob.session->Prefs()));
 }
 
+TEST_F(OnlineMatch, GoingHomeLeavesTheRoomAndTheComputerTakesTheSeat) {
+  RoomDevice& ann = AddDevice();
+  RoomDevice& bob = AddDevice();
+  HostJoinAndStart(ann, bob);
+  ASSERT_TRUE(StepUntil([&] { return bob.client.Applied() > 8; }, 600.0));
+  ASSERT_TRUE(StoredRoom(bob.session->Prefs()));
+  bob.autoplay = false;
+  bob.session->Tap("Canvas/PauseButton");
+  bob.session->RunFrames(1);
+  // The pause does not stop a room's match.
+  EXPECT_EQ(bob.session->engine().Clock().TimeScale(), 1.0F);
+  bob.session->Tap("Canvas/Home");
+  Step();
+  Step();
+  EXPECT_FALSE(StoredRoom(bob.session->Prefs()));
+  EXPECT_EQ(bob.client.CurrentStage(), net::RoomClient::Stage::Idle);
+  EXPECT_EQ(bob.session->engine().CurrentScreen(), bob.session->engine().ScreenIndex("menu"));
+  ASSERT_TRUE(StepUntil([&] { return ann.game()->IsFinished(); }, 3600.0));
+  EXPECT_TRUE(ann.game()->HandedOver(1));
+}
+
 TEST_F(OnlineMatch, TheSeedIsNeitherTracedNorDumped) {
   RoomDevice& ann = AddDevice();
   RoomDevice& bob = AddDevice();

@@ -304,8 +304,7 @@ TEST_F(OnlineScreen, ARestartedGameGoesBackToItsRoomOnce) {
   ASSERT_TRUE(StepUntil([&] { return again.Dump()["page"] == "room"; }, 3.0));
   EXPECT_EQ(again.Dump()["code"], code);
   ASSERT_TRUE(StepUntil([&] { return again.Text("Canvas/RoomPage/Code/Text") == code; }, 3.0));
-  // Home from there, the menu stays the menu.
-  again.client.Suspend();
+  // The menu opened again in the same run stays the menu, the room kept or not.
   again.session->LoadScreen("menu");
   Step();
   Step();
