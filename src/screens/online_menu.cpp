@@ -98,9 +98,16 @@ void OnlineMenu::Awake() {
   Configure();
 }
 
-// The settings may have changed since the last visit (the desktop's --online-config).
+// Asked again on every visit: the settings may have changed meanwhile (the desktop's
+// --online-config), and a page may have found its servers since.
 void OnlineMenu::Configure() {
   if (online_.room == nullptr) return;
+  if (online_.findServer) {
+    if (std::optional<OnlineServices::Server> found = online_.findServer()) {
+      online_.room->Configure(std::move(found->servers), std::move(found->lobby));
+      return;
+    }
+  }
   const PreferenceStore& prefs = engine().Prefs();
   online_.room->Configure(StoredServers(prefs), StoredLobbyCreds(prefs));
 }

@@ -32,12 +32,13 @@ struct Device {
     options.keepTrace = true;
     options.frameTime = kFrame;
     options.store = &store;
-    options.registerBehaviours = GameBehavioursOnline({&client,
-                                                       [this](std::string_view link) {
-                                                         links.emplace_back(link);
-                                                         return true;
-                                                       },
-                                                       {}});
+    OnlineServices online;
+    online.room = &client;
+    online.shareLink = [this](std::string_view link) {
+      links.emplace_back(link);
+      return true;
+    };
+    options.registerBehaviours = GameBehavioursOnline(std::move(online));
     if (configured) {
       store.SetString(kOnlineServerKey, "nats://memory");
       store.SetString(kOnlineLobbyKey, MemoryRooms::kLobbyCreds);
