@@ -47,19 +47,20 @@ homeward_library(homeward_rules rules)
 add_library(homeward_core INTERFACE)
 homeward_include_root(homeward_core core)
 
+# Online rooms: the messages, the transport interface, the room's pure logic and a device's
+# side of a room. The browser build has it too; the keys (libsodium) and the NATS transport are
+# for the desktop and the referee.
+homeward_library(homeward_net net LINK homeward_rules homeward_core nlohmann_json::nlohmann_json)
+
 homeward_library(homeward_localization localization LINK homeward_platform homeward_core)
 homeward_library(homeward_persistence persistence
-  LINK homeward_platform homeward_core homeward_rules)
+  LINK homeward_platform homeward_core homeward_rules homeward_net)
 homeward_library(homeward_effects effects LINK homeward_platform)
 homeward_library(homeward_match match LINK homeward_platform homeward_rules homeward_core
-  homeward_localization homeward_persistence homeward_effects)
+  homeward_localization homeward_persistence homeward_effects homeward_net)
 # The screens, and the table of every behaviour type that layouts may name.
 homeward_library(homeward_screens screens LINK homeward_match)
 
-# Online rooms: the messages, the transport interface and the room's pure logic. The browser
-# build has it too; the keys (libsodium) and the NATS transport are for the desktop and the
-# referee.
-homeward_library(homeward_net net LINK homeward_rules homeward_core nlohmann_json::nlohmann_json)
 if(NOT EMSCRIPTEN)
   pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
   pkg_check_modules(NATS REQUIRED IMPORTED_TARGET libnats)
@@ -98,4 +99,5 @@ endif()
 homeward_library(homeward_tools tools LINK homeward_screens homeward_headless)
 
 set(HOMEWARD_GAME_LIBRARIES homeward_platform homeward_headless homeward_rules
-  homeward_localization homeward_persistence homeward_effects homeward_match homeward_screens)
+  homeward_localization homeward_persistence homeward_effects homeward_match homeward_screens
+  homeward_net)

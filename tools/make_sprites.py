@@ -371,6 +371,22 @@ def buttons():
     write_button("button_info", 120, 120, PURPLE, lambda cx, cy: icon(
         circle_d(cx, cy - 20, 7) + " " + rounded_rect_d(cx - 6.5, cy - 7, 13, 33, 5)
         + " " + rounded_rect_d(cx - 12, cy - 7, 18, 8, 3) + " " + rounded_rect_d(cx - 12, cy + 19, 24, 8, 3)))
+    globe_kw = dict(fill="none", stroke="#FFFFFF", stroke_width=5, stroke_linecap="round")
+    write_button("button_online", 120, 120, PURPLE, lambda cx, cy: icon(globe_d(cx, cy, 25),
+                                                                         **globe_kw))
+
+
+def globe_d(cx, cy, r):
+    """The online rooms' globe: its outline, a meridian and three parallels."""
+    meridian = r * 0.45
+    lines = [circle_d(cx, cy, r),
+             f"M{fmt(cx)},{fmt(cy - r)} A{fmt(meridian)},{fmt(r)} 0 0,0 {fmt(cx)},{fmt(cy + r)} "
+             f"A{fmt(meridian)},{fmt(r)} 0 0,0 {fmt(cx)},{fmt(cy - r)}",
+             f"M{fmt(cx - r)},{fmt(cy)} H{fmt(cx + r)}"]
+    for dy in (-0.55, 0.55):
+        half = r * math.sqrt(1 - dy * dy)
+        lines.append(f"M{fmt(cx - half)},{fmt(cy + dy * r)} H{fmt(cx + half)}")
+    return " ".join(lines)
 
 
 # ---------------------------------------------------------------- seat kinds and input field
@@ -390,6 +406,19 @@ def seat_kinds():
     write("kind_pc", 90, 90, "".join(kind_badge() + [path(person, fill=PURPLE[0])]) + "\n",
           KIND_DEFS)
     write("kind_ai", 90, 90, "".join(kind_badge() + robot()) + "\n", KIND_DEFS)
+    # A friend plays on a device of their own: the person, with the waves of the far device.
+    friend = (circle_d(40, 35, 11.5) + " "
+              + "M19,69 C19,53 29,48.5 40,48.5 C51,48.5 61,53 61,69 Q61,72 58,72 H22 Q19,72 19,69 Z")
+    def wave(radius):
+        start, end = math.radians(-75), math.radians(-15)
+        x0, y0 = 49 + radius * math.cos(start), 37 + radius * math.sin(start)
+        x1, y1 = 49 + radius * math.cos(end), 37 + radius * math.sin(end)
+        return f"M{fmt(x0)},{fmt(y0)} A{fmt(radius)},{fmt(radius)} 0 0,1 {fmt(x1)},{fmt(y1)}"
+    waves = wave(13) + " " + wave(21)
+    write("kind_friend", 90, 90, "".join(kind_badge() + [
+        path(friend, fill=PURPLE[0]),
+        path(waves, fill="none", stroke=GREEN[2], stroke_width=4.5, stroke_linecap="round")]) + "\n",
+          KIND_DEFS)
     empty = [circle(45, 45, 37, fill="#FFFFFF", opacity=0.55),
              path(dashed_circle_d(45, 45, 37, 9, 7), fill="none", stroke="#9AA2B4",
                   stroke_width=4, stroke_linecap="round"),

@@ -49,6 +49,10 @@ SEAT_COLOURS = [("yellow", "#7a5200ff"), ("green", "#0f5228ff"), ("red", "#c02a3
                 ("blue", "#1f5fbeff")]
 
 PAUSE_BUTTON_PATH = f"{CANVAS}/PauseButton"
+# The line that tells what an online room does: a seat that timed out or went to the computer, a
+# lost connection, the host gone. It lies along the bottom edge, under the lower dice badges.
+ROOM_NOTICE_PATH = f"{CANVAS}/RoomNotice"
+ROOM_NOTICE_Y = -612
 BLACKOUT_PATH = f"{CANVAS}/Blackout"
 WINNER_PATHS = {"winnerWindow": f"{CANVAS}/WinnerWindow",
                 "winnerNameText": f"{CANVAS}/WinnerName",
@@ -147,6 +151,8 @@ def game_fields():
     fields += refs("seatGlows", [glow_path(s) for s in SEATS])
     fields += refs("noMoveTexts", [no_move_path(s) for s in SEATS])
     fields.append(f'<field name="turnCue" ref="{TURN_CUE}"/>')
+    fields.append(f'<field name="roomNotice" ref="{ROOM_NOTICE_PATH}"/>')
+    fields.append(f'<field name="roomNoticeText" ref="{ROOM_NOTICE_PATH}/Text"/>')
     return fields
 
 
@@ -163,6 +169,10 @@ def write_overlay(out):
     out.object("PauseButton", 0, PAUSE_Y, 120, 120,
                parts=['<image sprite="button_pause" preserveAspect="true"/>',
                       '<button onClick="GameUI.PauseButton"/>'])
+    out.object("RoomNotice", 0, ROOM_NOTICE_Y, 620, 52, active=False,
+               parts=['<image sprite="notice_strip"/>', OVERLAY_CANVAS],
+               children=lambda: out.object("Text", w=580, h=52, parts=[
+                   f'<text value="" size="22" color="{WHITE}" bold="true" oneLine="true"/>']))
     out.object("Blackout", w=SCREEN_W, h=SCREEN_H, active=False,
                parts=['<image sprite="blackout" color="#000000b8"/>',
                       '<button onClick="GameUI.BlackoutButton"/>', OVERLAY_CANVAS])

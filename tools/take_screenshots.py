@@ -35,6 +35,13 @@ SEAT0_DICE = (-190.0, -515.0)
 PAUSE = (0.0, 560.0)
 PAUSE_RULES = (80.0, -255.0)
 MENU_RULES = (-286.0, 572.0)
+ONLINE = (286.0, 572.0)
+ONLINE_HOST = (0.0, 100.0)
+ONLINE_JOIN = (0.0, -40.0)
+ONLINE_CREATE = (0.0, -400.0)
+ONLINE_JOIN_CODE = (0.0, 120.0)
+# The host page's kind button of the third seat.
+ONLINE_SEAT3_KIND = (-192.0, -62.0)
 # A drawn screen has gradients and smooth edges: far more colours than a blank window.
 MIN_COLOURS = 200
 START_FIELDS = (2, 15, 28, 41)
@@ -99,6 +106,9 @@ FIRST_MATCH = "first match"
 # A state whose computers play the match to its end: its wait is the longest the dice may take,
 # and the picture is taken a few seconds after the win, once the winner window is up.
 MATCH_END = "match end"
+# A state that needs the online server set: the script starts one (tools/online/servers.py,
+# with the referee built beside the game) and stores its address and lobby creds first.
+ONLINE_SERVERS = "online servers"
 # From the win (the saved match gone) to the winner window standing still on screen.
 WINNER_WINDOW_SECONDS = 3.0
 
@@ -133,6 +143,14 @@ STATES = [
     ("winner_long_name", [1, 2, 1, 2], {**near_the_end(), **LONG_NAMES, "P3_Name": "Christophe B"},
      [CONTINUE], 300.0, MATCH_END),
     ("fullscreen_landscape", [0, 1, 1, 1], None, ["F11", PLAY], 1.5, WHOLE_SCREEN),
+    ("online", None, None, [ONLINE], 1.0),
+    ("online_host", None, {"P1_Name": "Ann"},
+     [ONLINE, ONLINE_HOST, ONLINE_SEAT3_KIND, ONLINE_SEAT3_KIND, ONLINE_SEAT3_KIND], 1.0),
+    ("online_join", None, {"P1_Name": "Bob"}, [ONLINE, ONLINE_JOIN, ONLINE_JOIN_CODE, "type:kq4 3tx"],
+     1.0),
+    ("online_room", None, {"P1_Name": "Ann"},
+     [ONLINE, ONLINE_HOST, ONLINE_SEAT3_KIND, ONLINE_SEAT3_KIND, ONLINE_CREATE], 2.0,
+     ONLINE_SERVERS),
 ]
 
 
@@ -184,50 +202,80 @@ def colours(png):
     return int(run("convert", png, "-format", "%k", "info:").decode().strip())
 
 
+def start_servers(game, folder):
+    """A server set in `folder`; returns the settings that point the game at it."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    referee = os.path.join(os.path.dirname(os.path.abspath(game)), "homeward-referee")
+    ready = json.loads(run("python3", os.path.join(here, "online", "servers.py"), "start", folder,
+                           "--fresh", "--referee", referee, timeout=90).decode())
+    with open(os.path.join(folder, "keys", "lobby.creds")) as creds:
+        return {"onlineServer": ready["nats"], "onlineLobby": creds.read()}
+
+
+def stop_servers(folder):
+    here = os.path.dirname(os.path.abspath(__file__))
+    subprocess.run(["python3", os.path.join(here, "online", "servers.py"), "stop", folder],
+                   check=False, capture_output=True, timeout=60)
+
+
 def take(game, headless, out_dir, state):
     name, roster, saved, taps, wait, *options = state
     with tempfile.TemporaryDirectory() as home:
-        store_match(headless, home, roster, saved, FIRST_MATCH in options)
-        # Fullscreen is the window manager's to grant: a virtual display has none of its own.
-        manager = None
-        if WHOLE_SCREEN in options:
-            manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL,
-                                       env=dict(os.environ, HOME=home))
-            time.sleep(1.0)
-        environment = dict(os.environ, HOME=home, SDL_AUDIODRIVER="dummy",
-                           XDG_DATA_HOME=os.path.join(home, ".local", "share"))
-        process = subprocess.Popen([game], env=environment, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE)
-        try:
-            window = run("xdotool", "search", "--sync", "--onlyvisible", "--name",
-                         "^Homeward$").decode().split()[0]
-            time.sleep(1.0)
-            for tap in taps:
-                if process.poll() is not None:
-                    break
-                if isinstance(tap, str):
-                    run("xdotool", "key", "--window", window, tap)
-                else:
-                    x, y = window_point(window, tap)
-                    run("xdotool", "mousemove", "--window", window, x, y, "click", "1")
-                time.sleep(0.8)
-            # The mouse leaves for the display's corner, so that no button is shown lit under it.
-            run("xdotool", "mousemove", "0", "0")
-            if MATCH_END in options:
-                wait_for_the_win(home, wait)
-            else:
-                time.sleep(wait)
+        if ONLINE_SERVERS in options:
+            servers = os.path.join(home, "servers")
+            try:
+                saved = {**(saved or {}), **start_servers(game, servers)}
+                take_in(game, headless, out_dir, home, name, roster, saved, taps, wait, options)
+            finally:
+                stop_servers(servers)
+        else:
+            take_in(game, headless, out_dir, home, name, roster, saved, taps, wait, options)
+
+
+def take_in(game, headless, out_dir, home, name, roster, saved, taps, wait, options):
+    store_match(headless, home, roster, saved, FIRST_MATCH in options)
+    # Fullscreen is the window manager's to grant: a virtual display has none of its own.
+    manager = None
+    if WHOLE_SCREEN in options:
+        manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL,
+                                   env=dict(os.environ, HOME=home))
+        time.sleep(1.0)
+    environment = dict(os.environ, HOME=home, SDL_AUDIODRIVER="dummy",
+                       XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+    process = subprocess.Popen([game], env=environment, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+    try:
+        window = run("xdotool", "search", "--sync", "--onlyvisible", "--name",
+                     "^Homeward$").decode().split()[0]
+        time.sleep(1.0)
+        for tap in taps:
             if process.poll() is not None:
-                raise SystemExit(f"{name}: the game stopped: {process.stderr.read().decode()}")
-            png = os.path.join(out_dir, name + ".png")
-            run("import", "-window", "root" if WHOLE_SCREEN in options else window, png)
-        finally:
-            process.kill()
-            process.wait()
-            if manager is not None:
-                manager.kill()
-                manager.wait()
+                break
+            if isinstance(tap, str) and tap.startswith("type:"):
+                run("xdotool", "type", "--window", window, tap[len("type:"):])
+            elif isinstance(tap, str):
+                run("xdotool", "key", "--window", window, tap)
+            else:
+                x, y = window_point(window, tap)
+                run("xdotool", "mousemove", "--window", window, x, y, "click", "1")
+            time.sleep(0.8)
+        # The mouse leaves for the display's corner, so that no button is shown lit under it.
+        run("xdotool", "mousemove", "0", "0")
+        if MATCH_END in options:
+            wait_for_the_win(home, wait)
+        else:
+            time.sleep(wait)
+        if process.poll() is not None:
+            raise SystemExit(f"{name}: the game stopped: {process.stderr.read().decode()}")
+        png = os.path.join(out_dir, name + ".png")
+        run("import", "-window", "root" if WHOLE_SCREEN in options else window, png)
+    finally:
+        process.kill()
+        process.wait()
+        if manager is not None:
+            manager.kill()
+            manager.wait()
     found = colours(png)
     if found < MIN_COLOURS:
         raise SystemExit(f"{name}: the screen looks blank ({found} colours)")

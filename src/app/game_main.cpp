@@ -1,14 +1,21 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "localization/localization_manager.h"
+#include "net/keys/sodium_device_keys.h"
+#include "net/nats/nats_connector.h"
+#include "net/room_client.h"
+#include "persistence/online_keys.h"
 #include "platform/layout_loader.h"
 #include "platform/random.h"
 #include "platform/resources.h"
@@ -24,7 +31,9 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: homeward\n"
+    "usage: homeward [--online-config FILE]\n"
+    "  --online-config FILE  keep the online server's address and the lobby's credentials\n"
+    "                        from FILE (the online.json of scripts/online.sh) in the settings\n"
     "developer options:\n"
     "  --frames N         quit after N frames of the display's rate, drawn or not\n"
     "  --screenshot FILE  write the last frame to FILE as PNG\n"
@@ -73,12 +82,50 @@ std::string AlreadyRunningText(const std::filesystem::path& assets) {
   return texts.GetText("Already_running");
 }
 
+// The settings an online configuration file holds; nothing, with the reason told, when it cannot
+// be read.
+std::optional<homeward::OnlineSettings> ReadOnlineConfigFile(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string problem = "it cannot be read";
+  std::optional<homeward::OnlineSettings> settings;
+  if (file) settings = homeward::ReadOnlineConfig(text.str(), problem);
+  if (!settings) std::cerr << "homeward: " << path << ": " << problem << '\n';
+  return settings;
+}
+
+// The room's connections call from libnats's threads: an event of its own ends the loop's sleep,
+// and the frame it wakes polls the room.
+void WakeEventLoop() {
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
+}
+
+double SecondsNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   homeward::OpenClosedStandardStreams();
   homeward::GameOptions options;
-  options.registerBehaviours = homeward::RegisterGameBehaviours;
+  homeward::net::SodiumDeviceKeys keys;
+  homeward::net::NatsConnector connector("homeward", WakeEventLoop, [](const std::string& error) {
+    homeward::WriteLogLine("online: " + error);
+  });
+  homeward::net::RoomClient room(connector, keys, SecondsNow);
+  room.SetLog(
+      [](std::string_view line) { homeward::WriteLogLine("online: " + std::string(line)); });
+  homeward::OnlineServices online;
+  online.room = &room;
+  online.shareLink = [](std::string_view link) {
+    return SDL_SetClipboardText(std::string(link).c_str()) == 0;
+  };
+  options.registerBehaviours = homeward::GameBehavioursOnline(std::move(online));
+  std::optional<homeward::OnlineSettings> onlineSettings;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -87,6 +134,12 @@ int main(int argc, char** argv) {
     }
     if (arg == "--frame-log") {
       options.frameLog = true;
+      continue;
+    }
+    if (arg == "--online-config") {
+      if (i + 1 >= argc) return Usage("--online-config needs a file");
+      onlineSettings = ReadOnlineConfigFile(argv[++i]);
+      if (!onlineSettings) return 2;
       continue;
     }
     if (arg != "--frames" && arg != "--screenshot" && arg != "--draw-list") {
@@ -129,6 +182,8 @@ int main(int argc, char** argv) {
 
   try {
     homeward::SdlGame game(options);
+    // Into the store the game holds, before the first frame: no screen has read them yet.
+    if (onlineSettings) homeward::StoreOnlineSettings(game.engine().Prefs(), *onlineSettings);
     return game.Run();
   } catch (const homeward::AlreadyRunning& error) {
     homeward::WriteLogLine(error.what());

@@ -1,12 +1,19 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "localization/localization_manager.h"
+#include "net/room_client.h"
+#include "persistence/online_keys.h"
 #include "persistence/settings_keys.h"
 #include "platform/headless/headless_session.h"
 #include "platform/headless/script_runner.h"
@@ -14,16 +21,25 @@
 #include "platform/standard_streams.h"
 #include "platform/store/preference_file.h"
 #include "screens/game_behaviours.h"
+#include "tools/online_script.h"
 #include "tools/soak.h"
+#ifdef HOMEWARD_NATS
+#include "net/keys/sodium_device_keys.h"
+#include "net/nats/nats_connector.h"
+#endif
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: homeward-headless [--assets DIR] [--prefs FILE] [--seed N] [--frame-time S] SCRIPT\n"
+    "usage: homeward-headless [--assets DIR] [--prefs FILE] [--seed N] [--frame-time S]\n"
+    "                         [--server URL] [--online-config FILE] SCRIPT\n"
     "       homeward-headless [--assets DIR] [--seed N] [--frame-time S] [--levels L,L,L,L]\n"
     "                         [--person-delay S] [--resume-every N] [--setting KEY=VALUE]...\n"
     "                         --soak MATCHES\n"
     "       SCRIPT is a file of JSON lines, or - for standard input\n"
+    "       --server keeps URL (nats://...) as the online server in the store's settings, and\n"
+    "                --online-config the server and the lobby's creds of FILE (online.json);\n"
+    "                without them the store's settings hold (see tests/scenario/README.md)\n"
     "       --levels plays a fixed roster: each seat a computer at its level (0, 1 or 2),\n"
     "                p for a person's seat played by the bot, - for no seat\n"
     "       --person-delay has the bot take S seconds over each tap (default 0)\n"
@@ -81,6 +97,50 @@ std::optional<long long> ParseCount(std::string_view text) {
   return value;
 }
 
+// Where the room's connections wake a driver that waits on them: the until loop sleeps here
+// instead of spinning.
+class NetworkWake {
+ public:
+  void Wake() {
+    {
+      std::lock_guard lock(mutex_);
+      woken_ = true;
+    }
+    changed_.notify_all();
+  }
+  void Wait(double seconds) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return woken_; });
+    woken_ = false;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool woken_ = false;
+};
+
+double SecondsNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// No room can be reached from where no transport is built (the browser's test build).
+class NoConnector final : public homeward::net::Connector {
+ public:
+  std::unique_ptr<homeward::net::Transport> Connect(const homeward::net::ConnectionSpec&) override {
+    return nullptr;
+  }
+};
+class NoKeys final : public homeward::net::DeviceKeys {
+ public:
+  std::optional<homeward::net::DeviceKey> MakeDeviceKey() override { return std::nullopt; }
+  std::optional<std::string> PublicKeyOf(std::string_view) override { return std::nullopt; }
+  std::string BeginSealedReply() override { return {}; }
+  std::optional<std::string> OpenSealedReply(std::string_view, std::string_view) override {
+    return std::nullopt;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,7 +148,26 @@ int main(int argc, char** argv) {
   homeward::HeadlessOptions options;
   options.assets = HOMEWARD_DEFAULT_ASSETS;
   options.traceOut = &std::cout;
-  options.registerBehaviours = homeward::RegisterGameBehaviours;
+  NetworkWake wake;
+#ifdef HOMEWARD_NATS
+  homeward::net::SodiumDeviceKeys keys;
+  homeward::net::NatsConnector connector(
+      "homeward-headless", [&wake] { wake.Wake(); },
+      [](const std::string& error) {
+        std::cerr << "homeward-headless: online: " << error << '\n';
+      });
+#else
+  NoKeys keys;
+  NoConnector connector;
+#endif
+  homeward::net::RoomClient room(connector, keys, SecondsNow);
+  room.SetLog(
+      [](std::string_view line) { std::cerr << "homeward-headless: online: " << line << '\n'; });
+  options.registerBehaviours = homeward::GameBehavioursOnline({&room, {}, {}});
+  homeward::OnlineScriptActions onlineActions(room,
+                                              [&wake](double seconds) { wake.Wait(seconds); });
+  std::optional<std::string> server;
+  std::optional<std::string> onlineConfig;
   std::string scriptPath;
   long long soakMatches = 0;
   std::optional<std::array<int, 4>> levels;
@@ -144,6 +223,10 @@ int main(int argc, char** argv) {
       if (error != std::errc() || end != given->data() + given->size() || soakMatches <= 0) {
         return Usage("bad --soak");
       }
+    } else if (arg == "--server" || arg == "--online-config") {
+      std::optional<std::string_view> given = value();
+      if (!given) return Usage(std::string(arg) + " needs a value");
+      (arg == "--server" ? server : onlineConfig) = std::string(*given);
     } else if (arg == "--assets" || arg == "--prefs" || arg == "--seed" || arg == "--frame-time") {
       std::optional<std::string_view> given = value();
       if (!given) return Usage(std::string(arg) + " needs a value");
@@ -193,6 +276,15 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  std::optional<homeward::OnlineSettings> onlineSettings;
+  if (onlineConfig) {
+    std::ifstream config(*onlineConfig);
+    std::stringstream text;
+    text << config.rdbuf();
+    std::string problem = "it cannot be read";
+    if (config) onlineSettings = homeward::ReadOnlineConfig(text.str(), problem);
+    if (!onlineSettings) return Usage(*onlineConfig + ": " + problem);
+  }
   if (levels) return Usage("--levels goes with --soak");
   if (soakOnly) return Usage("--person-delay, --resume-every and --setting go with --soak");
   if (scriptPath.empty()) return Usage("no script given");
@@ -211,9 +303,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    std::vector<homeward::ScriptLine> script = homeward::ParseScript(in);
+    std::vector<homeward::ScriptLine> script = homeward::ParseScript(in, &onlineActions);
     homeward::HeadlessSession session(options);
-    homeward::RunScript(session, script);
+    if (onlineSettings) homeward::StoreOnlineSettings(session.Prefs(), *onlineSettings);
+    if (server) session.Prefs().SetString(homeward::kOnlineServerKey, *server);
+    homeward::RunScript(session, script, &onlineActions);
     if (!homeward::SavedEverything(session.Prefs())) return 1;
   } catch (const homeward::ScriptError& error) {
     std::cout.flush();

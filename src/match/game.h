@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "match/home_values.h"
 #include "match/token_properties.h"
+#include "net/room_client.h"
 #include "persistence/saved_match_record.h"
 #include "platform/behaviour.h"
 #include "platform/object_ref.h"
@@ -37,11 +39,23 @@ class TokenButton;
 // captures, stacks, finish, save, resume). The overlay listens to it for the match's end; the
 // tools and tests read the position and the turn through its accessors.
 //
+// In an online room (the screen opened with the online entry while the room client holds a
+// started match) the match is the room's: its seats and names come from the start, the faces
+// and what they may move from the referee's thrown events, and every move from its moved events,
+// which go through the same path as a computer's choice. A person's tap on this device only
+// sends the act; nothing changes until the room's event comes back. Events that arrive while the
+// board still shows an earlier one wait for it. Nothing of a room is saved as a local match.
+//
 // Section index: constants and the engine's hooks; handlers and calls across objects; what the
 // match shows; arranging; the operations by area; the layout's fields; the board and the turn.
 class Game final : public Behaviour {
  public:
   static constexpr std::string_view kTypeName = "Game";
+  // The entry the online screen opens the match screen with.
+  static constexpr std::string_view kOnlineEntry = "online";
+
+  // `room` is the game's room client, or none where the game has no online rooms.
+  explicit Game(net::RoomClient* room = nullptr) : room(room) {}
   static constexpr int numberOfPlayers = rules::kSeats;
   static constexpr int tokensPerPlayer = rules::kTokens;
   static constexpr int homeSlotCount = rules::kHomeSlots;
@@ -105,6 +119,18 @@ class Game final : public Behaviour {
   [[nodiscard]] const GameObject* TrackCounters() const { return tokenCountParent.TryGet(); }
   [[nodiscard]] const GameObject* FinishCounters() const { return tokenHomeCountParent.TryGet(); }
 
+  // Whether the match is an online room's, and its start (nothing for a local match).
+  [[nodiscard]] bool Online() const;
+  [[nodiscard]] const net::Event* RoomStart() const;
+  // Whether a person on this device plays the seat: every person's seat of a local match, only
+  // the seats this device holds in a room.
+  [[nodiscard]] bool SeatHere(int playerId) const;
+  // The board is left for the main menu: a room still under way waits there to be come back to,
+  // one that is over is forgotten.
+  void LeaveRoomBoard();
+  // In a room: whether the computer plays the seat for its absent person.
+  [[nodiscard]] bool HandedOver(int playerId) const { return handedOver[playerId]; }
+
   // Arranging a match, for tests and long runs: a position to go on from (the token objects
   // stay where they are), and the strength a computer seat plays at.
   void SetBoard(const rules::Position& position) { turn.position = position; }
@@ -137,6 +163,7 @@ class Game final : public Behaviour {
   void SetCurrentPlayer(bool isNewGame);
 
   // Dice.
+  void RollDice(int playerId);
   Sequence DoDiceThrow(int playerId);
 
   // Turns.
@@ -172,7 +199,23 @@ class Game final : public Behaviour {
   void ShowKeyNumbers(bool shown);
   void ShowKeyFocus();
 
+  // Online rooms: the events applied as they come, once the board is ready for each; the acts of
+  // this device's people; what the room's line tells.
+  void SetupRoom();
+  void CatchUpRoom();
+  void GiveRoomTurn();
+  void PlayRoomEvents();
+  [[nodiscard]] bool ApplyRoomEvent(const net::Event& event);
+  void SendThrow(int playerId);
+  void SendMove(int playerId, int tokenId);
+  [[nodiscard]] bool PersonActsHere(int playerId) const;
+  void ShowRoomNotice(const std::string& text, bool lasting);
+  void FollowConnection();
+  Sequence HideRoomNotice(int serial);
+  [[nodiscard]] std::string SeatName(int playerId) const;
+
   // Moves, as the core decided them.
+  void MoveToken(int playerId, int tokenId);
   void TokenManageMovement(int playerIndex, int tokenIndex, const rules::MoveResult& move,
                            const rules::Position& before);
   void PutTokenOnBoard(int playerIndex, int tokenIndex);
@@ -266,6 +309,9 @@ class Game final : public Behaviour {
   ObjectRef pieces;
   BehaviourRef<ParticleSetup> piecesScript;
   ObjectRef pauseButton;
+  // The line that tells what the room does (a seat timed out, the connection lost), and its text.
+  ObjectRef roomNotice;
+  ObjectRef roomNoticeText;
   // Looked up by name, since the sound player may be one that survives screen loads.
   ObjectRef sound;
 
@@ -316,6 +362,31 @@ class Game final : public Behaviour {
     friend bool operator==(const ShownFocus&, const ShownFocus&) = default;
   };
   ShownFocus keyFocusShown;
+
+  // The online room, when the match is one: the client (the game's, for the whole run), the
+  // seats this device plays, the computer playing a seat's throw for its absent person
+  // (timedOut) or the whole seat (toComputer), and the state of the room's turn on this board.
+  net::RoomClient* room = nullptr;
+  bool online = false;
+  PerSeat<bool> seatHere{};
+  PerSeat<bool> computerThrow{};
+  PerSeat<bool> handedOver{};
+  // The seat to play shows its dice, waiting for its throw to come from the room.
+  bool awaitingThrow = false;
+  // A person here acted; the board waits for the room's event.
+  bool actSent = false;
+  // Inside the application of a room's event: a throw or move goes on to the board.
+  bool applyingRoomEvent = false;
+  // The throw of the event being applied: the dice show it instead of drawing one.
+  struct RoomThrow {
+    int face;
+    rules::TokenList movable;
+  };
+  std::optional<RoomThrow> roomThrow;
+  std::uint64_t roomMemoryWritten = 0;
+  int roomNoticeSerial = 0;
+  bool roomNoticeLasting = false;
+  bool showingReconnect = false;
 };
 
 }  // namespace homeward

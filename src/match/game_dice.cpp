@@ -1,5 +1,7 @@
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "core/core.h"
 #include "match/game.h"
@@ -21,7 +23,17 @@ int WithDiceDigit(int diceSave, int playerId, int diceNumber) {
 
 }  // namespace
 
+// A tap on the dice, or the computer's throw. In a room a person's tap sends the throw, which
+// rolls once the room's event comes back.
 void Game::ThrowDice(int playerId) {
+  if (online && !applyingRoomEvent) {
+    SendThrow(playerId);
+    return;
+  }
+  RollDice(playerId);
+}
+
+void Game::RollDice(int playerId) {
   for (int s = 0; s < numberOfPlayers; ++s) ShowNoMove(s, false);
   // Once the match is won a throw that a seat still gets is not heard: nothing of a turn sounds
   // after the win, and the winning move's own sounds play out.
@@ -32,7 +44,9 @@ void Game::ThrowDice(int playerId) {
     source->Play();
   }
   Button* button = diceButtons[playerId]->button();
-  if (button->Interactable()) button->SetInteractable(false);
+  // A seat the computer plays for its person here keeps its dice to be taken back with.
+  const bool takesBack = online && seatHere[playerId] && handedOver[playerId];
+  if (button->Interactable() && !takesBack) button->SetInteractable(false);
   Animator* animator = diceAnimators[playerId]->animator();
   if (animator->GetBool("isBlinking")) animator->SetBool("isBlinking", false);
   StartSequence(DoDiceThrow(playerId));
@@ -40,16 +54,22 @@ void Game::ThrowDice(int playerId) {
 
 // The core's turn step decides the throw: the forced six as the dice start rolling, the face
 // and what it may move as they stop, and with nothing to move who throws next. The match shows
-// it; after the match's end a throw shows nothing at all.
+// it; after the match's end a throw shows nothing at all. A room's throw comes decided, the
+// forced six included: its dice draw nothing.
 Sequence Game::DoDiceThrow(int playerId) {
-  const int threshold = engine().Rand().Range(rules::kSixThresholdLow, rules::kSixThresholdEnd);
+  const std::optional<RoomThrow> decided = std::exchange(roomThrow, std::nullopt);
+  const int threshold =
+      decided ? std::numeric_limits<int>::max()
+              : engine().Rand().Range(rules::kSixThresholdLow, rules::kSixThresholdEnd);
   if (rules::StartThrow(turn, playerId, threshold) != rules::RollStart::Rolling) co_return;
 
   for (const SpriteName& frame : diceBetweenFrameSprites) {
     diceImage[playerId]->image()->SetSprite(frame.name);
     co_await Wait(rules::kDiceFrameTime);
   }
-  const rules::ThrowOutcome thrown = rules::EndThrow(turn, engine().Rand().Range(1, 7));
+  const rules::ThrowOutcome thrown =
+      decided ? rules::EndThrowWith(turn, decided->face, decided->movable)
+              : rules::EndThrow(turn, engine().Rand().Range(1, 7));
   diceSave = WithDiceDigit(diceSave, playerId, thrown.face);
   diceImage[playerId]->image()->SetSprite(diceNumberSprites[thrown.face - 1].name);
 
@@ -61,7 +81,19 @@ Sequence Game::DoDiceThrow(int playerId) {
         GetTokenCanvas(s, t)->SetSortingOrder(lifted ? 2 : 1);
       }
     }
-    if (playerTypes[playerId] == Core::ai) {
+    if (online) {
+      // The room's moved event brings the choice; a person here chooses, unless the computer
+      // plays the seat for them.
+      if (!PersonActsHere(playerId)) co_return;
+      if (MovesByItself(playerId, movable)) {
+        SendMove(playerId, movable[0]);
+      } else {
+        for (int t : movable) {
+          SetTokenAnimatingBlinking(playerId, t, true);
+          SetTokenInteractable(playerId, t, true);
+        }
+      }
+    } else if (playerTypes[playerId] == Core::ai) {
       const int token = rules::ChooseToken(computerLevels[playerId], turn.position, playerId,
                                            thrown.face, movable, turn.inPlay, engine().Rand());
       StartSequence(AITokenClick(playerId, token, rules::kComputerMoveDelay));

@@ -56,6 +56,8 @@ void Game::Fields(FieldVisitor& visitor) {
   visitor.Object("pieces", pieces);
   visitor.Reference("piecesScript", piecesScript);
   visitor.Object("pauseButton", pauseButton);
+  visitor.Object("roomNotice", roomNotice);
+  visitor.Object("roomNoticeText", roomNoticeText);
   visitor.Bind("ThrowDice", [this](const HandlerArg& arg) { ThrowDice(arg.Int()); });
 }
 

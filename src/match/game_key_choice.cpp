@@ -27,6 +27,7 @@ int PlaceOf(const rules::TokenState& token, int tokenId) {
 // only its top number is in view. While the keyboard is in use the focus stands on the first
 // choice as soon as there is one; a tap takes numbers and focus away again.
 void Game::Update() {
+  if (online) PlayRoomEvents();
   FollowKeyboard();
 }
 

@@ -7,8 +7,9 @@ namespace homeward {
 
 // The core's position is the record. The tokens on their way back to their yard after a
 // capture are yard tokens in it already, so a resumed match has them in their yard.
+// A room's match is the room's to keep: the local record stays as it was.
 void Game::_Save(int upNextPlayerId) {
-  if (finished) return;
+  if (finished || online) return;
   SavedMatch record{upNextPlayerId, diceSave, turn.position, variant};
   if (flagBeforeMove) {
     rules::TokenState moved =
@@ -20,6 +21,7 @@ void Game::_Save(int upNextPlayerId) {
 }
 
 void Game::DeleteGameSave() {
+  if (online) return;
   DeleteGameSaveKeys(engine().Prefs());
 }
 

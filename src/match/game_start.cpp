@@ -12,6 +12,22 @@ namespace homeward {
 void Game::Awake() {
   turn = rules::TurnState();
   PreferenceStore& prefs = engine().Prefs();
+  online = Online();
+  if (online) {
+    // The room's match is a new one by the standard rules, whatever this device has saved or
+    // set; its computers play at the room's level and at the room's pace.
+    variant = rules::MatchVariant();
+    computerLevels.fill(room->StartedEvent()->level);
+    autoMove = OptionOn(prefs, kAutoMoveKey);
+    fastComputer = false;
+    currentLanguage = StoredLanguageIndex(prefs);
+    LocalizationManager::i().init(Core::_languages[static_cast<size_t>(currentLanguage)]);
+    for (const ObjectRef& line : noMoveTexts) {
+      line->text()->SetText(LocalizationManager::i().GetText("No_move"));
+    }
+    sound = engine().Find("Sound");
+    return;
+  }
   isNewGame = !HasSavedMatch(prefs);
   if (!isNewGame) {
     std::string problem;
@@ -47,6 +63,10 @@ void Game::Start() {
   currentPlayer = 0;
   SetCurrentPlayer(isNewGame);
   turn.seat = currentPlayer;
+  if (online) {
+    SetupRoom();
+    return;
+  }
   for (int s = 0; s < numberOfPlayers; ++s) {
     if (!isNewGame || s != currentPlayer) TurnOffPlayer(s);
   }
@@ -74,6 +94,16 @@ void Game::SetupDiceNumbers(bool isNewGame) {
 
 // The finished counts are the board's own, read with the tokens.
 void Game::SetupPlayers(bool) {
+  if (online) {
+    for (int s = 0; s < numberOfPlayers; ++s) {
+      const net::SeatKind kind = room->StartedEvent()->kinds[s];
+      playerTypes[s] = kind == net::SeatKind::Computer ? Core::ai
+                       : kind == net::SeatKind::Empty  ? Core::none
+                                                       : Core::pc;
+    }
+    turn.inPlay = InPlay();
+    return;
+  }
   playerTypes = MatchPlayerTypes(engine().Prefs());
   // A roster with nobody in play would leave the turn to no one.
   if (std::all_of(playerTypes.begin(), playerTypes.end(),
@@ -98,6 +128,10 @@ void Game::SetupVariant(bool isNewGame) {
 }
 
 void Game::SetCurrentPlayer(bool isNewGame) {
+  if (online) {
+    currentPlayer = room->StartedEvent()->first;
+    return;
+  }
   if (!isNewGame) {
     currentPlayer = savedMatch->currentPlayer;
     return;

@@ -5,11 +5,21 @@
 
 namespace homeward {
 
+// A tap on a marked token, or the computer's choice. In a room a person's tap sends the move,
+// which plays once the room's event comes back.
+void Game::TokenButtonClick(int playerId, int tokenId) {
+  if (online && !applyingRoomEvent) {
+    SendMove(playerId, tokenId);
+    return;
+  }
+  MoveToken(playerId, tokenId);
+}
+
 // The core's turn step plays the move at once and says who throws next, and the tap shows it:
 // the walk, a capture, the start field's arrangement, and the hand-over, whose counters and save
 // come inside this call. A six gives another throw and so does a capture; the wait before it
 // depends on the throw, never on the end of the walk.
-void Game::TokenButtonClick(int playerId, int tokenId) {
+void Game::MoveToken(int playerId, int tokenId) {
   const rules::Position before = turn.position;
   const rules::MoveOutcome outcome = rules::Move(turn, playerId, tokenId);
   // Only a token the throw may move is tappable or picked, so nothing else comes here.

@@ -22,7 +22,7 @@ void Game::ShowNoMove(int playerId, bool shown) {
 // When the turn comes to a person's seat: another throw of the same seat needs no cue, and after
 // the match's end none is wanted.
 void Game::CueTurn(int playerId) {
-  if (finished || playerTypes[playerId] != Core::pc) return;
+  if (finished || playerTypes[playerId] != Core::pc || !SeatHere(playerId)) return;
   turnCue->audio()->Play();
 }
 

@@ -8,6 +8,15 @@ namespace homeward {
 void Game::TurnOnPlayer(int playerId) {
   LightSeat(playerId, true);
   KeepPace();
+  if (online) {
+    // Whoever plays the seat, its throw comes from the room; a person here offers it.
+    awaitingThrow = true;
+    if (PersonActsHere(playerId)) {
+      diceAnimators[playerId]->animator()->SetBool("isBlinking", true);
+      diceButtons[playerId]->button()->SetInteractable(true);
+    }
+    return;
+  }
   if (playerTypes[playerId] == Core::ai) {
     StartSequence(TurnOnAIPlayer(playerId, rules::kComputerThrowDelay));
     return;
@@ -20,7 +29,9 @@ void Game::TurnOffPlayer(int playerId) {
   diceAnimators[playerId]->animator()->SetBool("isBlinking", false);
   SetTokensBlinking(playerId, false);
   SetTokensInteractable(playerId, false);
-  diceButtons[playerId]->button()->SetInteractable(false);
+  // A seat the computer plays for its person here keeps its dice to be taken back with.
+  diceButtons[playerId]->button()->SetInteractable(online && seatHere[playerId] &&
+                                                   handedOver[playerId]);
   LightSeat(playerId, false);
 }
 

@@ -38,4 +38,11 @@ bool BehaviourRegistry::Knows(std::string_view type) const {
   return false;
 }
 
+bool BehaviourRegistry::IsSecretPreference(std::string_view key) const {
+  for (const std::string& secret : secretPreferences_) {
+    if (secret == key) return true;
+  }
+  return false;
+}
+
 }  // namespace homeward

@@ -206,9 +206,15 @@ class BehaviourRegistry {
   // Nothing when no text table was given: the content then needs no texts.
   [[nodiscard]] const std::optional<TextRequirements>& Texts() const { return texts_; }
 
+  // A preference whose value is a secret of the player's own store (a key the game signs
+  // with): the engine never traces it and the tools never dump it.
+  void KeepPreferenceSecret(std::string key) { secretPreferences_.push_back(std::move(key)); }
+  [[nodiscard]] bool IsSecretPreference(std::string_view key) const;
+
  private:
   std::vector<std::pair<std::string, Factory>> factories_;
   std::optional<TextRequirements> texts_;
+  std::vector<std::string> secretPreferences_;
 };
 
 }  // namespace homeward

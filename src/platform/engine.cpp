@@ -26,7 +26,11 @@ Engine::Engine(EngineSetup setup)
           [this](std::string_view kind, std::string_view key, const PreferenceStore::Value* value) {
             if (!Tracing()) return;
             nlohmann::json fields{{"key", key}};
-            if (value != nullptr) fields["value"] = ValueJson(*value);
+            if (value != nullptr && registry_.IsSecretPreference(key)) {
+              fields["value"] = kSecretValue;
+            } else if (value != nullptr) {
+              fields["value"] = ValueJson(*value);
+            }
             Trace(kind, std::move(fields));
           }),
       language_(setup.language),

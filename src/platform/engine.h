@@ -29,6 +29,9 @@
 
 namespace homeward {
 
+// What the trace and the dumps show in place of a secret preference's value.
+inline constexpr std::string_view kSecretValue = "(kept secret)";
+
 // What a backend hands the engine: the services it provides for the run.
 struct EngineSetup {
   Resources& resources;

@@ -15,15 +15,27 @@ RollStart StartThrow(TurnState& state, int seat, int threshold) {
   return RollStart::Rolling;
 }
 
-ThrowOutcome EndThrow(TurnState& state, int face) {
+namespace {
+
+// The face is decided; what it may move is `chosen`, or what the rules allow less the tokens
+// still on their way back.
+ThrowOutcome StopDice(TurnState& state, int face, const TokenList* chosen) {
   ThrowOutcome outcome;
   if (state.phase != TurnPhase::Rolling) return outcome;
   const int seat = state.seat;
   state.dice = state.forcedSix ? 6 : face;
   state.forcedSix = false;
   state.roundsWithoutSix[seat] = RoundsWithoutSixAfter(state.roundsWithoutSix[seat], state.dice);
-  state.movable = state.position.LegalMoves(seat, state.dice);
-  for (int token : state.returning[seat]) state.movable.Remove(token);
+  const TokenList legal = state.position.LegalMoves(seat, state.dice);
+  if (chosen != nullptr) {
+    state.movable.Clear();
+    for (int token : *chosen) {
+      if (legal.Contains(token)) state.movable.Add(token);
+    }
+  } else {
+    state.movable = legal;
+    for (int token : state.returning[seat]) state.movable.Remove(token);
+  }
 
   outcome.accepted = true;
   outcome.face = state.dice;
@@ -38,6 +50,16 @@ ThrowOutcome EndThrow(TurnState& state, int face) {
   state.seat = outcome.next;
   state.phase = TurnPhase::Throw;
   return outcome;
+}
+
+}  // namespace
+
+ThrowOutcome EndThrow(TurnState& state, int face) {
+  return StopDice(state, face, nullptr);
+}
+
+ThrowOutcome EndThrowWith(TurnState& state, int face, const TokenList& movable) {
+  return StopDice(state, face, &movable);
 }
 
 ThrowOutcome Throw(TurnState& state, int seat, int threshold, int face) {

@@ -74,6 +74,10 @@ RollStart StartThrow(TurnState& state, int seat, int threshold);
 // count follows, and the tokens the face may move are those the rules allow less the returning
 // ones. With none, the turn is handed on at once.
 ThrowOutcome EndThrow(TurnState& state, int face);
+// The dice stop on a face thrown elsewhere, with the tokens it lets move there: a device in an
+// online room shows the referee's throw, whose clock decides which captured tokens are back in
+// their yard. As EndThrow otherwise; `movable` holds only tokens the rules let move.
+ThrowOutcome EndThrowWith(TurnState& state, int face, const TokenList& movable);
 // A whole throw, for those who show no roll: StartThrow, then EndThrow. Refused, or after the
 // match's end, nothing is accepted.
 ThrowOutcome Throw(TurnState& state, int seat, int threshold, int face);

@@ -6,9 +6,11 @@
 #include "localization/localization_manager.h"
 #include "match/game.h"
 #include "match/token_button.h"
+#include "persistence/online_keys.h"
 #include "screens/first_throw_hint.h"
 #include "screens/game_ui.h"
 #include "screens/main_menu.h"
+#include "screens/online_menu.h"
 #include "screens/rules_book.h"
 #include "screens/setting_choice.h"
 #include "screens/settings_menu.h"
@@ -17,13 +19,19 @@
 
 namespace homeward {
 
-void RegisterGameBehaviours(BehaviourRegistry& registry) {
-  registry.Register<MainMenu>();
+namespace {
+
+void Register(BehaviourRegistry& registry, const OnlineServices& online) {
+  net::RoomClient* room = online.room;
+  registry.Register(std::string(MainMenu::kTypeName),
+                    [room] { return std::make_unique<MainMenu>(room); });
+  registry.Register(std::string(OnlineMenu::kTypeName),
+                    [online] { return std::make_unique<OnlineMenu>(online); });
   registry.Register<SettingsMenu>();
   registry.Register<SettingChoice>();
   registry.Register<MenuMusicSingleton>();
   registry.Register<SoundSingleton>();
-  registry.Register<Game>();
+  registry.Register(std::string(Game::kTypeName), [room] { return std::make_unique<Game>(room); });
   registry.Register<TokenButton>();
   registry.Register<GameUI>();
   registry.Register<RulesBook>();
@@ -31,6 +39,17 @@ void RegisterGameBehaviours(BehaviourRegistry& registry) {
   registry.Register<StoreNoticeLabel>();
   registry.Register<FirstThrowHint>();
   registry.RequireTexts({TextIdsShownByCode(), LocalizationManager::CheckTextIds});
+  registry.KeepPreferenceSecret(std::string(kOnlineSeedKey));
+}
+
+}  // namespace
+
+void RegisterGameBehaviours(BehaviourRegistry& registry) {
+  Register(registry, {});
+}
+
+std::function<void(BehaviourRegistry&)> GameBehavioursOnline(OnlineServices online) {
+  return [online = std::move(online)](BehaviourRegistry& registry) { Register(registry, online); };
 }
 
 }  // namespace homeward

@@ -95,9 +95,19 @@ void GameUI::Awake() {
   matchWon = game->MatchWon().Connect([this](int winner) { ShowWinnerScreen(winner); });
 }
 
+// A room's seats are those of its start, named as the devices that hold them named them.
 void GameUI::SetupNamesAndPlayerTypes() {
   const PreferenceStore& prefs = engine().Prefs();
+  const net::Event* room = game->Online() ? game->RoomStart() : nullptr;
   playerType = KindsInPlay(MatchPlayerTypes(prefs));
+  if (room != nullptr) {
+    for (int s = 0; s < kSeatCount; ++s) {
+      const net::SeatKind kind = room->kinds[static_cast<size_t>(s)];
+      playerType[static_cast<size_t>(s)] = kind == net::SeatKind::Computer ? Core::ai
+                                           : kind == net::SeatKind::Empty  ? Core::none
+                                                                           : Core::pc;
+    }
+  }
   for (int s = 0; s < kSeatCount; ++s) {
     const auto seat = static_cast<size_t>(s);
     if (playerType[seat] == Core::none) {
@@ -106,7 +116,10 @@ void GameUI::SetupNamesAndPlayerTypes() {
       tokenParents[seat]->SetActive(false);
       continue;
     }
-    nameTexts[seat]->text()->SetText(PlayerName(prefs, s));
+    const std::string& roomName = room != nullptr ? room->names[seat] : std::string();
+    nameTexts[seat]->text()->SetText(room == nullptr         ? PlayerName(prefs, s)
+                                     : IsBlankName(roomName) ? DefaultPlayerName(s)
+                                                             : roomName);
     if (!pRects[seat]->ActiveSelf()) {
       pRects[seat]->SetActive(true);
       tokenParents[seat]->SetActive(true);
@@ -132,8 +145,9 @@ void GameUI::Update() {
 }
 
 void GameUI::OnApplicationFocus(bool hasFocus) {
-  // Coming back leaves the game paused until the player resumes it.
-  if (!hasFocus && !isPaused) PauseButton();
+  // Coming back leaves the game paused until the player resumes it. A room's match goes on for
+  // the others whatever this device does.
+  if (!hasFocus && !isPaused && !game->Online()) PauseButton();
 }
 
 void GameUI::SetPauseUI(bool active) {
@@ -142,7 +156,7 @@ void GameUI::SetPauseUI(bool active) {
     object->SetActive(active);
   }
   // A pause over the winner window would lay its switches over the button to play again.
-  if (winnerShown) playAgainButton->SetActive(!active);
+  if (winnerShown && !game->Online()) playAgainButton->SetActive(!active);
 }
 
 void GameUI::PauseButton() {
@@ -151,7 +165,8 @@ void GameUI::PauseButton() {
   SetPauseUI(true);
   PlayClick();
   isPaused = true;
-  engine().SetTimeScale(0.0F);
+  // A room's match cannot stop for one device: the board goes on under the pause.
+  if (!game->Online()) engine().SetTimeScale(0.0F);
 }
 
 void GameUI::UnPause() {
@@ -198,6 +213,8 @@ void GameUI::PlayAgainButton() {
 }
 
 void GameUI::BackToMenu() {
+  // A room stays this device's to come back to until its match is over.
+  game->LeaveRoomBoard();
   // The menu's own waits and animations need a running clock.
   engine().SetTimeScale(1.0F);
   engine().LoadScreen("menu");
@@ -245,6 +262,8 @@ void GameUI::ShowWinnerScreen(int winnerIndex) {
        {screenBlackout, winnerWindow, winnerNameText, winsText, playAgainButton}) {
     object->SetActive(true);
   }
+  // A room's next match is hosted afresh.
+  if (game->Online()) playAgainButton->SetActive(false);
   winnerShown = true;
   engine().SetTimeScale(0.0F);
 }

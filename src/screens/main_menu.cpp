@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "localization/localization_manager.h"
+#include "persistence/online_keys.h"
 #include "persistence/saved_match_keys.h"
 #include "platform/engine.h"
 #include "screens/audio_players.h"
@@ -78,6 +79,7 @@ void MainMenu::Fields(FieldVisitor& visitor) {
   visitor.Bind("NewGameButton", [this](const HandlerArg&) { NewGameButton(); });
   visitor.Bind("SettingsButton", [this](const HandlerArg&) { SettingsButton(); });
   visitor.Bind("RulesButton", [this](const HandlerArg&) { RulesButton(); });
+  visitor.Bind("OnlineButton", [this](const HandlerArg&) { OnlineButton(); });
   visitor.Bind("PlayerTypeButton", [this](const HandlerArg& a) { PlayerTypeButton(a.Int()); });
   visitor.Bind("QuitYes", [this](const HandlerArg&) { QuitYes(); });
   visitor.Bind("QuitNo", [this](const HandlerArg&) { QuitNo(); });
@@ -130,6 +132,10 @@ void MainMenu::Start() {
   SetMenuLayout(HasSavedMatch(prefs));
   for (int seat = 0; seat < kSeatCount; ++seat) SetPlayerTypeButtonImage(seat);
   CountPlayerTypes();
+  // A game that stopped in a room goes back to it: the online screen takes the room up.
+  if (room != nullptr && room->FirstLookAtStore() && StoredRoom(prefs)) {
+    engine().LoadScreen("online");
+  }
 }
 
 void MainMenu::Update() {
@@ -312,12 +318,20 @@ void MainMenu::RulesButton() {
 }
 
 void MainMenu::LeaveForSettings(std::string entry) {
+  LeaveFor("settings", std::move(entry));
+}
+
+void MainMenu::OnlineButton() {
+  LeaveFor("online", {});
+}
+
+void MainMenu::LeaveFor(std::string_view screen, std::string entry) {
   for (const ObjectRef& button : buttons) button->button()->SetInteractable(false);
   for (const ObjectRef& field : inputFields) field->input()->SetInteractable(false);
   PlayClick();
   SavePlayerTypes();
   ManageNameSaves();
-  engine().LoadScreen("settings", std::move(entry));
+  engine().LoadScreen(screen, std::move(entry));
 }
 
 void MainMenu::ShowQuitDialog() {

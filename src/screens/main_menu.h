@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "net/room_client.h"
 #include "persistence/settings_keys.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
@@ -21,10 +22,12 @@ namespace homeward {
 // roster as left. Each seat shows its kind in words, the computer's strength on a computer's
 // seat, and its name: the one the players gave it, or the default name as the field's hint.
 // Names are edited only for seats in play and while no match is saved; a field that took less
-// than was typed says why for a moment.
+// than was typed says why for a moment. Its corner opposite the rules leads to the online
+// rooms; a game restarted while this device was in a room goes straight back to it, once.
 class MainMenu final : public Behaviour {
  public:
   static constexpr std::string_view kTypeName = "MainMenu";
+  explicit MainMenu(net::RoomClient* room = nullptr) : room(room) {}
   [[nodiscard]] std::string_view TypeName() const override { return kTypeName; }
   void Fields(FieldVisitor& visitor) override;
   void Awake() override;
@@ -40,6 +43,7 @@ class MainMenu final : public Behaviour {
   void SettingsButton();
   // The settings screen opened on its rules alone.
   void RulesButton();
+  void OnlineButton();
   void PlayerTypeButton(int playerId);
   void QuitYes();
   void QuitNo();
@@ -63,6 +67,7 @@ class MainMenu final : public Behaviour {
   void DeleteGameSave();
   void PlayClick();
   void LeaveForSettings(std::string entry);
+  void LeaveFor(std::string_view screen, std::string entry);
   Sequence WaitAndQuitApplication(double seconds);
 
   std::vector<ObjectRef> buttons;
@@ -120,6 +125,8 @@ class MainMenu final : public Behaviour {
   // Counts each field's notices, so that only the last one's wait takes it away.
   std::array<int, kSeatCount> noticeSerials{};
   std::array<Signal<TextRefusal>::Connection, kSeatCount> refusals;
+  // The game's room client; none where the game has no online rooms.
+  net::RoomClient* room = nullptr;
 };
 
 }  // namespace homeward

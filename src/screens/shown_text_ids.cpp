@@ -22,6 +22,16 @@ std::vector<std::string> TextIdsShownByCode() {
       "SETTINGS", "throw6", "destroy",
       // The match screen: a throw that moves nothing, the pause and the winner window.
       "No_move", "Pause", "wins", "Play_again", "First_throw_hint",
+      // The online screens: hosting, joining, the room's lobby and what can go wrong.
+      "Online", "Online_host", "Online_join", "Online_back_to_room", "Online_create",
+      "Online_join_button", "Online_start", "Online_code", "Online_your_name", "Online_share",
+      "Online_link_copied", "Seat_friend", "Online_waiting_friend", "Online_open_seats",
+      "Online_waiting_host", "Online_connecting", "Online_not_configured", "Online_no_server",
+      "Online_unknown_code", "Online_room_full", "Online_started", "Online_refused",
+      "Online_room_over", "Online_host_left",
+      // A room's match: the line about the connection and the seats.
+      "Online_reconnecting", "Online_timed_out", "Online_to_computer", "Online_take_back",
+      "Online_back",
       // A second start on the desktop, and the browser once the game has ended in it.
       "Already_running", "Web_closed", "Web_play_again",
       // The browser's page before the game runs (tools/web/make_dist.py).

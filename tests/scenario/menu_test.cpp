@@ -128,13 +128,13 @@ TEST_F(MenuTest, EveryEntranceComesFromTheSideDrawnForThisOpening) {
     session->engine().Rand().Queue(0, 2, draw);
     OpenMenu();
     const auto flags = LinesOf(*session, "animBool");
-    ASSERT_EQ(flags.size(), draw == 0 ? 5U : 0U) << "each of the five parts, or none";
+    ASSERT_EQ(flags.size(), draw == 0 ? 6U : 0U) << "each of the six parts, or none";
     for (const auto& flag : flags) {
       EXPECT_EQ(flag["parameter"], "fromRight");
       EXPECT_EQ(flag["value"], true);
     }
-    for (const char* part :
-         {"Canvas/Logo", "Canvas/Seats", "Canvas/Actions", "Canvas/Settings", "Canvas/Rules"}) {
+    for (const char* part : {"Canvas/Logo", "Canvas/Seats", "Canvas/Actions", "Canvas/Settings",
+                             "Canvas/Rules", "Canvas/Online"}) {
       EXPECT_EQ(Object(part).animator()->GetBool("fromRight"), draw == 0) << part;
     }
   }

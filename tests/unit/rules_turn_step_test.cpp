@@ -240,6 +240,34 @@ TEST(TurnStep, AThrowThatLeavesOnlyReturningTokensMovesNothing) {
   EXPECT_EQ(turn.phase, TurnPhase::Throw);
 }
 
+// A throw made elsewhere moves what it was let move there, a returning token included once it is
+// back by the thrower's clock, and never a token the rules do not let move.
+TEST(TurnStep, AThrowFromElsewhereMovesWhatItWasLetMove) {
+  TurnState turn = Turn({{0, 0, Track(51)}, {1, 0, Track(0, false)}}, 0, Seats({0, 1}));
+  ASSERT_TRUE(Throw(turn, 0, 7, 1).accepted);
+  ASSERT_TRUE(Move(turn, 0, 0).accepted);
+  turn.seat = 1;
+  TokenList there;
+  for (int token : {0, 2}) there.Add(token);
+  ASSERT_EQ(StartThrow(turn, 1, 7), RollStart::Rolling);
+  const ThrowOutcome thrown = EndThrowWith(turn, 6, there);
+  EXPECT_TRUE(thrown.accepted);
+  EXPECT_EQ(Set(thrown.movable), (std::set<int>{0, 2}));
+  EXPECT_EQ(turn.phase, TurnPhase::Move);
+  EXPECT_TRUE(Move(turn, 1, 0).accepted) << "back in its yard where the throw was made";
+
+  // A face that lets nothing move there hands the turn on as a throw here does.
+  turn.seat = 0;
+  turn.phase = TurnPhase::Throw;
+  TokenList illegal;
+  illegal.Add(3);
+  ASSERT_EQ(StartThrow(turn, 0, 7), RollStart::Rolling);
+  const ThrowOutcome none = EndThrowWith(turn, 2, illegal);
+  EXPECT_TRUE(none.movable.Empty()) << "token 3 is in its yard and a 2 cannot bring it out";
+  EXPECT_EQ(turn.seat, 1);
+  EXPECT_EQ(turn.phase, TurnPhase::Throw);
+}
+
 // The earliest the captured seat's face can show after a capture: the capturer's extra throw at
 // once and with nothing to move, the captured seat next round the table and throwing at once.
 // A computer waits before each throw; a person may tap the moment the dice are offered.

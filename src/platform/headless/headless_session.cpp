@@ -82,6 +82,7 @@ void HeadlessSession::LoadScreen(int index) {
 
 void HeadlessSession::RunFrames(long long frames) {
   for (long long i = 0; i < frames && !engine_->QuitRequested(); ++i) {
+    if (beforeFrame_) beforeFrame_();
     engine_->Frame(options_.frameTime);
   }
 }
@@ -194,7 +195,9 @@ std::optional<nlohmann::json> HeadlessSession::Dump(std::string_view what) const
   if (what == "prefs") {
     nlohmann::json prefs = nlohmann::json::object();
     for (const PreferenceStore::Entry& entry : engine_->Prefs().All()) {
-      if (const int* number = std::get_if<int>(&entry.value)) {
+      if (engine_->Registry().IsSecretPreference(entry.key)) {
+        prefs[entry.key] = kSecretValue;
+      } else if (const int* number = std::get_if<int>(&entry.value)) {
         prefs[entry.key] = *number;
       } else {
         prefs[entry.key] = std::get<std::string>(entry.value);

@@ -53,6 +53,9 @@ class HeadlessSession {
   void LoadScreen(std::string_view name);
   void LoadScreen(int index);
   void RunFrames(long long frames);
+  // Called before every frame the session runs, for a driver that plays as a person would on
+  // each frame (the online rooms' autoplay); none by default.
+  void SetBeforeFrame(std::function<void()> hook) { beforeFrame_ = std::move(hook); }
   // Runs as many frames as `seconds` of frame time take, stopping early when the game quits.
   void RunSeconds(double seconds);
 
@@ -81,6 +84,7 @@ class HeadlessSession {
   HeadlessAudio audio_;
   JsonTrace trace_;
   std::unique_ptr<Engine> engine_;
+  std::function<void()> beforeFrame_;
 };
 
 // The scene as JSON: every object with its state and parts, children in order.

@@ -22,9 +22,13 @@ void JsonTrace::RecordDump(std::string_view name, nlohmann::json value, double t
       {{"t", RoundTraceTime(time)}, {"frame", frame}, {"dump", name}, {"value", std::move(value)}});
 }
 
+// Each line goes out whole as it is written, so that whoever reads the trace while the run goes
+// on (a test waiting for a room's code) sees it at once.
 void JsonTrace::Emit(nlohmann::json line) {
-  if (out_ != nullptr)
+  if (out_ != nullptr) {
     *out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out_->flush();
+  }
   if (keep_) lines_.push_back(std::move(line));
 }
 

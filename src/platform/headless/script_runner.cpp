@@ -38,7 +38,7 @@ const char* const kActions[] = {"prefs",  "deletePref", "screen", "queue",      
                                 "frames", "tap",        "back",   "key",           "focus",
                                 "close",  "type",       "dump",   "systemLanguage"};
 
-std::string ActionOf(const ScriptLine& line) {
+std::string ActionOf(const ScriptLine& line, const ScriptActions* extra) {
   if (!line.action.is_object() || line.action.size() != 1) {
     throw ScriptError(line.number, "each line must be an object with exactly one action");
   }
@@ -46,6 +46,7 @@ std::string ActionOf(const ScriptLine& line) {
   for (const char* known : kActions) {
     if (name == known) return name;
   }
+  if (extra != nullptr && extra->Knows(name)) return name;
   throw ScriptError(line.number, "unknown action '" + name + "'");
 }
 
@@ -210,7 +211,7 @@ void RunAction(HeadlessSession& session, const ScriptLine& line, const std::stri
 
 }  // namespace
 
-std::vector<ScriptLine> ParseScript(std::istream& in) {
+std::vector<ScriptLine> ParseScript(std::istream& in, const ScriptActions* extra) {
   std::vector<ScriptLine> script;
   std::string text;
   int number = 0;
@@ -223,21 +224,27 @@ std::vector<ScriptLine> ParseScript(std::istream& in) {
     std::optional<nlohmann::ordered_json> action = ReadJsonLine(text, kDeepestNesting, problem);
     if (!action) throw ScriptError(number, problem);
     ScriptLine line{number, std::move(*action)};
-    ActionOf(line);
+    ActionOf(line, extra);
     script.push_back(std::move(line));
   }
   return script;
 }
 
-void RunScript(HeadlessSession& session, const std::vector<ScriptLine>& script) {
+void RunScript(HeadlessSession& session, const std::vector<ScriptLine>& script,
+               ScriptActions* extra) {
   size_t next = 0;
-  while (next < script.size() && IsSetup(ActionOf(script[next]))) {
-    RunAction(session, script[next], ActionOf(script[next]));
+  while (next < script.size() && IsSetup(ActionOf(script[next], extra))) {
+    RunAction(session, script[next], ActionOf(script[next], extra));
     ++next;
   }
-  if (next >= script.size() || ActionOf(script[next]) != "screen") session.LoadScreen(0);
+  if (next >= script.size() || ActionOf(script[next], extra) != "screen") session.LoadScreen(0);
   for (; next < script.size() && !session.engine().QuitRequested(); ++next) {
-    RunAction(session, script[next], ActionOf(script[next]));
+    const std::string action = ActionOf(script[next], extra);
+    if (extra != nullptr && extra->Knows(action)) {
+      extra->Run(session, script[next]);
+    } else {
+      RunAction(session, script[next], action);
+    }
   }
 }
 
