@@ -163,7 +163,9 @@ int main(int argc, char** argv) {
   homeward::net::RoomClient room(connector, keys, SecondsNow);
   room.SetLog(
       [](std::string_view line) { std::cerr << "homeward-headless: online: " << line << '\n'; });
-  options.registerBehaviours = homeward::GameBehavioursOnline({&room, {}, {}});
+  homeward::OnlineServices online;
+  online.room = &room;
+  options.registerBehaviours = homeward::GameBehavioursOnline(std::move(online));
   homeward::OnlineScriptActions onlineActions(room,
                                               [&wake](double seconds) { wake.Wait(seconds); });
   std::optional<std::string> server;

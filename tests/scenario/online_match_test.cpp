@@ -32,7 +32,9 @@ struct RoomDevice {
     options.keepTrace = true;
     options.frameTime = kFrame;
     options.seed = static_cast<std::uint64_t>(number);
-    options.registerBehaviours = GameBehavioursOnline({&client, {}, {}});
+    OnlineServices online;
+    online.room = &client;
+    options.registerBehaviours = GameBehavioursOnline(std::move(online));
     session = std::make_unique<HeadlessSession>(std::move(options));
     session->LoadScreen("menu");
   }
@@ -64,7 +66,7 @@ struct OnlineMatch : ::testing::Test {
     rooms.PollReferee();
     for (auto& device : devices) {
       device->client.Poll();
-      if (device->autoplay) AutoplayRoomSeats(*device->session);
+      if (device->autoplay) AutoplayRoomSeats(device->session->engine());
       device->session->RunFrames(1);
     }
   }
