@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,7 +33,11 @@ constexpr const char* kUsage =
     "usage: homeward-referee --setup DIR\n"
     "       homeward-referee --nats URL[,URL...] --creds FILE [--signing-key FILE]\n"
     "                        [--account-key FILE] [--turn-timeout S]\n"
-    "                        [--credential-lifetime S] [--replicas N] [--id NAME]\n";
+    "                        [--credential-lifetime S] [--replicas N] [--id NAME]\n"
+    "                        [--test-seed HEX]\n"
+    "  --test-seed gives every room the same seed (64 hex digits), so that a test's match plays\n"
+    "              the same each time; for tests only, never for play: anyone who knows it knows\n"
+    "              every throw to come\n";
 
 struct Options {
   std::string setup;
@@ -44,7 +49,27 @@ struct Options {
   long long credentialLifetime = 12 * 3600;
   int replicas = 1;
   std::string id;
+  std::optional<RoomSeed> testSeed;
 };
+
+// 64 hex digits, the 32 bytes of a seed.
+std::optional<RoomSeed> SeedOf(std::string_view hex) {
+  RoomSeed seed{};
+  if (hex.size() != 2 * seed.size()) return std::nullopt;
+  for (std::size_t i = 0; i < seed.size(); ++i) {
+    int byte = 0;
+    for (char c : hex.substr(2 * i, 2)) {
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+      if (digit < 0) return std::nullopt;
+      byte = byte * 16 + digit;
+    }
+    seed[i] = static_cast<std::uint8_t>(byte);
+  }
+  return seed;
+}
 
 bool Number(const char* text, long long low, long long high, long long& value) {
   char* end = nullptr;
@@ -92,6 +117,8 @@ bool Parse(int argc, char** argv, Options& options) {
       options.replicas = static_cast<int>(number);
     } else if (flag == "--id" && *value != '\0') {
       options.id = value;
+    } else if (flag == "--test-seed" && SeedOf(value)) {
+      options.testSeed = SeedOf(value);
     } else {
       return false;
     }
@@ -210,6 +237,10 @@ int Run(const Options& options) {
         .count();
   };
   services.seed = SystemSeed;
+  if (options.testSeed) {
+    Log("every room gets the test seed: for tests only");
+    services.seed = [seed = *options.testSeed] { return seed; };
+  }
   services.draw = [](int n) {
     return static_cast<int>(randombytes_uniform(static_cast<uint32_t>(n)));
   };

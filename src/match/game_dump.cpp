@@ -96,6 +96,16 @@ void Game::Dump(nlohmann::json& out) const {
 
   out["trackCounters"] = CountersJson(tokenCountParent);
   out["finishCounters"] = CountersJson(tokenHomeCountParent);
+  // A room's match: how this device followed the room's events.
+  if (online) {
+    out["room"] = {{"code", room->Code()},
+                   {"seats", room->Seats()},
+                   {"applied", room->Applied()},
+                   {"events", room->Log().size()},
+                   {"duplicates", room->Duplicates()},
+                   {"gaps", room->Gaps()},
+                   {"handedOver", handedOver}};
+  }
 }
 
 }  // namespace homeward

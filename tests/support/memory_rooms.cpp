@@ -214,7 +214,7 @@ MemoryRooms::~MemoryRooms() = default;
 
 void MemoryRooms::PollReferee() {
   refereeTransport->Poll();
-  referee->Tick();
+  if (referee) referee->Tick();
 }
 
 std::vector<net::Event> MemoryRooms::Events(const std::string& code) const {

@@ -85,7 +85,8 @@ class MemoryConnector final : public net::Connector {
 struct MemoryRooms {
   explicit MemoryRooms(int turnSeconds = 30);
   ~MemoryRooms();
-  // Runs the referee's side once: its transport and its timers.
+  // Runs the referee's side once: its transport and its timers (a test may have taken the
+  // referee away: then only its connection runs).
   void PollReferee();
   // The referee's stored events of a room, decoded.
   [[nodiscard]] std::vector<net::Event> Events(const std::string& code) const;

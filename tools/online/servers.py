@@ -4,6 +4,7 @@ on loopback, free ports) and referees, each stopped by its process id.
 
     servers.py start DIR [--nodes 1|3] [--referees N] [--turn-timeout S]
                          [--credential-lifetime S] [--referee BIN] [--fresh]
+                         [--test-seed HEX]
     servers.py stop DIR
 
 `start` makes the credentials in DIR/keys when they are missing, starts everything, waits until
@@ -124,6 +125,8 @@ def start_referee(args, dir, keys, urls, name):
                "--replicas", "3" if args.nodes == 3 else "1"]
     if args.credential_lifetime:
         command += ["--credential-lifetime", str(args.credential_lifetime)]
+    if args.test_seed:
+        command += ["--test-seed", args.test_seed]
     process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=log, text=True,
                                start_new_session=True)
     line = process.stdout.readline()
@@ -184,6 +187,8 @@ def main():
     parser.add_argument("--turn-timeout", type=int, default=30)
     parser.add_argument("--credential-lifetime", type=int, default=0)
     parser.add_argument("--referee", default="homeward-referee")
+    parser.add_argument("--test-seed", default="",
+                        help="every room's seed, 64 hex digits: for tests only")
     parser.add_argument("--fresh", action="store_true",
                         help="stop and remove what an earlier start left in DIR")
     args = parser.parse_args()
