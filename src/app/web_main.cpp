@@ -3,10 +3,12 @@
 
 #include <chrono>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "localization/localization_manager.h"
+#include "match/game.h"
 #include "net/keys/sodium_device_keys.h"
 #include "net/room_client.h"
 #include "net/web/browser_connector.h"
@@ -38,11 +40,48 @@ double SecondsNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// For the tests of online rooms: a page whose Module.homewardAutoplay is set plays this device's
-// seats of a room by itself, as fast as a person could tap (what the headless driver's autoplay
-// does), on every load of the page.
-bool AutoplayAsked() {
-  return EM_ASM_INT({ return Module['homewardAutoplay'] ? 1 : 0; }) != 0;
+// For the tests of online rooms, a page whose window has homewardTestHooks set before its scripts
+// run (on every load): this device's seats of a room play by themselves, as fast as a person could
+// tap, as the headless driver's autoplay does; homewardTestSpeed (2 to 8) runs the game's clock
+// that many times as fast, as the driver's frames run ahead of real time while the board shows;
+// and when the page sets homewardStateAsked, the next frame puts the screens' state, as the
+// driver dumps it, in homewardState. Nothing secret is in it: the device's seed is never dumped.
+struct TestHooks {
+  bool on = false;
+  int speed = 1;
+};
+
+TestHooks AskedTestHooks() {
+  TestHooks hooks;
+  hooks.on = EM_ASM_INT({ return self['homewardTestHooks'] ? 1 : 0; }) != 0;
+  if (hooks.on) {
+    hooks.speed = EM_ASM_INT({
+      var speed = Math.floor(Number(self['homewardTestSpeed']));
+      return speed >= 2 && speed <= 8 ? speed : 1;
+    });
+  }
+  return hooks;
+}
+
+// The frames a faster clock adds before each of the page's own, at the display's usual rate.
+constexpr double kTestFrameSeconds = 1.0 / 60.0;
+
+void HandStateToTest(homeward::Engine& engine) {
+  if (EM_ASM_INT({ return self['homewardStateAsked'] ? 1 : 0; }) == 0) return;
+  nlohmann::json state{{"screen", engine.CurrentScreen()}};
+  for (std::string_view type : {homeward::Game::kTypeName, homeward::OnlineMenu::kTypeName}) {
+    if (homeward::Behaviour* behaviour = engine.FindBehaviour(type)) {
+      nlohmann::json dump;
+      behaviour->Dump(dump);
+      state[std::string(behaviour->DumpName())] = std::move(dump);
+    }
+  }
+  EM_ASM(
+      {
+        self['homewardState'] = JSON.parse(UTF8ToString($0));
+        self['homewardStateAsked'] = false;
+      },
+      state.dump().c_str());
 }
 
 // The room client of online rooms and what it speaks through: the page's NATS client, and the
@@ -121,8 +160,16 @@ class BrowserGame {
   void Step() {
     bool running = false;
     try {
-      if (AutoplayAsked()) homeward::AutoplayRoomSeats(game_.engine());
+      const TestHooks hooks = AskedTestHooks();
+      if (hooks.on) {
+        for (int extra = 1; extra < hooks.speed && !game_.engine().QuitRequested(); ++extra) {
+          homeward::AutoplayRoomSeats(game_.engine());
+          game_.engine().Frame(kTestFrameSeconds);
+        }
+        homeward::AutoplayRoomSeats(game_.engine());
+      }
       running = game_.Step();
+      if (hooks.on) HandStateToTest(game_.engine());
     } catch (const homeward::LayoutError& error) {
       Stop();
       homeward::page::ShowFailure(error.what());
