@@ -7,7 +7,7 @@
 // seat as fast as a person could tap, on a clock that runs ahead of real time. In the middle of
 // the match the friend's page is reloaded: it comes back to the room from its store and catches
 // up. At the end both boards agree, every event was applied once on each, and neither store keeps
-// the room.
+// the room; a link opened into the host's running page then opens its join page.
 //
 // Usage: node match_test.mjs DIST_DIR SERVERS_DIR SHOT_DIR
 // SERVERS_DIR holds a server set that tools/online/servers.py started; the screenshots of the
@@ -254,6 +254,12 @@ async function main() {
       }
       assert.deepEqual(ROOM_KEYS.filter((key) => key in held), [], device.name);
     }
+    console.log('a link opened into the running page, over the board, opens its join page');
+    await host.page.evaluate(() => {
+      location.hash = '#join=ACD346';
+    });
+    await host.until('the join page', (s) => s.online?.page === 'join' && s.online.stage === 'over');
+    assert.equal(await host.page.evaluate(() => location.hash), '', 'the code stayed');
     console.log('web.online.match: passed');
   } finally {
     await chromium.close();
