@@ -19,7 +19,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {launchChromium, serve, stopServer} from '../browser.mjs';
-import {storeHolds, storeInPage} from '../store.mjs';
+import {storeHolds, storeInIndexedDB, storeInPage} from '../store.mjs';
 
 const [distDir, serversDir, shotDir] = process.argv.slice(2);
 if (!distDir || !serversDir || !shotDir) {
@@ -150,6 +150,18 @@ class Device {
   async store() {
     return storeHolds(await storeInPage(this.page));
   }
+
+  // What IndexedDB holds of the store, once it keeps the room with at least `events` applied.
+  async keptRoom(events) {
+    note(`${this.name}: until IndexedDB keeps the room`);
+    const end = Date.now() + WAIT_MS;
+    for (;;) {
+      const held = storeHolds(await storeInIndexedDB(this.page));
+      if (Number(held.onlineLastEvent) >= events) return held;
+      if (Date.now() > end) throw new Error(`${this.name}: IndexedDB does not keep the room`);
+      await sleep(200);
+    }
+  }
 }
 
 const room = (state) => state.game?.room;
@@ -217,8 +229,11 @@ async function main() {
     const before = room(await friend.until(`${RELOAD_AFTER_EVENTS} events`,
                                           (s) => room(s)?.applied >= RELOAD_AFTER_EVENTS,
                                           MATCH_MS));
-    const kept = await friend.store();
+    // What the reload comes back from: the room as IndexedDB keeps it, not only the page.
+    const kept = await friend.keptRoom(before.applied);
     assert.equal(kept.onlineRoom, code);
+    assert.equal(kept.onlineSeats, '1');
+    assert.ok(ROOM_KEYS.every((key) => key in kept), 'the store lacks part of the room');
     await friend.load(() => friend.page.reload());
     const back = room(await friend.until('back on the room\'s board', (s) => room(s) !== undefined));
     assert.equal(back.code, code);
