@@ -86,13 +86,8 @@ else()
     src/net/web/primitives_browser.cpp)
   target_link_libraries(homeward_net_keys PUBLIC homeward_net)
   add_library(homeward_net_web STATIC src/net/web/browser_transport.cpp
-    src/net/web/page_online.cpp)
+    src/net/web/browser_connector.cpp src/net/web/page_online.cpp)
   target_link_libraries(homeward_net_web PUBLIC homeward_net_keys)
-  # The room client's connector comes with the game's online side, built beside this one: the
-  # browser's takes part once it is there.
-  if(EXISTS ${CMAKE_SOURCE_DIR}/src/net/connector.h)
-    target_sources(homeward_net_web PRIVATE src/net/web/browser_connector.cpp)
-  endif()
 endif()
 
 # Checks and long runs over whole matches: the soak run and the tests share them.

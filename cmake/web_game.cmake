@@ -83,7 +83,7 @@ function(homeward_web_online target)
 endfunction()
 
 add_executable(homeward src/app/web_main.cpp)
-target_link_libraries(homeward PRIVATE homeward_sdl homeward_screens)
+target_link_libraries(homeward PRIVATE homeward_sdl homeward_screens homeward_net_web homeward_tools)
 homeward_web_program(homeward ${HOMEWARD_DIST})
 homeward_web_online(homeward)
 # The page's own files are completed after the link, so a change to them links again.
@@ -92,7 +92,7 @@ set_property(TARGET homeward APPEND PROPERTY LINK_DEPENDS
   "${HOMEWARD_WEB_SOURCES}/page.js;${HOMEWARD_WEB_SOURCES}/index.html"
   "${HOMEWARD_WEB_SOURCES}/sw.js;${HOMEWARD_WEB_SOURCES}/make_dist.py")
 target_link_options(homeward PRIVATE
-  -sEXPORTED_FUNCTIONS=_main,_homeward_back,_homeward_hand_over
+  -sEXPORTED_FUNCTIONS=_main,_homeward_back,_homeward_hand_over,_homeward_wake
   -lidbfs.js
   "SHELL:--js-library ${HOMEWARD_WEB_SOURCES}/library.js"
   "SHELL:--pre-js ${HOMEWARD_WEB_SOURCES}/pre.js")

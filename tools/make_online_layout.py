@@ -92,7 +92,10 @@ def room_page(out):
     out.object("CodeCaption", 0, 232, 560, 44, parts=[text(30)])
     out.object("Code", 0, 150, 440, 110, parts=['<image sprite="text_field"/>'],
                children=lambda: out.object("Text", 0, 0, 400, 90, parts=[text(64)]))
-    out.object("Share", 0, 70, 640, 40, parts=[text(24, PURPLE)])
+    # A line of text that passes the room's link on again when tapped; taller than its text, so
+    # that a finger finds it.
+    out.object("Share", 0, 66, 640, 56, parts=[text(24, PURPLE),
+                                               '<button onClick="OnlineMenu.ShareButton"/>'])
 
     def plate(seat):
         out.object("Plate", PLATE_X, 0, *PLATE, parts=[f'<image sprite="panel_{seat}"/>'],

@@ -87,6 +87,7 @@ void OnlineMenu::Fields(FieldVisitor& visitor) {
   visitor.Bind("CreateButton", [this](const HandlerArg&) { CreateButton(); });
   visitor.Bind("JoinButton", [this](const HandlerArg&) { JoinButton(); });
   visitor.Bind("StartButton", [this](const HandlerArg&) { StartButton(); });
+  visitor.Bind("ShareButton", [this](const HandlerArg&) { ShareButton(); });
 }
 
 void OnlineMenu::Awake() {
@@ -98,15 +99,13 @@ void OnlineMenu::Awake() {
   Configure();
 }
 
-// Asked again on every visit: the settings may have changed meanwhile (the desktop's
-// --online-config), and a page may have found its servers since.
+// The settings may have changed since the last visit (the desktop's --online-config); a page's
+// servers are its own.
 void OnlineMenu::Configure() {
   if (online_.room == nullptr) return;
-  if (online_.findServer) {
-    if (std::optional<OnlineServices::Server> found = online_.findServer()) {
-      online_.room->Configure(std::move(found->servers), std::move(found->lobby));
-      return;
-    }
+  if (!online_.servers.empty()) {
+    online_.room->Configure(online_.servers, online_.lobby);
+    return;
   }
   const PreferenceStore& prefs = engine().Prefs();
   online_.room->Configure(StoredServers(prefs), StoredLobbyCreds(prefs));
@@ -245,8 +244,12 @@ void OnlineMenu::ShowRoom() {
   shownEvents = room->Log().size();
   const LocalizationManager& texts = LocalizationManager::i();
   roomCodeText->text()->SetText(room->Code());
-  if (!room->Code().empty() && sharedCode != room->Code()) ShareLink();
-  shareText->text()->SetText(texts.GetText(linkShared ? "Online_link_copied" : "Online_share"));
+  if (sharedCode != room->Code()) {
+    sharedCode = room->Code();
+    linkShared = false;
+    if (!sharedCode.empty() && !online_.shareOnTap) ShareLink();
+  }
+  ShowShareText();
   const std::vector<net::LobbySeat>& seats = room->LobbySeats();
   bool open = false;
   for (int seat = 0; seat < kSeatCount; ++seat) {
@@ -292,10 +295,22 @@ void OnlineMenu::ShowRoom() {
   waitingText->SetActive(!room->IsHost() && !seats.empty());
 }
 
-// The room's link goes where the platform passes links on, once per room; without a page's
-// address there is only the code to give.
+void OnlineMenu::ShowShareText() {
+  const char* id = "Online_share";
+  if (linkShared) {
+    id = "Online_link_copied";
+  } else if (online_.shareOnTap && online_.shareLink && !sharedCode.empty()) {
+    id = "Web_share_link";
+  }
+  shareText->text()->SetText(LocalizationManager::i().GetText(id));
+  if (Button* button = shareText->button()) {
+    button->SetInteractable(online_.shareLink && !sharedCode.empty());
+  }
+}
+
+// The room's link goes where the platform passes links on, once per room or on a tap; without a
+// page's address there is only the code to give.
 void OnlineMenu::ShareLink() {
-  sharedCode = online_.room->Code();
   std::string page = online_.pageAddress ? online_.pageAddress() : std::string();
   std::string link;
   if (!page.empty()) {
@@ -452,6 +467,13 @@ void OnlineMenu::StartButton() {
   // sees the friend before starting again.
   startButton->button()->SetInteractable(false);
   online_.room->Start();
+}
+
+void OnlineMenu::ShareButton() {
+  if (online_.room == nullptr || sharedCode.empty() || !online_.shareLink) return;
+  PlayClick();
+  ShareLink();
+  ShowShareText();
 }
 
 void OnlineMenu::Host(const rules::PerSeat<net::SeatKind>& seats) {

@@ -47,6 +47,8 @@ class OnlineMenu final : public Behaviour {
   void CreateButton();
   void JoinButton();
   void StartButton();
+  // Passes the room's link on again, or for the first time where only a tap may.
+  void ShareButton();
 
   // What the buttons do, for the headless driver: a room with these seats, the names of the
   // person seats taken from the host page's fields; a room by its code with a name.
@@ -61,6 +63,7 @@ class OnlineMenu final : public Behaviour {
   void ShowRoom();
   void ShowStatus();
   void ShareLink();
+  void ShowShareText();
   void Configure();
   void PlayClick();
   [[nodiscard]] std::string SeatName(int seat, const std::string& name) const;

@@ -139,7 +139,7 @@ void OnlineScriptActions::Run(HeadlessSession& session, const ScriptLine& line) 
     if (!value.is_boolean()) throw ScriptError(line.number, "autoplay takes true or false");
     autoplay_ = value.get<bool>();
     session.SetBeforeFrame([this, &session] {
-      if (autoplay_) AutoplayRoomSeats(session);
+      if (autoplay_) AutoplayRoomSeats(session.engine());
     });
     return;
   }

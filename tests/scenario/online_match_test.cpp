@@ -66,7 +66,7 @@ struct OnlineMatch : ::testing::Test {
     rooms.PollReferee();
     for (auto& device : devices) {
       device->client.Poll();
-      if (device->autoplay) AutoplayRoomSeats(*device->session);
+      if (device->autoplay) AutoplayRoomSeats(device->session->engine());
       device->session->RunFrames(1);
     }
   }

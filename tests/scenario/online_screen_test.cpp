@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -23,7 +24,9 @@ constexpr double kFrame = 1.0 / 60.0;
 // One device with the whole game on the headless backend: its store, its room client and the
 // links it hands on.
 struct Device {
-  Device(MemoryRooms& rooms, int number, bool configured = true)
+  // `platform` changes what the game's host gives the screens (a page's servers and sharing).
+  Device(MemoryRooms& rooms, int number, bool configured = true,
+         const std::function<void(OnlineServices&)>& platform = {})
       : keys(number),
         connector(rooms.broker),
         client(connector, keys, [&rooms] { return rooms.now; }) {
@@ -36,8 +39,9 @@ struct Device {
     online.room = &client;
     online.shareLink = [this](std::string_view link) {
       links.emplace_back(link);
-      return true;
+      return copies;
     };
+    if (platform) platform(online);
     options.registerBehaviours = GameBehavioursOnline(std::move(online));
     if (configured) {
       store.SetString(kOnlineServerKey, "nats://memory");
@@ -73,6 +77,8 @@ struct Device {
   MemoryConnector connector;
   net::RoomClient client;
   std::vector<std::string> links;
+  // Whether the platform could pass the links on.
+  bool copies = true;
   std::unique_ptr<HeadlessSession> session;
 };
 
@@ -80,9 +86,10 @@ struct OnlineScreen : ::testing::Test {
   MemoryRooms rooms{5};
   std::vector<std::unique_ptr<Device>> devices;
 
-  Device& AddDevice(bool configured = true) {
-    devices.push_back(
-        std::make_unique<Device>(rooms, static_cast<int>(devices.size()) + 1, configured));
+  Device& AddDevice(bool configured = true,
+                    const std::function<void(OnlineServices&)>& platform = {}) {
+    devices.push_back(std::make_unique<Device>(rooms, static_cast<int>(devices.size()) + 1,
+                                               configured, platform));
     devices.back()->session->LoadScreen("menu");
     devices.back()->session->RunFrames(1);
     return *devices.back();
@@ -273,6 +280,51 @@ TEST_F(OnlineScreen, TheLinkIsHandedOnWhereThereIsAPageAddress) {
   ASSERT_EQ(host.links.size(), 1U);
   EXPECT_EQ(host.links[0], "https://rooms.example.net/play/#join=" + code);
   EXPECT_EQ(host.Text("Canvas/RoomPage/Share"), TextOf("Online_link_copied"));
+  // A tap on the line copies it again, for a friend who missed it.
+  host.Tap("Canvas/RoomPage/Share");
+  ASSERT_EQ(host.links.size(), 2U);
+  EXPECT_EQ(host.links[1], host.links[0]);
+}
+
+// A page: its servers are its own, not settings, and its share sheet and clipboard only answer a
+// tap, so the link waits for one.
+TEST_F(OnlineScreen, APageUsesItsOwnServersAndSharesTheLinkOnATap) {
+  Device& host = AddDevice(false, [](OnlineServices& online) {
+    online.servers = {"nats://memory"};
+    online.lobby = MemoryRooms::kLobbyCreds;
+    online.pageAddress = [] { return std::string("http://127.0.0.1:8080/?online=a.json#join="); };
+    online.shareOnTap = true;
+  });
+  const std::string code = HostFromTheMenu(host);
+  ASSERT_EQ(code.size(), 6U);
+  EXPECT_TRUE(host.links.empty());
+  EXPECT_EQ(host.Text("Canvas/RoomPage/Share"), TextOf("Web_share_link"));
+
+  host.copies = false;
+  host.Tap("Canvas/RoomPage/Share");
+  ASSERT_EQ(host.links.size(), 1U);
+  EXPECT_EQ(host.links[0], "http://127.0.0.1:8080/?online=a.json#join=" + code);
+  EXPECT_EQ(host.Text("Canvas/RoomPage/Share"), TextOf("Web_share_link"));
+  host.copies = true;
+  host.Tap("Canvas/RoomPage/Share");
+  ASSERT_EQ(host.links.size(), 2U);
+  EXPECT_EQ(host.Text("Canvas/RoomPage/Share"), TextOf("Online_link_copied"));
+}
+
+// Without a server of its own or in the settings a page says so, and a tap on its share line
+// before there is a room hands nothing on.
+TEST_F(OnlineScreen, APageWithoutServersSaysSo) {
+  Device& guest = AddDevice(false, [](OnlineServices& online) { online.shareOnTap = true; });
+  guest.OpenOnline();
+  Step();
+  EXPECT_EQ(guest.Text("Canvas/Status"), TextOf("Online_not_configured"));
+  guest.Tap("Canvas/ChoicePage/Join");
+  ASSERT_TRUE(guest.session->Type("Canvas/JoinPage/Code", "ACD346"));
+  guest.Tap("Canvas/JoinPage/Join");
+  Step();
+  EXPECT_EQ(guest.Text("Canvas/Status"), TextOf("Online_not_configured"));
+  guest.menu()->ShareButton();
+  EXPECT_TRUE(guest.links.empty());
 }
 
 TEST_F(OnlineScreen, AFriendsLinkOpensTheJoinPageWithItsCode) {

@@ -57,7 +57,8 @@
     }
     Module.homewardOnline.joinCode = code.slice(0, longestCode);
     history.replaceState(history.state, '', location.pathname + location.search);
-    if (Module.homewardWake) Module.homewardWake();
+    // A page whose loop sleeps while nothing moves takes the code on the frame this wakes.
+    if (Module._homeward_wake) Module._homeward_wake();
   }
 
   takeHash();

@@ -95,13 +95,17 @@ void HeadlessSession::RunSeconds(double seconds) {
 }
 
 GameObject* HeadlessSession::Select(std::string_view selector) const {
+  return SelectObject(*engine_, selector);
+}
+
+GameObject* SelectObject(Engine& engine, std::string_view selector) {
   size_t slash = selector.find('/');
   std::string_view head = selector.substr(0, slash);
   std::string_view rest = slash == std::string_view::npos ? "" : selector.substr(slash + 1);
   size_t dot = head.find('.');
-  if (dot == std::string_view::npos) return engine_->FindPath(selector);
+  if (dot == std::string_view::npos) return engine.FindPath(selector);
 
-  Behaviour* behaviour = engine_->FindBehaviour(head.substr(0, dot));
+  Behaviour* behaviour = engine.FindBehaviour(head.substr(0, dot));
   if (behaviour == nullptr) return nullptr;
   std::string_view field = head.substr(dot + 1);
   std::optional<int> index;

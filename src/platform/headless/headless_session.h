@@ -59,9 +59,7 @@ class HeadlessSession {
   // Runs as many frames as `seconds` of frame time take, stopping early when the game quits.
   void RunSeconds(double seconds);
 
-  // An object path from the screen root ("Canvas/Board/Dice/P1") or a behaviour field with an
-  // optional index and child path ("Game.diceButtons[2]", "Game.tokenParents[0]/1"). Nothing
-  // when the selector names no object.
+  // The object a selector names on this session's screen (see SelectObject).
   [[nodiscard]] GameObject* Select(std::string_view selector) const;
   // Taps as a player would: a hidden or untappable target is recorded as ignored. False when
   // the selector names no object.
@@ -86,6 +84,11 @@ class HeadlessSession {
   std::unique_ptr<Engine> engine_;
   std::function<void()> beforeFrame_;
 };
+
+// An object path from the screen root ("Canvas/Board/Dice/P1") or a behaviour field with an
+// optional index and child path ("Game.diceButtons[2]", "Game.tokenParents[0]/1"), on the screen
+// `engine` shows, whichever backend runs it. Nothing when the selector names no object.
+[[nodiscard]] GameObject* SelectObject(Engine& engine, std::string_view selector);
 
 // The scene as JSON: every object with its state and parts, children in order.
 [[nodiscard]] nlohmann::json DumpObject(const GameObject& object);
