@@ -67,13 +67,14 @@ class PersonBot {
       }
     }
     if (tap == nullptr && marked.empty()) {
-      offeredSince_.reset();
+      offered_ = false;
       return;
     }
     const double now = session.engine().Clock().UnscaledTime();
-    if (!offeredSince_) offeredSince_ = now;
-    if (now - *offeredSince_ < delay_) return;
-    offeredSince_.reset();
+    if (!offered_) offeredSince_ = now;
+    offered_ = true;
+    if (now - offeredSince_ < delay_) return;
+    offered_ = false;
     if (tap == nullptr) {
       tap = marked[std::uniform_int_distribution<size_t>(0, marked.size() - 1)(random)];
     }
@@ -82,7 +83,10 @@ class PersonBot {
 
  private:
   double delay_;
-  std::optional<double> offeredSince_;
+  // A plain flag beside the time rather than an optional: g++ -O3 warns that an optional double
+  // may be read uninitialised here.
+  bool offered_ = false;
+  double offeredSince_ = 0.0;
 };
 
 // The roster of a run: the given one (computers at their levels, empty seats, people's seats),

@@ -72,6 +72,18 @@ int GameWindow::RefreshRate() const {
   return 60;
 }
 
+bool GameWindow::Present(bool whole, std::span<const SDL_Rect> rects) {
+  if (whole) {
+    SDL_RenderPresent(renderer_.get());
+    return true;
+  }
+  if (rects.empty()) return true;
+  // What SDL_RenderPresent does for the software renderer, but for the changed rectangles only.
+  return SDL_RenderFlush(renderer_.get()) == 0 &&
+         SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(),
+                                      static_cast<int>(rects.size())) == 0;
+}
+
 bool GameWindow::SaveDrawnFrame(const std::filesystem::path& file, std::string& error) const {
   int width = 0;
   int height = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "platform/sdl/canvas_view.h"
@@ -29,6 +30,10 @@ class GameWindow {
   [[nodiscard]] SDL_Renderer& Renderer() const { return *renderer_; }
   // The display's frames per second, 60 when the display does not say.
   [[nodiscard]] int RefreshRate() const;
+  // Shows what has been drawn: the whole output, or only the rectangles given (drawable pixels),
+  // which is all that SDL's software renderer puts into the window's surface when it drew only
+  // those. False when they could not be shown: the next frame must then be drawn and shown whole.
+  [[nodiscard]] bool Present(bool whole, std::span<const SDL_Rect> rects);
   // Writes what has been drawn since the last present as a PNG file; false with the reason in
   // `error` when it cannot.
   [[nodiscard]] bool SaveDrawnFrame(const std::filesystem::path& file, std::string& error) const;

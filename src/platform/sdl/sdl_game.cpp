@@ -106,19 +106,30 @@ bool SdlGame::Step() {
       !(pointer == drawnPointer_) || lastFrameWanted) {
     drawnEditing_ = editing;
     drawnPointer_ = pointer;
+    if (windowChanged_) renderer_.Invalidate();
     windowChanged_ = false;
     Draw();
     if (lastFrameWanted) WriteLastFrame();
-    SDL_RenderPresent(&window_.Renderer());
-    if (options_.frameLog) {
-      const auto now = std::chrono::steady_clock::now().time_since_epoch();
-      std::printf("present %lld\n",
-                  static_cast<long long>(
-                      std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-      std::fflush(stdout);
-    }
+    Present();
   }
   return !over;
+}
+
+void SdlGame::Present() {
+  const bool whole = renderer_.DrewWhole();
+  // A frame whose ops all came out as before changed no pixel: there is nothing to show.
+  if (!whole && renderer_.ChangedRects().empty()) return;
+  if (!window_.Present(whole, renderer_.ChangedRects())) {
+    WriteDebugLogLine(std::string("cannot show the changed part of the frame: ") + SDL_GetError());
+    windowChanged_ = true;
+  }
+  if (options_.frameLog) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf(
+        "present %lld\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::fflush(stdout);
+  }
 }
 
 void SdlGame::Handle(const SDL_Event& event) {

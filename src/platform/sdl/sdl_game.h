@@ -74,6 +74,8 @@ class SdlGame {
  private:
   void Handle(const SDL_Event& event);
   void Draw();
+  // Shows the frame drawn: whole, or the rectangles that changed; nothing when none did.
+  void Present();
   // The developer options' files of the last frame drawn.
   void WriteLastFrame();
   // Sleeps until input arrives or the next frame that can change something is due.

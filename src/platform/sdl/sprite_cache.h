@@ -36,6 +36,8 @@ class SpriteCache {
   void Prepare(std::span<const SpriteSize> wanted);
   // nullptr when the sprite cannot be made at that size; that is logged once per sprite.
   [[nodiscard]] const CachedTexture* Get(const std::string& sprite, int width, int height);
+  // Textures destroyed so far (see TextureCache::Dropped).
+  [[nodiscard]] size_t Dropped() const { return textures_.Dropped(); }
 
  private:
   // One sprite size that Prepare found missing, and the pixels it is made with.
