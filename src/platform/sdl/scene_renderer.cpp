@@ -76,10 +76,11 @@ void UseScaleMode(SDL_Texture* texture, SDL_ScaleMode wanted) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprites, Fonts& fonts,
-                             std::function<void(std::string_view)> log)
+                             std::function<void(std::string_view)> log,
+                             const RasterStore* firstFrameStore)
     : renderer_(&renderer),
       sources_(&sprites),
-      sprites_(renderer, sprites, std::move(log)),
+      sprites_(renderer, sprites, std::move(log), firstFrameStore),
       texts_(renderer, fonts),
       software_(DrawsOnTheProcessor(renderer)) {
   // Room for as many rectangles as a changed area ever gives, so that no frame grows the list.

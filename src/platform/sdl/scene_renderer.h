@@ -47,8 +47,10 @@ struct PointerLook {
 // belong to the renderer it was given and die with it.
 class SceneRenderer {
  public:
+  // The first frame's pictures are looked for in `firstFrameStore` (may be nullptr) first.
   SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprites, Fonts& fonts,
-                std::function<void(std::string_view)> log);
+                std::function<void(std::string_view)> log,
+                const RasterStore* firstFrameStore = nullptr);
 
   void Draw(const std::vector<DrawItem>& items, const CanvasView& view, EditingField editing,
             PointerLook pointer = {});

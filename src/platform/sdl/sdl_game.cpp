@@ -60,7 +60,8 @@ SdlGame::SdlGame(GameOptions options)
                       options_)),
       fonts_(fontFiles_.get()),
       input_(*engine_, window_, [this](char32_t c) { return fonts_.CanDraw(c); }),
-      renderer_(window_.Renderer(), sprites_, fonts_, WriteLogLine),
+      rasterStore_(SpriteCacheFolder()),
+      renderer_(window_.Renderer(), sprites_, fonts_, WriteLogLine, &rasterStore_),
       pacer_(window_.RefreshRate()),
       framePeriod_(1.0 / window_.RefreshRate()),
       lastFrame_(SDL_GetPerformanceCounter()) {}

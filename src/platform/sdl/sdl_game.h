@@ -18,6 +18,7 @@
 #include "platform/sdl/input_router.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/preference_location.h"
+#include "platform/sdl/raster_store.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_system_language.h"
@@ -98,6 +99,7 @@ class SdlGame {
   Fonts fonts_;
   GameWindow window_;
   InputRouter input_;
+  RasterStore rasterStore_;
   SceneRenderer renderer_;
   FramePacer pacer_;
   SceneWalk walk_;
