@@ -94,9 +94,11 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& v
   // An item copies at most its picture twice (lit under the mouse), its label and its field's
   // text, and fills a field's selection or caret. Made room for up front, the lists do not grow
   // in the frame where pictures fading in from nothing begin to be copied, which a steady frame
-  // must not allocate for.
+  // must not allocate for. The two lists of ops trade places every frame, so both are made room
+  // in at once.
   copies_.reserve(items.size() * 4);
   ops_.reserve(items.size() * 5);
+  drawnOps_.reserve(items.size() * 5);
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
