@@ -195,6 +195,15 @@ TEST(RasterStore, TheFirstFramesPicturesComeFromTheStoreAndAChangedSpriteIsMadeA
   ASSERT_TRUE(store.Save(key, *Filled(40, 20, 0xffff0000U)));
   EXPECT_EQ(canvas.Middle(SpriteSources::Load(sprites), store, sprite), 0xffff0000U);
 
+  // A kept picture damaged on the disk is made again, and kept again.
+  {
+    std::fstream file(kept.front(), std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(-5, std::ios::end);
+    file.put('\x7f');
+  }
+  EXPECT_EQ(canvas.Middle(SpriteSources::Load(sprites), store, sprite), 0xff0000ffU);
+  EXPECT_NE(store.Load(key, 40, 20), nullptr);
+
   // A sprite that changed is not found under its old name, and is made again.
   WriteSprite(sprites, "#00ff00");
   EXPECT_EQ(canvas.Middle(SpriteSources::Load(sprites), store, sprite), 0xff00ff00U);

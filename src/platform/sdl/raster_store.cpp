@@ -32,12 +32,12 @@ struct Header {
 };
 
 // Of the pixels, a word at a time: it only has to tell a damaged file from a whole one.
-std::uint64_t Checksum(const SDL_Surface& picture) {
+std::uint64_t Checksum(const void* pixels, int width, int height, int pitch) {
   std::uint64_t sum = 0xcbf29ce484222325ULL;
-  const size_t rowBytes = static_cast<size_t>(picture.w) * 4;
-  for (int y = 0; y < picture.h; ++y) {
-    const auto* row = static_cast<const unsigned char*>(picture.pixels) +
-                      static_cast<size_t>(y) * static_cast<size_t>(picture.pitch);
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = static_cast<const unsigned char*>(pixels) +
+                      static_cast<size_t>(y) * static_cast<size_t>(pitch);
     size_t at = 0;
     for (; at + 8 <= rowBytes; at += 8) {
       std::uint64_t word = 0;
@@ -78,34 +78,47 @@ fs::path RasterStore::FileOf(std::uint64_t key) const {
   return *folder_ / (std::string(name.data(), 16) + ".px");
 }
 
-SurfacePtr RasterStore::Load(std::uint64_t key, int width, int height) const {
-  if (!folder_ || width <= 0 || height <= 0) return nullptr;
+std::optional<RasterStore::Found> RasterStore::Find(std::uint64_t key, int width,
+                                                    int height) const {
+  if (!folder_ || width <= 0 || height <= 0) return std::nullopt;
   const fs::path file = FileOf(key);
   std::error_code error;
   if (fs::file_size(file, error) != sizeof(Header) + PictureBytes(width, height) || error) {
-    return nullptr;
+    return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
+  Found found;
+  found.in_.open(file, std::ios::binary);
   Header header;
-  if (!in.read(reinterpret_cast<char*>(&header), sizeof header) || header.magic != kMagic ||
+  if (!found.in_.read(reinterpret_cast<char*>(&header), sizeof header) || header.magic != kMagic ||
       header.version != kFormatVersion || header.key != key || header.width != width ||
       header.height != height || SDL_BITSPERPIXEL(header.format) != 32) {
-    return nullptr;
+    return std::nullopt;
   }
-  SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, header.format));
-  if (!picture) return nullptr;
-  const auto rowBytes = static_cast<std::streamsize>(width) * 4;
-  auto* pixels = static_cast<char*>(picture->pixels);
-  if (picture->pitch == rowBytes) {
-    if (!in.read(pixels, rowBytes * height)) return nullptr;
+  found.format_ = header.format;
+  found.width_ = width;
+  found.height_ = height;
+  found.checksum_ = header.checksum;
+  return found;
+}
+
+bool RasterStore::Found::ReadInto(void* pixels, int pitch) {
+  const auto rowBytes = static_cast<std::streamsize>(width_) * 4;
+  auto* rows = static_cast<char*>(pixels);
+  if (pitch == rowBytes) {
+    if (!in_.read(rows, rowBytes * height_)) return false;
   } else {
-    for (int y = 0; y < height; ++y) {
-      if (!in.read(pixels + static_cast<std::ptrdiff_t>(y) * picture->pitch, rowBytes)) {
-        return nullptr;
-      }
+    for (int y = 0; y < height_; ++y) {
+      if (!in_.read(rows + static_cast<std::ptrdiff_t>(y) * pitch, rowBytes)) return false;
     }
   }
-  if (Checksum(*picture) != header.checksum) return nullptr;
+  return Checksum(pixels, width_, height_, pitch) == checksum_;
+}
+
+SurfacePtr RasterStore::Load(std::uint64_t key, int width, int height) const {
+  std::optional<Found> found = Find(key, width, height);
+  if (!found) return nullptr;
+  SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, found->Format()));
+  if (!picture || !found->ReadInto(picture->pixels, picture->pitch)) return nullptr;
   return picture;
 }
 
@@ -125,7 +138,7 @@ bool RasterStore::Save(std::uint64_t key, const SDL_Surface& picture) const {
     header.key = key;
     header.width = picture.w;
     header.height = picture.h;
-    header.checksum = Checksum(picture);
+    header.checksum = Checksum(picture.pixels, picture.w, picture.h, picture.pitch);
     out.write(reinterpret_cast<const char*>(&header), sizeof header);
     const auto rowBytes = static_cast<std::streamsize>(picture.w) * 4;
     for (int y = 0; y < picture.h && out; ++y) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string_view>
 
@@ -35,7 +36,27 @@ class RasterStore {
   // No folder: nothing is found and nothing kept.
   explicit RasterStore(std::optional<std::filesystem::path> folder);
 
-  // The picture kept under `key` at that size; nullptr when there is none that is whole.
+  // A picture found in the store, read into memory of the caller's own.
+  class Found {
+   public:
+    [[nodiscard]] Uint32 Format() const { return format_; }
+    // Reads its rows into `pixels`, `pitch` bytes apart, as 32-bit pixels of Format(); false
+    // when the file turns out damaged, and what was read must then not be shown.
+    [[nodiscard]] bool ReadInto(void* pixels, int pitch);
+
+   private:
+    friend class RasterStore;
+    std::ifstream in_;
+    Uint32 format_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    std::uint64_t checksum_ = 0;
+  };
+
+  // The picture kept under `key` at that size, checked so far as its name, size and header go;
+  // nothing when there is none.
+  [[nodiscard]] std::optional<Found> Find(std::uint64_t key, int width, int height) const;
+  // The picture kept under `key` at that size, read whole; nullptr when there is none that is.
   [[nodiscard]] SurfacePtr Load(std::uint64_t key, int width, int height) const;
   // Keeps a 32-bit picture under `key`, replacing any; false when it cannot.
   bool Save(std::uint64_t key, const SDL_Surface& picture) const;

@@ -203,12 +203,31 @@ void SpriteCache::TakeStored(const RasterStore& store) {
         stretchOnce_ && (missing.made.x != missing.size.x || missing.made.y != missing.size.y)
             ? missing.size
             : missing.made;
-    if (SurfacePtr picture = store.Load(missing.stored, finished.x, finished.y)) {
-      missing.found = true;
-      Keep(missing.key, missing.sprite, picture, {});
-    }
+    std::optional<RasterStore::Found> found = store.Find(missing.stored, finished.x, finished.y);
+    missing.found = found && KeepStored(missing, *found, finished);
   }
   std::erase_if(bands_, [this](const Band& band) { return missing_[band.missing].found; });
+}
+
+bool SpriteCache::KeepStored(const Missing& missing, RasterStore::Found& found, SDL_Point size) {
+  if (!stretchOnce_) {
+    SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, found.Format()));
+    if (!picture || !found.ReadInto(picture->pixels, picture->pitch)) return false;
+    return Keep(missing.key, missing.sprite, picture, {}) != nullptr;
+  }
+  // SDL's software renderer keeps a texture as a surface of the same pixels, which the file is
+  // read straight into: no picture is made only to be copied and dropped.
+  TexturePtr texture(
+      SDL_CreateTexture(renderer_, found.Format(), SDL_TEXTUREACCESS_STREAMING, size.x, size.y));
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return false;
+  const bool whole = found.ReadInto(pixels, pitch);
+  SDL_UnlockTexture(texture.get());
+  if (!whole) return false;
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  textures_.Put(missing.key, std::move(texture), size.x, size.y);
+  return true;
 }
 
 void SpriteCache::Prepare(std::span<const SpriteSize> wanted) {

@@ -80,6 +80,8 @@ class SpriteCache {
   void SplitIntoBands(size_t index);
   // Takes from the store the missing pictures it holds, and drops their bands.
   void TakeStored(const RasterStore& store);
+  // Makes the texture of a missing picture from the store; false when the file was damaged.
+  bool KeepStored(const Missing& missing, RasterStore::Found& found, SDL_Point size);
   void RasteriseAll();
   // The picture of bands_[first, end), put together; nullptr with the first band's error.
   [[nodiscard]] SurfacePtr Joined(size_t first, size_t end, std::string& error);
