@@ -1,16 +1,24 @@
 // A census of heap allocations for whole processes, loaded with LD_PRELOAD: every call of the
 // malloc family (malloc, calloc, realloc, reallocarray, memalign, posix_memalign, aligned_alloc,
 // valloc, pvalloc) is counted by the code address it was called from, and every C++ operator new
-// on its own, since only the game's code allocates through it. SIGUSR1 writes the counts so far
-// to the file named by ALLOC_CENSUS_FILE; the reader tells the callers' libraries apart from the
-// process's memory map. It forwards to glibc's own allocator and changes nothing else.
+// on its own, since only the program's own code allocates through it. It forwards to glibc's own
+// allocator and changes nothing else. Its counters are the process's own by nature, so they are
+// plain globals.
 //
-// File: "new N", "malloc N", then a line "ADDRESS COUNT" (hexadecimal, decimal) per calling
-// address, and "end"; written beside the file and renamed onto it, so that a reader sees it whole.
+// Two ways to read it: SIGUSR1 writes the counts so far to the file named by ALLOC_CENSUS_FILE,
+// for a reader that tells the callers' libraries apart from the process's memory map; and a
+// program that knows it may be loaded can ask for homeward_alloc_census() (with dlsym), which
+// gives the calls so far of the program's own code (its binary and operator new), of SDL's
+// libraries and of all the others.
+//
+// File: "new N", "malloc N", "unplaced N", then a line "ADDRESS COUNT" (hexadecimal, decimal)
+// per calling address, and "end"; written beside the file and renamed onto it, so that a reader
+// sees it whole.
 //
 // usage: LD_PRELOAD=liballoc_census.so ALLOC_CENSUS_FILE=FILE PROGRAM ...; kill -USR1 PID
 
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -45,9 +53,56 @@ std::atomic<std::uint64_t> gNew{0};
 std::atomic<std::uint64_t> gMalloc{0};
 std::atomic<std::uint64_t> gUnplaced{0};
 
+// The code of the program's binary and of SDL's libraries, found once every library the program
+// starts with is loaded.
+struct Range {
+  std::uintptr_t start;
+  std::uintptr_t end;
+};
+constexpr int kMostRanges = 64;
+Range gOwnCode[kMostRanges];
+int gOwnRanges = 0;
+Range gSdlCode[kMostRanges];
+int gSdlRanges = 0;
+std::atomic<std::uint64_t> gOwnMalloc{0};
+std::atomic<std::uint64_t> gSdlMalloc{0};
+std::atomic<std::uint64_t> gOtherMalloc{0};
+
+bool Within(const Range* ranges, int count, std::uintptr_t address) {
+  for (int i = 0; i < count; ++i) {
+    if (address >= ranges[i].start && address < ranges[i].end) return true;
+  }
+  return false;
+}
+
+int NoteCode(dl_phdr_info* info, size_t, void*) {
+  const char* name = info->dlpi_name;
+  const char* base = std::strrchr(name, '/');
+  base = base != nullptr ? base + 1 : name;
+  const bool own = *name == '\0';  // the program itself comes first, without a name
+  const bool sdl = std::strncmp(base, "libSDL2", 7) == 0;
+  if (!own && !sdl) return 0;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+    if (segment.p_type != PT_LOAD || (segment.p_flags & PF_X) == 0) continue;
+    const Range range{info->dlpi_addr + segment.p_vaddr,
+                      info->dlpi_addr + segment.p_vaddr + segment.p_memsz};
+    if (own && gOwnRanges < kMostRanges) gOwnCode[gOwnRanges++] = range;
+    if (sdl && gSdlRanges < kMostRanges) gSdlCode[gSdlRanges++] = range;
+  }
+  return 0;
+}
+
 void Count(void* caller) {
   gMalloc.fetch_add(1, std::memory_order_relaxed);
   const auto address = reinterpret_cast<std::uintptr_t>(caller);
+  if (Within(gOwnCode, gOwnRanges, address)) {
+    gOwnMalloc.fetch_add(1, std::memory_order_relaxed);
+  } else if (Within(gSdlCode, gSdlRanges, address)) {
+    gSdlMalloc.fetch_add(1, std::memory_order_relaxed);
+  } else {
+    gOtherMalloc.fetch_add(1, std::memory_order_relaxed);
+  }
   size_t slot = (address * 0x9E3779B97F4A7C15ULL >> 48U) & (kSlots - 1);
   for (size_t probe = 0; probe < kSlots; ++probe, slot = (slot + 1) & (kSlots - 1)) {
     std::uintptr_t held = gSlots[slot].address.load(std::memory_order_acquire);
@@ -129,6 +184,7 @@ void Report(int) {
 }
 
 __attribute__((constructor)) void Start() {
+  dl_iterate_phdr(NoteCode, nullptr);
   const char* path = getenv("ALLOC_CENSUS_FILE");
   if (path == nullptr || std::strlen(path) >= sizeof(gPath)) return;
   std::strcpy(gPath, path);
@@ -158,6 +214,14 @@ void* NewAligned(size_t size, std::align_val_t alignment) {
 }  // namespace
 
 extern "C" {
+
+// Calls so far: [0] the program's own (operator new and malloc-family calls from its binary),
+// [1] SDL's libraries', [2] every other library's.
+__attribute__((visibility("default"))) void homeward_alloc_census(std::uint64_t counts[3]) {
+  counts[0] = gNew.load() + gOwnMalloc.load();
+  counts[1] = gSdlMalloc.load();
+  counts[2] = gOtherMalloc.load();
+}
 
 void* malloc(size_t size) {
   Count(__builtin_return_address(0));

@@ -3,8 +3,10 @@
 
 - Start-up: exec to the end of the first presented frame (the game's --frame-log prints the
   monotonic clock right after each present) and peak resident memory, against the floor (SDL
-  video and audio, a window, a renderer, one present) and against the bare program that also
-  starts SDL_image, SDL_ttf and SDL_mixer.
+  video and audio, a window, a renderer, one present), against the bare program that also
+  starts SDL_image, SDL_ttf and SDL_mixer, and against the bare program drawing textures where
+  the game's first frame copies its own. The game's starts find the pictures the first of them
+  kept in its cache folder, as every start after the first does; "game, first start" finds none.
 - Idle: CPU share of one core over a stretch of seconds on the main menu, the settings screen, a
   match waiting for a person's throw and a paused match, against the floor sleeping in an event
   wait and against the bare program redrawing every frame what the waiting match draws.
@@ -16,11 +18,11 @@
   the library that made them: the program's own (its binary and operator new), SDL's (libSDL2 and
   its image, ttf and mixer libraries) and the rest (X, libc, the sound codecs).
 
-On a Linux machine without a graphics device the game draws with SDL's software renderer, where
-a bare SDL program gets an OpenGL emulated on the processor. The start-ups are then measured both
-ways: the references as SDL makes them, the references drawing with the game's renderer, and the
-game made to draw with OpenGL; the redrawing references always use the game's renderer, so that
-a frame is compared with a frame drawn the same way.
+Every reference draws with the game's renderer, so that a frame is compared with a frame drawn
+the same way. On a Linux machine without a graphics device that is SDL's software renderer,
+where a bare SDL program would get an OpenGL emulated on the processor; the start-ups are then
+also measured with the references as SDL makes them, and with the game made to draw with that
+OpenGL.
 
 Run it under an X server, for example through xvfb-run. Prints a report and, with --json FILE,
 writes the medians.
@@ -104,8 +106,16 @@ def read_present(stream):
     return None
 
 
+# In a start's environment: a cache folder of its own, empty, so that the game finds none of the
+# pictures an earlier start kept, as on the first start after it is installed.
+FRESH_CACHE = "fresh"
+
+
 def start_up(argv, environment):
     """(milliseconds from exec to the first present, peak resident MiB) of one run."""
+    if environment.get("XDG_CACHE_HOME") == FRESH_CACHE:
+        with tempfile.TemporaryDirectory(prefix="homeward-cache-") as cache:
+            return start_up(argv, dict(environment, XDG_CACHE_HOME=cache))
     started = time.monotonic()
     process = subprocess.Popen(argv, env=environment, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL)
@@ -311,7 +321,8 @@ def main():
         # draw with OpenGL follow.
         starts = {"game": (game, {}), "bare": (bare, GAME_RENDERER),
                   "bare drawing the first frame": (bare_drawing, GAME_RENDERER),
-                  "floor": (floor, GAME_RENDERER)}
+                  "floor": (floor, GAME_RENDERER),
+                  "game, first start": (game, {"XDG_CACHE_HOME": FRESH_CACHE})}
         if GAME_RENDERER:
             starts.update({"game, OpenGL": (game, {"SDL_RENDER_DRIVER": "opengl"}),
                            "bare, OpenGL": (bare, {}), "floor, OpenGL": (floor, {})})
