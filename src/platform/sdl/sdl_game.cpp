@@ -46,22 +46,26 @@ std::unique_ptr<Engine> StartEngine(EngineSetup setup, const GameOptions& option
 
 SdlGame::SdlGame(GameOptions options)
     : options_(std::move(options)),
-      // Where no thread can be started, the search runs when it is waited for.
-      fontFiles_(std::async(
+      // Where no thread can be started, the files are read when they are waited for.
+      startFiles_(std::async(
           kCanStartThreads ? std::launch::async | std::launch::deferred : std::launch::deferred,
-          FindFontFiles)),
+          [sprites = options_.assets / "sprites"] {
+            StartFiles files{SpriteSources::Load(sprites), {}};
+            files.fonts = FindFontFiles();
+            return files;
+          })),
       resources_(options_.assets),
-      sprites_(SpriteSources::Load(options_.assets / "sprites")),
       audio_(resources_, WriteLogLine),
       prefs_(OpenGamePreferences(WriteLogLine)),
       engine_(
           StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
                                   WriteLogLine, FreshSeed(), WriteDebugLogLine, options_.inPage},
                       options_)),
-      fonts_(fontFiles_.get()),
+      files_(startFiles_.get()),
+      fonts_(std::move(files_.fonts)),
       input_(*engine_, window_, [this](char32_t c) { return fonts_.CanDraw(c); }),
       rasterStore_(SpriteCacheFolder()),
-      renderer_(window_.Renderer(), sprites_, fonts_, WriteLogLine, &rasterStore_),
+      renderer_(window_.Renderer(), files_.sprites, fonts_, WriteLogLine, &rasterStore_),
       pacer_(window_.RefreshRate()),
       framePeriod_(1.0 / window_.RefreshRate()),
       lastFrame_(SDL_GetPerformanceCounter()) {}

@@ -83,19 +83,27 @@ class SdlGame {
   void WaitForChange(Motion motion);
   [[nodiscard]] double SecondsSinceFrameStart() const;
 
+  // What is read from files before the window opens, and needs nothing else of the start.
+  struct StartFiles {
+    SpriteSources sprites;
+    FontFiles fonts;
+  };
+
   GameOptions options_;
-  // fontconfig reads its configuration and caches for tens of milliseconds; the search runs
-  // beside the rest of the start and is waited for just before the window opens.
-  std::future<FontFiles> fontFiles_;
+  // fontconfig reads its configuration and caches for tens of milliseconds, and every sprite is
+  // read and parsed to be checked: both run beside the rest of the start, which spends most of
+  // its time waiting for the display, on one thread, and are waited for just before the window
+  // opens.
+  std::future<StartFiles> startFiles_;
   Resources resources_;
   SdlLibrary sdl_;
-  SpriteSources sprites_;
   VideoSubsystem video_;
   MixerAudio audio_;
   GamePreferences prefs_;
   SdlSystemLanguage language_;
   NullTrace trace_;
   std::unique_ptr<Engine> engine_;
+  StartFiles files_;
   Fonts fonts_;
   GameWindow window_;
   InputRouter input_;
