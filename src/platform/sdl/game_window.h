@@ -17,14 +17,22 @@ namespace homeward {
 // height of a 768-pixel laptop display.
 inline constexpr SDL_Point kMinimumSize{360, 640};
 
+// The window's icon: enough pixels for a task bar or a window switcher.
+inline constexpr int kWindowIconPixels = 128;
+
+// The game's icon at `pixels` square; nothing when it cannot be rasterised.
+[[nodiscard]] SurfacePtr RasteriseWindowIcon(int pixels);
+
 // The game's one window and its renderer: portrait, resizable down to a readable size, with the
 // game's icon, drawn at the full pixel size of high-density displays, with the reference canvas
 // letterboxed into it. Owns both; the textures made from the renderer must be gone before it
 // is.
 class GameWindow {
  public:
-  // Needs SDL's video subsystem; throws StartupError when no window can be opened.
-  GameWindow();
+  // Needs SDL's video subsystem; throws StartupError when no window can be opened. Shows
+  // `icon` (RasteriseWindowIcon's picture, made beforehand where the caller has the time) in the
+  // task bar; without one the window simply has none.
+  explicit GameWindow(SurfacePtr icon = RasteriseWindowIcon(kWindowIconPixels));
 
   [[nodiscard]] SDL_Window& Window() const { return *window_; }
   [[nodiscard]] SDL_Renderer& Renderer() const { return *renderer_; }
@@ -50,16 +58,12 @@ class GameWindow {
   [[nodiscard]] SDL_Rect PixelsToPoints(const SDL_FRect& pixels) const;
 
  private:
-  void SetIcon();
   // Drawable pixels per window point on each axis (2 on a high-DPI display); 1 while unknown.
   [[nodiscard]] SDL_FPoint PixelsPerPoint() const;
 
   WindowPtr window_;
   RendererPtr renderer_;
 };
-
-// The game's icon at `pixels` square; nothing when it cannot be rasterised.
-[[nodiscard]] SurfacePtr RasteriseWindowIcon(int pixels);
 
 // Whether the window event leaves the window to be drawn again: it was uncovered, shown,
 // resized or moved to another display.

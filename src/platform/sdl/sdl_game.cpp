@@ -50,8 +50,9 @@ SdlGame::SdlGame(GameOptions options)
       startFiles_(std::async(
           kCanStartThreads ? std::launch::async | std::launch::deferred : std::launch::deferred,
           [sprites = options_.assets / "sprites"] {
-            StartFiles files{SpriteSources::Load(sprites), {}};
+            StartFiles files{SpriteSources::Load(sprites), {}, nullptr};
             files.fonts = FindFontFiles();
+            files.icon = RasteriseWindowIcon(kWindowIconPixels);
             return files;
           })),
       resources_(options_.assets),
@@ -63,6 +64,7 @@ SdlGame::SdlGame(GameOptions options)
                       options_)),
       files_(startFiles_.get()),
       fonts_(std::move(files_.fonts)),
+      window_(std::move(files_.icon)),
       input_(*engine_, window_, [this](char32_t c) { return fonts_.CanDraw(c); }),
       rasterStore_(SpriteCacheFolder()),
       renderer_(window_.Renderer(), files_.sprites, fonts_, WriteLogLine, &rasterStore_),

@@ -87,13 +87,14 @@ class SdlGame {
   struct StartFiles {
     SpriteSources sprites;
     FontFiles fonts;
+    SurfacePtr icon;
   };
 
   GameOptions options_;
-  // fontconfig reads its configuration and caches for tens of milliseconds, and every sprite is
-  // read and parsed to be checked: both run beside the rest of the start, which spends most of
-  // its time waiting for the display, on one thread, and are waited for just before the window
-  // opens.
+  // fontconfig reads its configuration and caches for tens of milliseconds, every sprite is
+  // read and parsed to be checked, and the window's icon is rasterised: all of it runs beside the
+  // rest of the start, which spends most of its time waiting for the display, on one thread, and
+  // is waited for just before the window opens.
   std::future<StartFiles> startFiles_;
   Resources resources_;
   SdlLibrary sdl_;
