@@ -34,6 +34,7 @@ usage: process_bench.py HOMEWARD HOMEWARD_HEADLESS BARE_SDL [--rounds N] [--star
 import argparse
 import json
 import os
+import shutil
 import signal
 import statistics
 import subprocess
@@ -106,16 +107,19 @@ def read_present(stream):
     return None
 
 
-# In a start's environment: a cache folder of its own, empty, so that the game finds none of the
-# pictures an earlier start kept, as on the first start after it is installed.
+# In a start's environment: the game's own cache folder emptied before the start, so that it
+# finds none of the pictures an earlier start kept, as on the first start after it is installed.
+# The cache folder is the same for every start (only the game's part of it is emptied), so
+# that fontconfig finds the cache it made on the first one.
 FRESH_CACHE = "fresh"
+FRESH_CACHE_FOLDER = tempfile.TemporaryDirectory(prefix="homeward-cache-")
 
 
 def start_up(argv, environment):
     """(milliseconds from exec to the first present, peak resident MiB) of one run."""
     if environment.get("XDG_CACHE_HOME") == FRESH_CACHE:
-        with tempfile.TemporaryDirectory(prefix="homeward-cache-") as cache:
-            return start_up(argv, dict(environment, XDG_CACHE_HOME=cache))
+        shutil.rmtree(os.path.join(FRESH_CACHE_FOLDER.name, "Homeward"), ignore_errors=True)
+        environment = dict(environment, XDG_CACHE_HOME=FRESH_CACHE_FOLDER.name)
     started = time.monotonic()
     process = subprocess.Popen(argv, env=environment, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL)
