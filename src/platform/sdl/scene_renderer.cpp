@@ -1,3 +1,7 @@
+// The scene renderer, in this order: sizes and colours; Draw, which writes a frame down as ops
+// and draws it whole or in its changed rectangles; Replay, Perform and SetClip, which draw the
+// ops; Blit and Fill, which write them down; and where pictures, labels and fields go.
+
 #include "platform/sdl/scene_renderer.h"
 
 #include <algorithm>

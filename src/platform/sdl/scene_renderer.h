@@ -107,8 +107,7 @@ class SceneRenderer {
   const SpriteSources* sources_;
   SpriteCache sprites_;
   TextCache texts_;
-  // The output keeps its pixels between frames and copies come out the same inside any clip:
-  // SDL's software renderer.
+  // The output keeps its pixels from one frame to the next: SDL's software renderer.
   bool software_;
   SDL_Rect output_{};
   SDL_Rect canvasClip_{};
