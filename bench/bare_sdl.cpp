@@ -1,12 +1,12 @@
 // The yardsticks the game is measured against: the least an SDL program does to show a window.
 // By default it is the floor: it starts SDL's video and audio, opens a window of the game's size
 // with a renderer like the game's, presents one frame and quits. With --libraries it also starts
-// what the game's libraries need (SDL_image, SDL_ttf, SDL_mixer with an open audio device). It
-// can then sleep in an event wait (--idle) or redraw every frame at the display rate (--redraw),
-// copying one texture into each rectangle of a draw list that the game wrote (--draws), so that
-// it draws as many sprites, as large, as the game's screen.
+// what the game's libraries need (SDL_image, SDL_ttf, SDL_mixer with an open audio device). With
+// a draw list that the game wrote (--draws) its first frame copies one texture into each of its
+// rectangles, so that it draws as many sprites, as large, as the game's screen. It can then sleep
+// in an event wait (--idle) or redraw that frame at the display rate (--redraw).
 //
-// usage: bare_sdl [--libraries] [--frame-log] [--idle SECONDS | --redraw SECONDS [--draws FILE]]
+// usage: bare_sdl [--libraries] [--frame-log] [--draws FILE] [--idle SECONDS | --redraw SECONDS]
 //   --frame-log prints "present NANOSECONDS" (the monotonic clock) after every present, as the
 //   game's option of that name does.
 
@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: bare_sdl [--libraries] [--frame-log] "
-                 "[--idle SECONDS | --redraw SECONDS [--draws FILE]]\n");
+                 "usage: bare_sdl [--libraries] [--frame-log] [--draws FILE] "
+                 "[--idle SECONDS | --redraw SECONDS]\n");
     return 2;
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return Fail("SDL_Init");
@@ -138,7 +138,9 @@ int main(int argc, char** argv) {
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (renderer == nullptr) return Fail("SDL_CreateRenderer");
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  const auto draws = LoadDraws(*renderer, options.draws);
   SDL_RenderClear(renderer);
+  for (const auto& [texture, rect] : draws) SDL_RenderCopyF(renderer, texture, nullptr, &rect);
   SDL_RenderPresent(renderer);
   LogPresent(options);
 
@@ -155,7 +157,6 @@ int main(int argc, char** argv) {
     }
   }
   if (options.redrawSeconds > 0.0) {
-    const auto draws = LoadDraws(*renderer, options.draws);
     const Uint64 period = frequency / 60;
     const auto end =
         start + static_cast<Uint64>(options.redrawSeconds * static_cast<double>(frequency));
@@ -171,8 +172,8 @@ int main(int argc, char** argv) {
       const Uint64 elapsed = SDL_GetPerformanceCounter() - frame;
       if (elapsed < period) SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000 / frequency));
     }
-    for (const auto& draw : draws) SDL_DestroyTexture(draw.first);
   }
+  for (const auto& draw : draws) SDL_DestroyTexture(draw.first);
 
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);

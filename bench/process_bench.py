@@ -3,31 +3,38 @@
 
 - Start-up: exec to the end of the first presented frame (the game's --frame-log prints the
   monotonic clock right after each present) and peak resident memory, against the floor (SDL
-  video and audio, a window, a renderer, one present) and against the bare program that also
-  starts SDL_image, SDL_ttf and SDL_mixer.
+  video and audio, a window, a renderer, one present), against the bare program that also
+  starts SDL_image, SDL_ttf and SDL_mixer, and against the bare program drawing textures where
+  the game's first frame copies its own. The game's starts find the pictures the first of them
+  kept in its cache folder, as every start after the first does; "game, first start" finds none.
 - Idle: CPU share of one core over a stretch of seconds on the main menu, the settings screen, a
   match waiting for a person's throw and a paused match, against the floor sleeping in an event
   wait and against the bare program redrawing every frame what the waiting match draws.
 - Frames: CPU per presented frame of the waiting match (only the dice pulses) and of a match of
   four computer seats whose tokens keep moving, each against the bare program redrawing the same
   textures at the same places (the game writes them with --draw-list).
+- Allocations: with --census LIB (bench/alloc_census.cpp, loaded with LD_PRELOAD), every
+  malloc-family call and operator new per presented frame in those four states, told apart by
+  the library that made them: the program's own (its binary and operator new), SDL's (libSDL2 and
+  its image, ttf and mixer libraries) and the rest (X, libc, the sound codecs).
 
-On a Linux machine without a graphics device the game draws with SDL's software renderer, where
-a bare SDL program gets an OpenGL emulated on the processor. The start-ups are then measured both
-ways: the references as SDL makes them, the references drawing with the game's renderer, and the
-game made to draw with OpenGL; the redrawing references always use the game's renderer, so that
-a frame is compared with a frame drawn the same way.
+Every reference draws with the game's renderer, so that a frame is compared with a frame drawn
+the same way. On a Linux machine without a graphics device that is SDL's software renderer,
+where a bare SDL program would get an OpenGL emulated on the processor; the start-ups are then
+also measured with the references as SDL makes them, and with the game made to draw with that
+OpenGL.
 
 Run it under an X server, for example through xvfb-run. Prints a report and, with --json FILE,
 writes the medians.
 
 usage: process_bench.py HOMEWARD HOMEWARD_HEADLESS BARE_SDL [--rounds N] [--startup-rounds N]
-                        [--seconds S] [--json FILE]
+                        [--seconds S] [--census LIB] [--only NAME]... [--json FILE]
 """
 
 import argparse
 import json
 import os
+import shutil
 import signal
 import statistics
 import subprocess
@@ -100,8 +107,19 @@ def read_present(stream):
     return None
 
 
+# In a start's environment: the game's own cache folder emptied before the start, so that it
+# finds none of the pictures an earlier start kept, as on the first start after it is installed.
+# The cache folder is the same for every start (only the game's part of it is emptied), so
+# that fontconfig finds the cache it made on the first one.
+FRESH_CACHE = "fresh"
+FRESH_CACHE_FOLDER = tempfile.TemporaryDirectory(prefix="homeward-cache-")
+
+
 def start_up(argv, environment):
     """(milliseconds from exec to the first present, peak resident MiB) of one run."""
+    if environment.get("XDG_CACHE_HOME") == FRESH_CACHE:
+        shutil.rmtree(os.path.join(FRESH_CACHE_FOLDER.name, "Homeward"), ignore_errors=True)
+        environment = dict(environment, XDG_CACHE_HOME=FRESH_CACHE_FOLDER.name)
     started = time.monotonic()
     process = subprocess.Popen(argv, env=environment, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL)
@@ -113,10 +131,74 @@ def start_up(argv, environment):
     return (first - started) * 1000, usage.ru_maxrss / 1024
 
 
+class Census:
+    """The allocation counts of a process running with the census library preloaded."""
+
+    def __init__(self, library):
+        self.library = os.path.abspath(library)
+        self.folder = tempfile.TemporaryDirectory(prefix="homeward-census-")
+        self.file = os.path.join(self.folder.name, "census.txt")
+
+    def environment(self, environment):
+        return dict(environment, LD_PRELOAD=self.library, ALLOC_CENSUS_FILE=self.file)
+
+    def snapshot(self, process):
+        """{"new": N, "malloc": N, "callers": {library: N}} so far, asked for with SIGUSR1."""
+        if os.path.exists(self.file):
+            os.unlink(self.file)
+        process.send_signal(signal.SIGUSR1)
+        deadline = time.monotonic() + 10
+        while not os.path.exists(self.file):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the census library did not answer")
+            time.sleep(0.01)
+        regions = []
+        with open(f"/proc/{process.pid}/maps") as maps:
+            for line in maps:
+                fields = line.split()
+                if len(fields) >= 6 and "x" in fields[1]:
+                    start, end = (int(part, 16) for part in fields[0].split("-"))
+                    regions.append((start, end, os.path.realpath(fields[5])))
+        counts = {"callers": {}}
+        with open(self.file) as census:
+            for line in census:
+                name, value = line.split() if line.strip() != "end" else ("end", "0")
+                if name in ("new", "malloc", "unplaced"):
+                    counts[name] = int(value)
+                elif name != "end":
+                    address = int(name, 16)
+                    owner = next((path for start, end, path in regions if start <= address < end),
+                                 "unknown")
+                    counts["callers"][owner] = counts["callers"].get(owner, 0) + int(value)
+        return counts
+
+
+def allocation_shares(before, after, program, frames):
+    """Allocations per frame between two snapshots: the program's own (its binary and operator
+    new), SDL's and the rest, and each library's."""
+    program = os.path.realpath(program)
+    libraries = {}
+    for path, count in after["callers"].items():
+        made = count - before["callers"].get(path, 0)
+        if made:
+            libraries[os.path.basename(path)] = made / frames
+    new = (after["new"] - before["new"]) / frames
+    own = new + libraries.get(os.path.basename(program), 0.0)
+    sdl = sum(v for k, v in libraries.items() if k.startswith("libSDL2"))
+    rest = sum(v for k, v in libraries.items()
+               if not k.startswith("libSDL2") and k != os.path.basename(program))
+    return {"own": own, "new": new, "sdl": sdl, "rest": rest, "libraries": libraries,
+            "unplaced": after.get("unplaced", 0) - before.get("unplaced", 0)}
+
+
 class Watched:
     """A running program whose presents are counted as its frame log goes by."""
 
-    def __init__(self, argv, environment):
+    def __init__(self, argv, environment, census=None):
+        self.census = census
+        if census:
+            environment = census.environment(environment)
+        self.argv = argv
         self.process = subprocess.Popen(argv, env=environment, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL)
         os.set_blocking(self.process.stdout.fileno(), False)
@@ -137,14 +219,19 @@ class Watched:
                           if line.startswith(b"present ")]
 
     def measure(self, seconds):
-        """(CPU share of one core, presents per second) over the next `seconds`."""
+        """(CPU share of one core, presents per second, allocations per present or None) over the
+        next `seconds`."""
         self.drain()
+        before = self.census.snapshot(self.process) if self.census else None
         cpu, start = process_cpu(self.process.pid), time.monotonic()
         time.sleep(seconds)
         cpu, end = process_cpu(self.process.pid) - cpu, time.monotonic()
+        after = self.census.snapshot(self.process) if self.census else None
         self.drain()
         presents = sum(1 for t in self.presents if start <= t < end)
-        return cpu / (end - start), presents / (end - start)
+        allocations = (allocation_shares(before, after, self.argv[0], presents)
+                       if self.census and presents else None)
+        return cpu / (end - start), presents / (end - start), allocations
 
     def stop(self):
         """Asks the program to quit as closing its window would, and waits for it."""
@@ -164,12 +251,12 @@ def game_window():
     return found.stdout.decode().split()[0]
 
 
-def game_state(options, seconds, draws, roster=None, saved=None, taps=()):
-    """(CPU share, presents per second) of the game in a state reached by `taps`; writes what it
-    drew last to `draws` when given."""
+def game_state(options, seconds, draws, roster=None, saved=None, taps=(), census=None):
+    """(CPU share, presents per second, allocations per present) of the game in a state reached
+    by `taps`; writes what it drew last to `draws` when given."""
     home = Home(options.headless, roster, saved)
     argv = [options.homeward, "--frame-log"] + (["--draw-list", draws] if draws else [])
-    game = Watched(argv, home.environment)
+    game = Watched(argv, home.environment, census)
     try:
         window = game_window()
         time.sleep(SETTLE_SECONDS)
@@ -184,16 +271,25 @@ def game_state(options, seconds, draws, roster=None, saved=None, taps=()):
         home.folder.cleanup()
 
 
-def bare_state(options, seconds, arguments):
+def bare_state(options, seconds, arguments, census=None):
     home = Home(options.headless)
     bare = Watched([options.bare, "--frame-log", *arguments(seconds + 2 * SETTLE_SECONDS)],
-                   dict(home.environment, **GAME_RENDERER))
+                   dict(home.environment, **GAME_RENDERER), census)
     try:
         time.sleep(SETTLE_SECONDS)
         return bare.measure(seconds)
     finally:
         bare.stop()
         home.folder.cleanup()
+
+
+def first_frame_draws(options, draws):
+    """Writes where the game's first frame copies its textures to `draws`."""
+    home = Home(options.headless)
+    subprocess.run([options.homeward, "--frames", "1", "--draw-list", draws],
+                   env=dict(home.environment, **GAME_RENDERER), check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    home.folder.cleanup()
 
 
 def main():
@@ -205,45 +301,65 @@ def main():
     # A start takes a fraction of a second, so it gets many more alternating rounds.
     parser.add_argument("--startup-rounds", type=int, default=15)
     parser.add_argument("--seconds", type=float, default=20.0)
+    parser.add_argument("--census", help="the allocation census library (liballoc_census.so)")
+    parser.add_argument("--only", action="append",
+                        help="measure only this start or state, by name; may be repeated (a "
+                        "redrawing reference needs its game state before it)")
     parser.add_argument("--json")
     options = parser.parse_args()
     seconds = options.seconds
+    census = Census(options.census) if options.census else None
 
     with tempfile.TemporaryDirectory(prefix="homeward-draws-") as work:
         waiting_draws = os.path.join(work, "waiting.txt")
         busy_draws = os.path.join(work, "busy.txt")
+        first_draws = os.path.join(work, "first.txt")
+        first_frame_draws(options, first_draws)
         game = [options.homeward, "--frames", "1", "--frame-log"]
         floor = [options.bare, "--frame-log"]
         bare = [options.bare, "--libraries", "--frame-log"]
-        starts = {"game": (game, {}), "floor": (floor, {}), "bare": (bare, {})}
+        bare_drawing = bare + ["--draws", first_draws]
+        # Like for like first: the references drawing with the game's renderer. Where that is
+        # SDL's software renderer only because the machine has no graphics device, the same
+        # references as SDL makes them (an OpenGL emulated on the processor) and the game made to
+        # draw with OpenGL follow.
+        starts = {"game": (game, {}), "bare": (bare, GAME_RENDERER),
+                  "bare drawing the first frame": (bare_drawing, GAME_RENDERER),
+                  "floor": (floor, GAME_RENDERER),
+                  "game, first start": (game, {"XDG_CACHE_HOME": FRESH_CACHE})}
         if GAME_RENDERER:
             starts.update({"game, OpenGL": (game, {"SDL_RENDER_DRIVER": "opengl"}),
-                           "floor, software": (floor, GAME_RENDERER),
-                           "bare, software": (bare, GAME_RENDERER)})
+                           "bare, OpenGL": (bare, {}), "floor, OpenGL": (floor, {})})
+        waiting = [PERSON, COMPUTER, COMPUTER, COMPUTER]
         states = {
             "menu": lambda: game_state(options, seconds, None),
             "floor idle": lambda: bare_state(options, seconds, lambda s: ["--idle", str(s)]),
             "settings": lambda: game_state(options, seconds, None, taps=[SETTINGS]),
-            "waiting match": lambda: game_state(options, seconds, waiting_draws,
-                                                [PERSON, COMPUTER, COMPUTER, COMPUTER],
-                                                waiting_match(), [CONTINUE]),
+            "waiting match": lambda: game_state(options, seconds, waiting_draws, waiting,
+                                                waiting_match(), [CONTINUE], census),
             "bare redraw, waiting match": lambda: bare_state(
                 options, seconds,
-                lambda s: ["--libraries", "--redraw", str(s), "--draws", waiting_draws]),
-            "paused match": lambda: game_state(options, seconds, None,
-                                               [PERSON, COMPUTER, COMPUTER, COMPUTER],
-                                               waiting_match(), [CONTINUE, PAUSE]),
+                lambda s: ["--libraries", "--redraw", str(s), "--draws", waiting_draws], census),
+            "paused match": lambda: game_state(options, seconds, None, waiting, waiting_match(),
+                                               [CONTINUE, PAUSE]),
             "busy match": lambda: game_state(options, seconds, busy_draws, [COMPUTER] * 4,
-                                             busy_match(), [CONTINUE]),
+                                             busy_match(), [CONTINUE], census),
             "bare redraw, busy match": lambda: bare_state(
                 options, seconds,
-                lambda s: ["--libraries", "--redraw", str(s), "--draws", busy_draws]),
+                lambda s: ["--libraries", "--redraw", str(s), "--draws", busy_draws], census),
         }
+        if options.only:
+            wanted = set(options.only)
+            unknown = wanted - set(starts) - set(states)
+            if unknown:
+                parser.error("no start or state named " + ", ".join(sorted(unknown)))
+            starts = {k: v for k, v in starts.items() if k in wanted}
+            states = {k: v for k, v in states.items() if k in wanted}
         home = Home(options.headless)
         for argv, extra in starts.values():  # warm the file cache
             start_up(argv, dict(home.environment, **extra))
         startup = {name: [] for name in starts}
-        for _ in range(options.startup_rounds):
+        for _ in range(options.startup_rounds if starts else 0):
             for name, (argv, extra) in starts.items():
                 startup[name].append(start_up(argv, dict(home.environment, **extra)))
         idle = {name: [] for name in states}
@@ -255,6 +371,19 @@ def main():
     def median(runs, part):
         return statistics.median(run[part] for run in runs)
 
+    def median_allocations(runs):
+        counted = [run[2] for run in runs if run[2] is not None]
+        if not counted:
+            return None
+        libraries = sorted({name for run in counted for name in run["libraries"]})
+        return {
+            **{part: statistics.median(run[part] for run in counted)
+               for part in ("own", "new", "sdl", "rest")},
+            "libraries": {name: statistics.median(run["libraries"].get(name, 0.0)
+                                                  for run in counted) for name in libraries},
+            "unplaced": max(run["unplaced"] for run in counted),
+        }
+
     result = {
         "rounds": options.rounds,
         "startupRounds": options.startup_rounds,
@@ -262,20 +391,24 @@ def main():
         "software": bool(GAME_RENDERER),
         "startup": {name: {"ms": median(runs, 0), "mib": median(runs, 1)}
                     for name, runs in startup.items()},
-        "states": {name: {"cpu": median(runs, 0), "presents": median(runs, 1)}
+        "states": {name: {"cpu": median(runs, 0), "presents": median(runs, 1),
+                          "allocations": median_allocations(runs)}
                    for name, runs in idle.items()},
     }
     for state in result["states"].values():
         state["cpuPerFrameMs"] = (state["cpu"] * 1000 / state["presents"]
                                   if state["presents"] > 0 else None)
     for name, start in result["startup"].items():
-        print(f"start-up {name:15} {start['ms']:7.1f} ms to the first present, "
+        print(f"start-up {name:30} {start['ms']:7.1f} ms to the first present, "
               f"peak {start['mib']:6.1f} MiB")
     for name, state in result["states"].items():
         per_frame = (f", {state['cpuPerFrameMs']:.3f} ms CPU per frame"
                      if state["cpuPerFrameMs"] else "")
+        made = state["allocations"]
+        allocations = (f", allocations per frame: own {made['own']:.2f}, SDL {made['sdl']:.2f}, "
+                       f"others {made['rest']:.2f}" if made else "")
         print(f"{name:27} {state['cpu'] * 100:6.2f} % of a core, "
-              f"{state['presents']:5.1f} presents/s{per_frame}")
+              f"{state['presents']:5.1f} presents/s{per_frame}{allocations}")
     if options.json:
         with open(options.json, "w") as out:
             json.dump(result, out, indent=1)

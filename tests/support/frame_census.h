@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +83,10 @@ inline float SceneSignature(const Engine& engine) {
   return sum;
 }
 
+// Every allocating call so far, of the game's own code, of SDL's libraries and of the others,
+// where something counts them all (bench/alloc_census.cpp).
+using CallCounter = std::function<std::array<std::uint64_t, 3>()>;
+
 // The frames of a stretch of the real game, as the heap saw them. A steady frame runs no game
 // code: no sequence starts or resumes in it.
 struct FrameCensus {
@@ -90,10 +96,13 @@ struct FrameCensus {
   std::uint64_t allocations = 0;
   std::uint64_t steadyAllocations = 0;
   std::vector<std::string> allocatingSteady;  // "frame N: M" for each steady frame that allocated
+  // With a call counter: every allocating call, in all frames and in steady ones.
+  std::array<std::uint64_t, 3> calls{};
+  std::array<std::uint64_t, 3> steadyCalls{};
 };
 
 // Steps the game as the desktop loop does until its clock has run `seconds` more of game time.
-inline FrameCensus CountFrames(SdlGame& game, double seconds) {
+inline FrameCensus CountFrames(SdlGame& game, double seconds, const CallCounter& counter = {}) {
   Engine& engine = game.engine();
   FrameCensus census;
   const double end = engine.Clock().Time() + seconds;
@@ -101,14 +110,23 @@ inline FrameCensus CountFrames(SdlGame& game, double seconds) {
     const std::uint64_t runs = engine.Sequences().Runs();
     const float before = SceneSignature(engine);
     const std::uint64_t allocations = heap::Allocations();
+    const std::array<std::uint64_t, 3> callsBefore =
+        counter ? counter() : std::array<std::uint64_t, 3>{};
     if (!game.Step()) break;
     const std::uint64_t made = heap::Allocations() - allocations;
+    std::array<std::uint64_t, 3> called{};
+    if (counter) {
+      const std::array<std::uint64_t, 3> callsAfter = counter();
+      for (size_t i = 0; i < called.size(); ++i) called[i] = callsAfter[i] - callsBefore[i];
+    }
     game.WaitForNextFrame();
     ++census.frames;
     census.allocations += made;
+    for (size_t i = 0; i < called.size(); ++i) census.calls[i] += called[i];
     if (engine.Sequences().Runs() != runs) continue;
     ++census.steady;
     census.steadyAllocations += made;
+    for (size_t i = 0; i < called.size(); ++i) census.steadyCalls[i] += called[i];
     if (SceneSignature(engine) != before) ++census.moving;
     if (made > 0) {
       census.allocatingSteady.push_back("frame " + std::to_string(engine.Clock().FrameCount()) +

@@ -34,7 +34,7 @@ SDL_Point InitialSize() {
 
 }  // namespace
 
-GameWindow::GameWindow() {
+GameWindow::GameWindow(SurfacePtr icon) {
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
   PreferSoftwareDrawingWithoutGpu();
   const SDL_Point size = InitialSize();
@@ -49,17 +49,11 @@ GameWindow::GameWindow() {
   if (!renderer_) throw StartupError(std::string("cannot draw into the window: ") + SDL_GetError());
   // After the renderer: on X11 making it can recreate the window, which loses the least size.
   SDL_SetWindowMinimumSize(window_.get(), kMinimumSize.x, kMinimumSize.y);
-  SetIcon();
+  // A desktop that cannot show the icon does not need it, so without one the window is simply
+  // left without.
+  if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
   // Shown only now, so that it never appears without its icon and its least size.
   SDL_ShowWindow(window_.get());
-}
-
-void GameWindow::SetIcon() {
-  // Enough pixels for a task bar or a window switcher; a desktop that cannot show it does not
-  // need it, so a failure only leaves the window without.
-  constexpr int kIconPixels = 128;
-  if (SurfacePtr icon = RasteriseWindowIcon(kIconPixels))
-    SDL_SetWindowIcon(window_.get(), icon.get());
 }
 
 int GameWindow::RefreshRate() const {
@@ -70,6 +64,18 @@ int GameWindow::RefreshRate() const {
     return mode.refresh_rate;
   }
   return 60;
+}
+
+bool GameWindow::Present(bool whole, std::span<const SDL_Rect> rects) {
+  if (whole) {
+    SDL_RenderPresent(renderer_.get());
+    return true;
+  }
+  if (rects.empty()) return true;
+  // What SDL_RenderPresent does for the software renderer, but for the changed rectangles only.
+  return SDL_RenderFlush(renderer_.get()) == 0 &&
+         SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(),
+                                      static_cast<int>(rects.size())) == 0;
 }
 
 bool GameWindow::SaveDrawnFrame(const std::filesystem::path& file, std::string& error) const {

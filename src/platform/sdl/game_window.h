@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "platform/sdl/canvas_view.h"
@@ -16,19 +17,31 @@ namespace homeward {
 // height of a 768-pixel laptop display.
 inline constexpr SDL_Point kMinimumSize{360, 640};
 
+// The window's icon: enough pixels for a task bar or a window switcher.
+inline constexpr int kWindowIconPixels = 128;
+
+// The game's icon at `pixels` square; nothing when it cannot be rasterised.
+[[nodiscard]] SurfacePtr RasteriseWindowIcon(int pixels);
+
 // The game's one window and its renderer: portrait, resizable down to a readable size, with the
 // game's icon, drawn at the full pixel size of high-density displays, with the reference canvas
 // letterboxed into it. Owns both; the textures made from the renderer must be gone before it
 // is.
 class GameWindow {
  public:
-  // Needs SDL's video subsystem; throws StartupError when no window can be opened.
-  GameWindow();
+  // Needs SDL's video subsystem; throws StartupError when no window can be opened. Shows
+  // `icon` (RasteriseWindowIcon's picture, made beforehand where the caller has the time) in the
+  // task bar; without one the window simply has none.
+  explicit GameWindow(SurfacePtr icon = RasteriseWindowIcon(kWindowIconPixels));
 
   [[nodiscard]] SDL_Window& Window() const { return *window_; }
   [[nodiscard]] SDL_Renderer& Renderer() const { return *renderer_; }
   // The display's frames per second, 60 when the display does not say.
   [[nodiscard]] int RefreshRate() const;
+  // Shows what has been drawn: the whole output, or only the rectangles given (drawable pixels),
+  // which is all that SDL's software renderer puts into the window's surface when it drew only
+  // those. False when they could not be shown: the next frame must then be drawn and shown whole.
+  [[nodiscard]] bool Present(bool whole, std::span<const SDL_Rect> rects);
   // Writes what has been drawn since the last present as a PNG file; false with the reason in
   // `error` when it cannot.
   [[nodiscard]] bool SaveDrawnFrame(const std::filesystem::path& file, std::string& error) const;
@@ -45,16 +58,12 @@ class GameWindow {
   [[nodiscard]] SDL_Rect PixelsToPoints(const SDL_FRect& pixels) const;
 
  private:
-  void SetIcon();
   // Drawable pixels per window point on each axis (2 on a high-DPI display); 1 while unknown.
   [[nodiscard]] SDL_FPoint PixelsPerPoint() const;
 
   WindowPtr window_;
   RendererPtr renderer_;
 };
-
-// The game's icon at `pixels` square; nothing when it cannot be rasterised.
-[[nodiscard]] SurfacePtr RasteriseWindowIcon(int pixels);
 
 // Whether the window event leaves the window to be drawn again: it was uncovered, shown,
 // resized or moved to another display.

@@ -1,3 +1,7 @@
+// The scene renderer, in this order: sizes and colours; Draw, which writes a frame down as ops
+// and draws it whole or in its changed rectangles; Replay, Perform and SetClip, which draw the
+// ops; Blit and Fill, which write them down; and where pictures, labels and fields go.
+
 #include "platform/sdl/scene_renderer.h"
 
 #include <algorithm>
@@ -61,30 +65,56 @@ SDL_Point RasterSize(float width, float height) {
   return {Pixels(width * shrink), Pixels(height * shrink)};
 }
 
+bool DrawsOnTheProcessor(SDL_Renderer& renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(&renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void UseScaleMode(SDL_Texture* texture, SDL_ScaleMode wanted) {
+  SDL_ScaleMode current = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(texture, &current) != 0 || current != wanted) {
+    SDL_SetTextureScaleMode(texture, wanted);
+  }
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprites, Fonts& fonts,
-                             std::function<void(std::string_view)> log)
+                             std::function<void(std::string_view)> log,
+                             const RasterStore* firstFrameStore)
     : renderer_(&renderer),
       sources_(&sprites),
-      sprites_(renderer, sprites, std::move(log)),
-      texts_(renderer, fonts) {}
+      sprites_(renderer, sprites, std::move(log), firstFrameStore),
+      texts_(renderer, fonts),
+      software_(DrawsOnTheProcessor(renderer)) {
+  // Room for as many rectangles as a changed area ever gives, so that no frame grows the list.
+  changed_.reserve(ChangedArea::kMostRects);
+}
 
 void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& view,
                          EditingField editing, PointerLook pointer) {
   copies_.clear();
+  ops_.clear();
   // An item copies at most its picture twice (lit under the mouse), its label and its field's
-  // text. Made room for up front, the list does not grow in the frame where pictures fading in
-  // from nothing begin to be copied, which a steady frame must not allocate for.
+  // text, and fills a field's selection or caret. Made room for up front, the lists do not grow
+  // in the frame where pictures fading in from nothing begin to be copied, which a steady frame
+  // must not allocate for. The two lists of ops trade places every frame, so both are made room
+  // in at once.
   copies_.reserve(items.size() * 4);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  ops_.reserve(items.size() * 5);
+  drawnOps_.reserve(items.size() * 5);
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const SDL_Rect output{0, 0, width, height};
+  if (SDL_RectEquals(&output, &output_) == SDL_FALSE) {
+    output_ = output;
+    drawnAll_ = false;
+  }
   // Whatever leaves the canvas, a token flying in for example, stays out of the bars.
   canvasClip_ = {static_cast<int>(std::lround(view.left)), static_cast<int>(std::lround(view.top)),
                  Pixels(kCanvasWidth * view.scale), Pixels(kCanvasHeight * view.scale)};
-  SDL_RenderSetClipRect(renderer_, &canvasClip_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  clip_ = canvasClip_;
   const CanvasView cover = CoverOutput(view);
   // The layout's background spreads over the whole output, bars included; everything else stays
   // inside the canvas.
@@ -104,42 +134,134 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& v
     const PixelRect rect = RectOf(item, view);
     const GameObject& object = *item.object;
     if (SpansCanvas(item)) {
-      SDL_RenderSetClipRect(renderer_, nullptr);
+      clip_ = output_;
       DrawImage(item, RectOf(item, cover), cover, pointer);
-      SDL_RenderSetClipRect(renderer_, &canvasClip_);
+      clip_ = canvasClip_;
     } else {
       DrawImage(item, rect, view, pointer);
     }
     if (object.text() != nullptr) DrawLabel(item, rect, view);
     if (object.input() != nullptr) DrawField(item, rect, view, editing);
   }
+
+  // A texture destroyed since the last frame may have left its address to a new one, which the
+  // ops would take for the old.
+  const size_t dropped = sprites_.Dropped() + texts_.Dropped();
+  drewWhole_ = !software_ || !drawnAll_ || dropped != drawnDropped_;
+  drawnDropped_ = dropped;
+  clipKnown_ = false;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (drewWhole_) {
+    changed_.clear();
+    Replay(nullptr);
+  } else {
+    const std::vector<SDL_Rect>& changed = changes_.Between(drawnOps_, ops_, output_);
+    changed_.assign(changed.begin(), changed.end());
+    for (const SDL_Rect& area : changed_) Replay(&area);
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  std::swap(ops_, drawnOps_);
+  drawnAll_ = true;
+}
+
+void SceneRenderer::Replay(const SDL_Rect* area) {
+  if (area == nullptr) {
+    SetClip(nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    for (const DrawOp& op : ops_) {
+      SetClip(SDL_RectEquals(&op.clip, &output_) == SDL_TRUE ? nullptr : &op.clip);
+      Perform(op);
+    }
+    return;
+  }
+  // The area starts black, as the whole output does, and every op that reaches into it is drawn
+  // clipped to it.
+  SetClip(area);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderFillRect(renderer_, area);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  for (const DrawOp& op : ops_) {
+    SDL_Rect clip{};
+    if (SDL_IntersectRect(&op.clip, area, &clip) == SDL_FALSE) continue;
+    const SDL_Rect reach = Reach(op);
+    if (SDL_HasIntersection(&reach, &clip) == SDL_FALSE) continue;
+    SetClip(&clip);
+    Perform(op);
+  }
+}
+
+void SceneRenderer::SetClip(const SDL_Rect* clip) {
+  if (clipKnown_ && appliedClip_.has_value() == (clip != nullptr) &&
+      (clip == nullptr || SDL_RectEquals(clip, &*appliedClip_) == SDL_TRUE)) {
+    return;
+  }
+  clipKnown_ = true;
+  appliedClip_ = clip != nullptr ? std::optional<SDL_Rect>(*clip) : std::nullopt;
+  SDL_RenderSetClipRect(renderer_, clip);
+}
+
+void SceneRenderer::Perform(const DrawOp& op) {
+  if (op.kind == DrawOp::Kind::Fill) {
+    SDL_SetRenderDrawColor(renderer_, op.r, op.g, op.b, op.a);
+    SDL_RenderFillRectF(renderer_, &op.target);
+    return;
+  }
+  SDL_Texture* texture = op.texture;
+  if (op.blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(texture, op.blend);
+  SDL_SetTextureColorMod(texture, op.r, op.g, op.b);
+  SDL_SetTextureAlphaMod(texture, op.a);
+  // At its own size a texture lands on whole pixels and is copied as it is, which software
+  // renderers do much faster than filtering; only animator scales resample, smoothly. The mode
+  // is texture state, so it is only set when it changes. SDL's software renderer copies a texture
+  // at its own size whatever the mode, and reads the mode only when its batch of copies is
+  // drawn: there a resampled copy alone sets it, so that the mode a copy is drawn with does not
+  // hang on which other copies of the texture this frame drew.
+  if (op.scaled) {
+    UseScaleMode(texture, SDL_ScaleModeLinear);
+  } else if (!software_) {
+    UseScaleMode(texture, SDL_ScaleModeNearest);
+  }
+  SDL_RenderCopyF(renderer_, texture, nullptr, &op.target);
+  if (op.blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }
 
 void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float scaleX, float scaleY,
                          Color tint, SDL_BlendMode mode) {
   if (tint.a <= 0.0F) return;
-  if (mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(texture.texture, mode);
-  SDL_SetTextureColorMod(texture.texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
-  SDL_SetTextureAlphaMod(texture.texture, Channel(tint.a));
-  // At its own size a texture lands on whole pixels and is copied as it is, which software
-  // renderers do much faster than filtering; only animator scales resample, smoothly. The mode
-  // is texture state, so it is only set when it changes.
   const bool ownSize = scaleX == 1.0F && scaleY == 1.0F;
   if (ownSize) {
     x = std::round(x);
     y = std::round(y);
   }
-  const SDL_ScaleMode wanted = ownSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-  SDL_ScaleMode current = SDL_ScaleModeNearest;
-  if (SDL_GetTextureScaleMode(texture.texture, &current) != 0 || current != wanted) {
-    SDL_SetTextureScaleMode(texture.texture, wanted);
-  }
-  const SDL_FRect target{x, y, static_cast<float>(texture.width) * scaleX,
-                         static_cast<float>(texture.height) * scaleY};
-  SDL_RenderCopyF(renderer_, texture.texture, nullptr, &target);
-  if (mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
-  copies_.push_back(target);
+  DrawOp op;
+  op.texture = texture.texture;
+  op.textureWidth = texture.width;
+  op.textureHeight = texture.height;
+  op.target = {x, y, static_cast<float>(texture.width) * scaleX,
+               static_cast<float>(texture.height) * scaleY};
+  op.r = Channel(tint.r);
+  op.g = Channel(tint.g);
+  op.b = Channel(tint.b);
+  op.a = Channel(tint.a);
+  op.blend = mode;
+  op.scaled = !ownSize;
+  op.clip = clip_;
+  ops_.push_back(op);
+  copies_.push_back(op.target);
+}
+
+void SceneRenderer::Fill(const SDL_FRect& rect, Color colour) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::Fill;
+  op.target = rect;
+  op.r = Channel(colour.r);
+  op.g = Channel(colour.g);
+  op.b = Channel(colour.b);
+  op.a = Channel(colour.a);
+  op.clip = clip_;
+  ops_.push_back(op);
 }
 
 SceneRenderer::PixelRect SceneRenderer::RectOf(const DrawItem& item, const CanvasView& view) {
@@ -239,9 +361,10 @@ void SceneRenderer::DrawField(const DrawItem& item, const PixelRect& rect, const
 
   SDL_Rect inside{static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
                   Pixels(rect.w), Pixels(rect.h)};
-  SDL_Rect clip{};
-  if (SDL_IntersectRect(&inside, &canvasClip_, &clip) == SDL_FALSE) return;
-  SDL_RenderSetClipRect(renderer_, &clip);
+  if (SDL_IntersectRect(&inside, &canvasClip_, &clip_) == SDL_FALSE) {
+    clip_ = canvasClip_;
+    return;
+  }
   // The text fades with the field's picture: a field faded out of use shows so in full.
   const Image* picture = item.object->image();
   const float alpha = item.alpha * (picture != nullptr ? picture->GetColor().a : 1.0F);
@@ -251,9 +374,7 @@ void SceneRenderer::DrawField(const DrawItem& item, const PixelRect& rect, const
     const Color shade = Faded(kSelectionColour, alpha);
     const SDL_FRect selection{x, rect.y + (rect.h - lineHeight * 1.2F) / 2, textWidth,
                               lineHeight * 1.2F};
-    SDL_SetRenderDrawColor(renderer_, Channel(shade.r), Channel(shade.g), Channel(shade.b),
-                           Channel(shade.a));
-    SDL_RenderFillRectF(renderer_, &selection);
+    Fill(selection, shade);
   }
   if (texture != nullptr) {
     Blit(*texture, x, rect.y + (rect.h - static_cast<float>(texture->height) * item.scale) / 2,
@@ -263,11 +384,9 @@ void SceneRenderer::DrawField(const DrawItem& item, const PixelRect& rect, const
     const Color ink = Faded(kFieldTextColour, alpha);
     const SDL_FRect caret{x + textWidth, rect.y + (rect.h - lineHeight) / 2, caretWidth,
                           lineHeight};
-    SDL_SetRenderDrawColor(renderer_, Channel(ink.r), Channel(ink.g), Channel(ink.b),
-                           Channel(ink.a));
-    SDL_RenderFillRectF(renderer_, &caret);
+    Fill(caret, ink);
   }
-  SDL_RenderSetClipRect(renderer_, &canvasClip_);
+  clip_ = canvasClip_;
 }
 
 }  // namespace homeward

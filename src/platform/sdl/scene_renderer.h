@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/sdl/canvas_view.h"
+#include "platform/sdl/changed_area.h"
+#include "platform/sdl/draw_op.h"
 #include "platform/sdl/scene_walk.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_cache.h"
@@ -37,16 +39,31 @@ struct PointerLook {
 // Draws one frame of the scene into the window's renderer: every item in draw order with its
 // picture, its label and its field text, inside the letterboxed canvas, the layout's background
 // and blackouts spread over the whole window; a button under the mouse is lit and one held down
-// is darker. Owns the sprite and text
-// caches, whose textures belong to the renderer it was given and die with it.
+// is darker. A frame is first written down as a list of draw ops and then drawn from it. On SDL's
+// software renderer, whose output keeps its pixels from one frame to the next, only the
+// rectangles where the new list differs from the last one are drawn again (a pulsing dice, a
+// token on its way), with the same pixels as drawing the whole frame would give; elsewhere, and
+// after Invalidate, the whole output is drawn. Owns the sprite and text caches, whose textures
+// belong to the renderer it was given and die with it.
 class SceneRenderer {
  public:
+  // The first frame's pictures are looked for in `firstFrameStore` (may be nullptr) first.
   SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprites, Fonts& fonts,
-                std::function<void(std::string_view)> log);
+                std::function<void(std::string_view)> log,
+                const RasterStore* firstFrameStore = nullptr);
 
   void Draw(const std::vector<DrawItem>& items, const CanvasView& view, EditingField editing,
             PointerLook pointer = {});
-  // Where the last Draw copied a texture, in drawable pixels, in the order it did.
+  // The next Draw draws the whole output: what was drawn before is gone or was never shown (a
+  // new window surface, an exposed window).
+  void Invalidate() { drawnAll_ = false; }
+  // Whether the last Draw drew the whole output; if not, it drew only ChangedRects().
+  [[nodiscard]] bool DrewWhole() const { return drewWhole_; }
+  // The rectangles of the output the last Draw drew when it did not draw it whole, in drawable
+  // pixels, not overlapping; none when the picture stayed exactly as it was.
+  [[nodiscard]] const std::vector<SDL_Rect>& ChangedRects() const { return changed_; }
+  // Where the last Draw copied a texture, in drawable pixels, in the order it did, whether it
+  // drew there or the picture stayed as it was.
   [[nodiscard]] const std::vector<SDL_FRect>& LastCopies() const { return copies_; }
 
  private:
@@ -74,16 +91,39 @@ class SceneRenderer {
   void DrawLabel(const DrawItem& item, const PixelRect& rect, const CanvasView& view);
   void DrawField(const DrawItem& item, const PixelRect& rect, const CanvasView& view,
                  const EditingField& editing);
-  // Copies a texture with its top left at (x, y), scaled, tinted and faded; or adds it onto
-  // what is there, to light it.
+  // Writes down a copy of a texture with its top left at (x, y), scaled, tinted and faded; or
+  // added onto what is there, to light it.
   void Blit(const CachedTexture& texture, float x, float y, float scaleX, float scaleY, Color tint,
             SDL_BlendMode mode = SDL_BLENDMODE_BLEND);
+  // Writes down a rectangle filled with a colour, blended.
+  void Fill(const SDL_FRect& rect, Color colour);
+
+  // Draws the ops of the frame over the whole output, or only inside `area`.
+  void Replay(const SDL_Rect* area);
+  void Perform(const DrawOp& op);
+  void SetClip(const SDL_Rect* clip);
 
   SDL_Renderer* renderer_;
   const SpriteSources* sources_;
   SpriteCache sprites_;
   TextCache texts_;
+  // The output keeps its pixels from one frame to the next: SDL's software renderer.
+  bool software_;
+  SDL_Rect output_{};
   SDL_Rect canvasClip_{};
+  // Where the ops being written down are clipped to.
+  SDL_Rect clip_{};
+  // The clip rectangle last given to the renderer (nothing: none), once clipKnown_.
+  bool clipKnown_ = false;
+  std::optional<SDL_Rect> appliedClip_;
+  std::vector<DrawOp> ops_;
+  std::vector<DrawOp> drawnOps_;
+  // The output holds the picture of drawnOps_.
+  bool drawnAll_ = false;
+  size_t drawnDropped_ = 0;
+  bool drewWhole_ = true;
+  ChangedArea changes_;
+  std::vector<SDL_Rect> changed_;
   std::vector<SDL_FRect> copies_;
   std::vector<SpriteSize> wanted_;
 };

@@ -46,21 +46,28 @@ std::unique_ptr<Engine> StartEngine(EngineSetup setup, const GameOptions& option
 
 SdlGame::SdlGame(GameOptions options)
     : options_(std::move(options)),
-      // Where no thread can be started, the search runs when it is waited for.
-      fontFiles_(std::async(
+      // Where no thread can be started, the files are read when they are waited for.
+      startFiles_(std::async(
           kCanStartThreads ? std::launch::async | std::launch::deferred : std::launch::deferred,
-          FindFontFiles)),
+          [sprites = options_.assets / "sprites"] {
+            StartFiles files{SpriteSources::Load(sprites), {}, nullptr};
+            files.fonts = FindFontFiles();
+            files.icon = RasteriseWindowIcon(kWindowIconPixels);
+            return files;
+          })),
       resources_(options_.assets),
-      sprites_(SpriteSources::Load(options_.assets / "sprites")),
       audio_(resources_, WriteLogLine),
       prefs_(OpenGamePreferences(WriteLogLine)),
       engine_(
           StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
                                   WriteLogLine, FreshSeed(), WriteDebugLogLine, options_.inPage},
                       options_)),
-      fonts_(fontFiles_.get()),
+      files_(startFiles_.get()),
+      fonts_(std::move(files_.fonts)),
+      window_(std::move(files_.icon)),
       input_(*engine_, window_, [this](char32_t c) { return fonts_.CanDraw(c); }),
-      renderer_(window_.Renderer(), sprites_, fonts_, WriteLogLine),
+      rasterStore_(SpriteCacheFolder()),
+      renderer_(window_.Renderer(), files_.sprites, fonts_, WriteLogLine, &rasterStore_),
       pacer_(window_.RefreshRate()),
       framePeriod_(1.0 / window_.RefreshRate()),
       lastFrame_(SDL_GetPerformanceCounter()) {}
@@ -106,19 +113,30 @@ bool SdlGame::Step() {
       !(pointer == drawnPointer_) || lastFrameWanted) {
     drawnEditing_ = editing;
     drawnPointer_ = pointer;
+    if (windowChanged_) renderer_.Invalidate();
     windowChanged_ = false;
     Draw();
     if (lastFrameWanted) WriteLastFrame();
-    SDL_RenderPresent(&window_.Renderer());
-    if (options_.frameLog) {
-      const auto now = std::chrono::steady_clock::now().time_since_epoch();
-      std::printf("present %lld\n",
-                  static_cast<long long>(
-                      std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-      std::fflush(stdout);
-    }
+    Present();
   }
   return !over;
+}
+
+void SdlGame::Present() {
+  const bool whole = renderer_.DrewWhole();
+  // A frame whose ops all came out as before changed no pixel: there is nothing to show.
+  if (!whole && renderer_.ChangedRects().empty()) return;
+  if (!window_.Present(whole, renderer_.ChangedRects())) {
+    WriteDebugLogLine(std::string("cannot show the changed part of the frame: ") + SDL_GetError());
+    windowChanged_ = true;
+  }
+  if (options_.frameLog) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf(
+        "present %lld\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::fflush(stdout);
+  }
 }
 
 void SdlGame::Handle(const SDL_Event& event) {

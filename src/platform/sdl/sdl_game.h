@@ -18,6 +18,7 @@
 #include "platform/sdl/input_router.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/preference_location.h"
+#include "platform/sdl/raster_store.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_system_language.h"
@@ -74,28 +75,40 @@ class SdlGame {
  private:
   void Handle(const SDL_Event& event);
   void Draw();
+  // Shows the frame drawn: whole, or the rectangles that changed; nothing when none did.
+  void Present();
   // The developer options' files of the last frame drawn.
   void WriteLastFrame();
   // Sleeps until input arrives or the next frame that can change something is due.
   void WaitForChange(Motion motion);
   [[nodiscard]] double SecondsSinceFrameStart() const;
 
+  // What is read from files before the window opens, and needs nothing else of the start.
+  struct StartFiles {
+    SpriteSources sprites;
+    FontFiles fonts;
+    SurfacePtr icon;
+  };
+
   GameOptions options_;
-  // fontconfig reads its configuration and caches for tens of milliseconds; the search runs
-  // beside the rest of the start and is waited for just before the window opens.
-  std::future<FontFiles> fontFiles_;
+  // fontconfig reads its configuration and caches for tens of milliseconds, every sprite is
+  // read and parsed to be checked, and the window's icon is rasterised: all of it runs beside the
+  // rest of the start, which spends most of its time waiting for the display, on one thread, and
+  // is waited for just before the window opens.
+  std::future<StartFiles> startFiles_;
   Resources resources_;
   SdlLibrary sdl_;
-  SpriteSources sprites_;
   VideoSubsystem video_;
   MixerAudio audio_;
   GamePreferences prefs_;
   SdlSystemLanguage language_;
   NullTrace trace_;
   std::unique_ptr<Engine> engine_;
+  StartFiles files_;
   Fonts fonts_;
   GameWindow window_;
   InputRouter input_;
+  RasterStore rasterStore_;
   SceneRenderer renderer_;
   FramePacer pacer_;
   SceneWalk walk_;

@@ -1,10 +1,13 @@
 #include "platform/sdl/sprite_cache.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/sdl/thread_support.h"
 
@@ -20,6 +23,8 @@ constexpr size_t kCapacity = 512;
 // than in the whole, which a picture of broad soft shapes never shows.
 constexpr int kBandPixels = 32 * 1024;
 constexpr int kMostBands = 8;
+// The store keeps the first frames of a few window sizes.
+constexpr std::uintmax_t kStoreBytes = 48ULL << 20U;
 
 int MaxTextureSide(SDL_Renderer& renderer) {
   SDL_RendererInfo info{};
@@ -48,11 +53,13 @@ SurfacePtr StretchedTo(SurfacePtr surface, SDL_Point size) {
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer& renderer, const SpriteSources& sources,
-                         std::function<void(std::string_view)> log)
+                         std::function<void(std::string_view)> log,
+                         const RasterStore* firstFrameStore)
     : renderer_(&renderer),
       sources_(&sources),
       log_(std::move(log)),
       textures_(kCapacity),
+      store_(firstFrameStore),
       maxSide_(MaxTextureSide(renderer)),
       stretchOnce_(DrawsOnTheProcessor(renderer)) {}
 
@@ -102,8 +109,10 @@ void SpriteCache::RasteriseAll() {
     for (size_t i = next++; i < bands_.size(); i = next++) {
       Band& band = bands_[i];
       const Missing& missing = missing_[band.missing];
-      band.surface = sources_->Rasterise(missing.sprite, missing.made.x, missing.made.y, band.top,
-                                         band.rows, band.error);
+      band.surface = band.text.empty()
+                         ? sources_->Rasterise(missing.sprite, missing.made.x, missing.made.y,
+                                               band.top, band.rows, band.error)
+                         : SpriteSources::RasteriseText(band.text, band.error);
     }
   };
   // This thread takes its share too, so where no thread can be started it simply makes them
@@ -130,7 +139,7 @@ void SpriteCache::SplitIntoBands(size_t index) {
   const int count = std::clamp(made.x * made.y / kBandPixels, 1, std::clamp(cores, 1, kMostBands));
   const int rows = (made.y + count - 1) / count;
   for (int top = 0; top < made.y; top += rows) {
-    bands_.push_back(Band{index, top, std::min(rows, made.y - top), nullptr, {}});
+    bands_.push_back(Band{index, top, std::min(rows, made.y - top), {}, nullptr, {}});
   }
 }
 
@@ -160,6 +169,67 @@ SurfacePtr SpriteCache::Joined(size_t first, size_t end, std::string& error) {
   return whole;
 }
 
+void SpriteCache::TakeStored(const RasterStore& store) {
+  SDL_version sdl{};
+  SDL_GetVersion(&sdl);
+  const SDL_version* image = IMG_Linked_Version();
+  for (size_t i = 0; i < missing_.size(); ++i) {
+    Missing& missing = missing_[i];
+    // Named by everything the picture is made from: the libraries that rasterise and stretch
+    // it, its sizes, and the very text of each band.
+    Digest name;
+    name.Add(std::uint64_t{sdl.major} << 16U | std::uint64_t{sdl.minor} << 8U | sdl.patch)
+        .Add(std::uint64_t{image->major} << 16U | std::uint64_t{image->minor} << 8U | image->patch)
+        .Add(static_cast<std::uint64_t>(missing.made.x))
+        .Add(static_cast<std::uint64_t>(missing.made.y))
+        .Add(static_cast<std::uint64_t>(missing.size.x))
+        .Add(static_cast<std::uint64_t>(missing.size.y))
+        .Add(stretchOnce_ ? 1U : 0U);
+    bool readable = true;
+    for (Band& band : bands_) {
+      if (band.missing != i) continue;
+      std::optional<std::string> text = sources_->TextAt(
+          missing.sprite, missing.made.x, missing.made.y, band.top, band.rows, band.error);
+      if (!text) {
+        readable = false;
+        continue;
+      }
+      band.text = std::move(*text);
+      name.Add(band.text);
+    }
+    if (!readable) continue;
+    missing.stored = name.Value();
+    const SDL_Point finished =
+        stretchOnce_ && (missing.made.x != missing.size.x || missing.made.y != missing.size.y)
+            ? missing.size
+            : missing.made;
+    std::optional<RasterStore::Found> found = store.Find(missing.stored, finished.x, finished.y);
+    missing.found = found && KeepStored(missing, *found, finished);
+  }
+  std::erase_if(bands_, [this](const Band& band) { return missing_[band.missing].found; });
+}
+
+bool SpriteCache::KeepStored(const Missing& missing, RasterStore::Found& found, SDL_Point size) {
+  if (!stretchOnce_) {
+    SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, found.Format()));
+    if (!picture || !found.ReadInto(picture->pixels, picture->pitch)) return false;
+    return Keep(missing.key, missing.sprite, picture, {}) != nullptr;
+  }
+  // SDL's software renderer keeps a texture as a surface of the same pixels, which the file is
+  // read straight into: no picture is made only to be copied and dropped.
+  TexturePtr texture(
+      SDL_CreateTexture(renderer_, found.Format(), SDL_TEXTUREACCESS_STREAMING, size.x, size.y));
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return false;
+  const bool whole = found.ReadInto(pixels, pitch);
+  SDL_UnlockTexture(texture.get());
+  if (!whole) return false;
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  textures_.Put(missing.key, std::move(texture), size.x, size.y);
+  return true;
+}
+
 void SpriteCache::Prepare(std::span<const SpriteSize> wanted) {
   missing_.clear();
   bands_.clear();
@@ -174,7 +244,10 @@ void SpriteCache::Prepare(std::span<const SpriteSize> wanted) {
     SplitIntoBands(missing_.size() - 1);
   }
   if (missing_.empty()) return;
+  const RasterStore* store = std::exchange(store_, nullptr);
+  if (store != nullptr) TakeStored(*store);
   RasteriseAll();
+  bool saved = false;
   size_t first = 0;
   while (first < bands_.size()) {
     size_t end = first + 1;
@@ -182,9 +255,13 @@ void SpriteCache::Prepare(std::span<const SpriteSize> wanted) {
     const Missing& missing = missing_[bands_[first].missing];
     std::string error;
     SurfacePtr surface = Finished(Joined(first, end, error), missing.size);
+    if (store != nullptr && surface && missing.stored != 0) {
+      saved = store->Save(missing.stored, *surface) || saved;
+    }
     Keep(missing.key, missing.sprite, surface, std::move(error));
     first = end;
   }
+  if (saved) store->Trim(kStoreBytes);
   missing_.clear();
   bands_.clear();
 }

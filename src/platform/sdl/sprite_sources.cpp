@@ -23,17 +23,6 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
   return std::move(bytes).str();
 }
 
-SurfacePtr RasteriseSvgText(const std::string& text, std::string& error) {
-  SDL_RWops* bytes = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-  if (bytes == nullptr) {
-    error = SDL_GetError();
-    return nullptr;
-  }
-  SurfacePtr surface(IMG_LoadTyped_RW(bytes, 1, "SVG"));
-  if (!surface) error = IMG_GetError();
-  return surface;
-}
-
 }  // namespace
 
 SpriteSources SpriteSources::Load(const std::filesystem::path& folder) {
@@ -84,17 +73,34 @@ float SpriteSources::DetailOf(const std::string& sprite) const {
 
 SurfacePtr SpriteSources::Rasterise(const std::string& sprite, int width, int height, int top,
                                     int rows, std::string& error) const {
+  std::optional<std::string> text = TextAt(sprite, width, height, top, rows, error);
+  return text ? RasteriseText(*text, error) : nullptr;
+}
+
+std::optional<std::string> SpriteSources::TextAt(const std::string& sprite, int width, int height,
+                                                 int top, int rows, std::string& error) const {
   if (!declared_.contains(sprite)) {
     error = "no such sprite";
-    return nullptr;
+    return std::nullopt;
   }
   std::optional<std::string> bytes = ReadFile(folder_ / (sprite + ".svg"));
   pugi::xml_document document;
   if (!bytes || !document.load_buffer(bytes->data(), bytes->size()) || !PrepareSvg(document)) {
     error = "the file changed since the game started";
+    return std::nullopt;
+  }
+  return SvgAtSize(document, width, height, top, rows);
+}
+
+SurfacePtr SpriteSources::RasteriseText(const std::string& text, std::string& error) {
+  SDL_RWops* bytes = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+  if (bytes == nullptr) {
+    error = SDL_GetError();
     return nullptr;
   }
-  return RasteriseSvgText(SvgAtSize(document, width, height, top, rows), error);
+  SurfacePtr surface(IMG_LoadTyped_RW(bytes, 1, "SVG"));
+  if (!surface) error = IMG_GetError();
+  return surface;
 }
 
 }  // namespace homeward

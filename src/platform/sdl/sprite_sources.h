@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/sdl/sdl_handles.h"
@@ -29,6 +30,12 @@ class SpriteSources {
   // when it cannot be.
   [[nodiscard]] SurfacePtr Rasterise(const std::string& sprite, int width, int height, int top,
                                      int rows, std::string& error) const;
+  // The two halves of Rasterise: the text SDL_image is given for those rows at that size
+  // (nothing, with the reason in `error`, when the file cannot be read again), and the picture
+  // of such a text.
+  [[nodiscard]] std::optional<std::string> TextAt(const std::string& sprite, int width, int height,
+                                                  int top, int rows, std::string& error) const;
+  [[nodiscard]] static SurfacePtr RasteriseText(const std::string& text, std::string& error);
 
  private:
   std::filesystem::path folder_;

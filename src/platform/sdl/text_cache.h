@@ -33,6 +33,8 @@ class TextCache {
 
   // nullptr for an empty text or one SDL_ttf cannot render.
   [[nodiscard]] const CachedTexture* Get(const std::string& text, const TextStyle& style);
+  // Textures destroyed so far (see TextureCache::Dropped).
+  [[nodiscard]] size_t Dropped() const { return textures_.Dropped(); }
 
  private:
   // Code points in a row that one face draws, told by the first of them; or, where no font file

@@ -23,6 +23,7 @@ const CachedTexture& TextureCache::Put(const std::string& key, TexturePtr textur
   if (auto found = byKey_.find(key); found != byKey_.end()) {
     entries_.erase(found->second);
     byKey_.erase(found);
+    ++dropped_;
   }
   SDL_Texture* raw = texture.get();
   entries_.push_front({key, std::move(texture), {raw, width, height}});
@@ -30,6 +31,7 @@ const CachedTexture& TextureCache::Put(const std::string& key, TexturePtr textur
   while (entries_.size() > capacity_) {
     byKey_.erase(entries_.back().key);
     entries_.pop_back();
+    ++dropped_;
   }
   return entries_.front().view;
 }

@@ -35,6 +35,9 @@ class TextureCache {
   [[nodiscard]] const CachedTexture* Find(const std::string& key);
   // Takes ownership of `texture` under `key`, replacing what was there, and makes room.
   const CachedTexture& Put(const std::string& key, TexturePtr texture, int width, int height);
+  // How many textures it has destroyed so far, replaced or dropped to make room: a drawing that
+  // knows textures by address is stale once this moves.
+  [[nodiscard]] size_t Dropped() const { return dropped_; }
 
  private:
   struct Entry {
@@ -44,6 +47,7 @@ class TextureCache {
   };
 
   size_t capacity_;
+  size_t dropped_ = 0;
   std::list<Entry> entries_;  // most recently used first
   std::unordered_map<std::string, std::list<Entry>::iterator> byKey_;
 };

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+
+#include "platform/sdl/sdl_handles.h"
+
+namespace homeward {
+
+// A 64-bit digest of bytes, for naming what a picture was made from.
+class Digest {
+ public:
+  Digest& Add(std::string_view bytes);
+  Digest& Add(std::uint64_t number);
+  [[nodiscard]] std::uint64_t Value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 0xcbf29ce484222325ULL;
+};
+
+// Pictures rasterised on an earlier start, kept in the user's cache folder, so that the first
+// frame shows its sprites without rasterising them again: reading a picture costs a fraction of
+// making it, and leaves no rasteriser's memory behind. A picture is known by a digest of
+// everything it was made from (the sprite's text at its size, the libraries that made it), so a
+// changed sprite or library is simply not found. A damaged or foreign file is not used; nothing
+// here ever stops the game, and a store that cannot be read or written is no store at all. The
+// folder is kept under a few tens of megabytes, the oldest pictures going first. Owned by the
+// game, used by the sprite cache.
+class RasterStore {
+ public:
+  // No folder: nothing is found and nothing kept.
+  explicit RasterStore(std::optional<std::filesystem::path> folder);
+
+  // A picture found in the store, read into memory of the caller's own.
+  class Found {
+   public:
+    [[nodiscard]] Uint32 Format() const { return format_; }
+    // Reads its rows into `pixels`, `pitch` bytes apart, as 32-bit pixels of Format(); false
+    // when the file turns out damaged, and what was read must then not be shown.
+    [[nodiscard]] bool ReadInto(void* pixels, int pitch);
+
+   private:
+    friend class RasterStore;
+    std::ifstream in_;
+    Uint32 format_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    std::uint64_t checksum_ = 0;
+  };
+
+  // The picture kept under `key` at that size, checked so far as its name, size and header go;
+  // nothing when there is none.
+  [[nodiscard]] std::optional<Found> Find(std::uint64_t key, int width, int height) const;
+  // The picture kept under `key` at that size, read whole; nullptr when there is none that is.
+  [[nodiscard]] SurfacePtr Load(std::uint64_t key, int width, int height) const;
+  // Keeps a 32-bit picture under `key`, replacing any; false when it cannot.
+  bool Save(std::uint64_t key, const SDL_Surface& picture) const;
+  // Drops the oldest pictures while the folder holds more than `bytes`.
+  void Trim(std::uintmax_t bytes) const;
+
+ private:
+  [[nodiscard]] std::filesystem::path FileOf(std::uint64_t key) const;
+
+  std::optional<std::filesystem::path> folder_;
+};
+
+// Where this user's rasterised sprites are kept: Homeward/sprites in $XDG_CACHE_HOME when that
+// is an absolute path, else in ~/.cache; nothing without an absolute home, and in a browser,
+// whose files would only take the page's memory.
+[[nodiscard]] std::optional<std::filesystem::path> SpriteCacheFolder();
+
+}  // namespace homeward
