@@ -13,6 +13,7 @@
 #include "platform/sdl/startup_error.h"
 #include "platform/store/preference_file.h"
 #include "platform/web/page.h"
+#include "platform/web/page_frames.h"
 #include "screens/game_behaviours.h"
 
 namespace {
@@ -20,9 +21,10 @@ namespace {
 // The page preloads the content here; SDL's base path in a browser is the root.
 constexpr const char* kAssets = "/assets";
 
-// The game as a browser page hosts it: the page calls Frame once per display frame, and the
-// game's own one-frame step does the rest, so nothing blocks the page between frames. Owned by
-// main for the life of the page; gone once the game has quit.
+// The game as a browser page hosts it: the page calls Frame once per display frame while
+// something moves, and the game's own one-frame step does the rest, so nothing blocks the page
+// between frames; when nothing can change, the frames stop until something wakes them, as the
+// desktop loop sleeps. Owned by main for the life of the page; gone once the game has quit.
 class BrowserGame {
  public:
   explicit BrowserGame(homeward::GameOptions options) : game_(std::move(options)) {}
@@ -43,6 +45,7 @@ class BrowserGame {
 
  private:
   void Step() {
+    game_.FramesPaused(frames_.FrameBegins());
     bool running = false;
     try {
       running = game_.Step();
@@ -56,7 +59,13 @@ class BrowserGame {
       homeward::page::FirstFrameDrawn();
     }
     if (game_.engine().TakeLeavePage()) homeward::page::GoBack();
-    if (running) return;
+    if (running) {
+      const homeward::Motion motion = game_.engine().Changes().Outlook();
+      frames_.FrameEnds(motion, motion == homeward::Motion::Moving
+                                    ? std::nullopt
+                                    : game_.SecondsToNextChange(motion));
+      return;
+    }
     // On a page, quitting cannot close the tab: the game ends and the page says so, in the
     // language the game was showing.
     const homeward::LocalizationManager& texts = homeward::LocalizationManager::i();
@@ -76,6 +85,7 @@ class BrowserGame {
   }
 
   homeward::SdlGame game_;
+  homeward::PageFrames frames_;
   bool firstFrameShown_ = false;
 };
 

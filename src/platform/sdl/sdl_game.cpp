@@ -151,8 +151,7 @@ void SdlGame::WriteLastFrame() {
   }
 }
 
-void SdlGame::WaitForChange(Motion motion) {
-  // Seconds from now: the earliest of what can change the picture.
+std::optional<double> SdlGame::SecondsToNextChange(Motion motion) const {
   const double sinceFrame = SecondsSinceFrameStart();
   std::optional<double> wait;
   auto earliest = [&wait](std::optional<double> seconds) {
@@ -166,6 +165,11 @@ void SdlGame::WaitForChange(Motion motion) {
   if (options_.frames > 0) {
     earliest(static_cast<double>(options_.frames - framesDone_) * framePeriod_ - sinceFrame);
   }
+  return wait;
+}
+
+void SdlGame::WaitForChange(Motion motion) {
+  const std::optional<double> wait = SecondsToNextChange(motion);
   slept_ = true;
   // SDL waits in whole milliseconds; waking a little late lands past the deadline.
   const int timeout = wait ? static_cast<int>(std::ceil(*wait * 1000.0)) : -1;

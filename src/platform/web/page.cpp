@@ -8,6 +8,7 @@ extern "C" {
 // Defined in tools/web/library.js. Strings handed back are allocated with malloc.
 void homeward_entry_begin(int x, int y, int width, int height, const char* text, int selectAll);
 void homeward_entry_focus();
+void homeward_entry_wake(void (*wake)(void*), void* data);
 void homeward_entry_end();
 char* homeward_entry_take_text();
 int homeward_entry_take_finished();
@@ -43,6 +44,10 @@ void BeginEntry(int x, int y, int width, int height, std::string_view text, bool
 
 void FocusEntry() {
   homeward_entry_focus();
+}
+
+void SetWake(void (*wake)(void*), void* data) {
+  homeward_entry_wake(wake, data);
 }
 
 void EndEntry() {

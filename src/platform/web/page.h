@@ -17,6 +17,9 @@ namespace homeward::page {
 void BeginEntry(int x, int y, int width, int height, std::string_view text, bool selectAll);
 // Takes the focus now, from inside a tap's event handler, where a phone opens its keyboard.
 void FocusEntry();
+// Whatever the player does in the hidden input (a letter, Enter, the keyboard going away) calls
+// `wake` with `data` from then on; nullptr calls nothing.
+void SetWake(void (*wake)(void*), void* data);
 // Typing stops; the input gives the focus back once the frame is over, unless typing begins
 // again in it (a tap from one field to the next).
 void EndEntry();
