@@ -59,6 +59,7 @@ SdlGame::SdlGame(GameOptions options)
                                   WriteLogLine, FreshSeed(), WriteDebugLogLine, options_.inPage},
                       options_)),
       fonts_(fontFiles_.get()),
+      window_(options_.inPage),
       input_(*engine_, window_, [this](char32_t c) { return fonts_.CanDraw(c); }),
       renderer_(window_.Renderer(), sprites_, fonts_, WriteLogLine),
       pacer_(window_.RefreshRate()),
