@@ -44,6 +44,25 @@ add_custom_target(homeward_web_fonts DEPENDS ${HOMEWARD_WEB_FONTS})
 set(HOMEWARD_DIST ${CMAKE_BINARY_DIR}/dist)
 file(GLOB_RECURSE HOMEWARD_ASSET_FILES CONFIGURE_DEPENDS ${HOMEWARD_ASSETS_DIR}/*)
 set(HOMEWARD_WEB_SOURCES ${CMAKE_SOURCE_DIR}/tools/web)
+
+# The content as the page packs it, with its own copies of the music for a phone's speaker. A
+# page's content cannot change once it is built, so it is checked here, as the desktop game checks
+# its own at every start, and a broken file fails the build; the page trusts it and starts
+# without the check. The checker runs under node, on the machine's files.
+set(HOMEWARD_WEB_CONTENT ${CMAKE_BINARY_DIR}/content)
+set(HOMEWARD_WEB_CONTENT_CHECKED ${CMAKE_BINARY_DIR}/content.checked)
+add_executable(homeward-content-check src/app/content_check_main.cpp)
+target_link_libraries(homeward-content-check PRIVATE homeward_tools homeward_sdl)
+target_link_options(homeward-content-check PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  -sENVIRONMENT=node)
+add_custom_command(OUTPUT ${HOMEWARD_WEB_CONTENT_CHECKED}
+  COMMAND ${HOMEWARD_PYTHON} ${HOMEWARD_WEB_SOURCES}/stage_content.py ${HOMEWARD_ASSETS_DIR}
+    ${HOMEWARD_WEB_CONTENT}
+  COMMAND homeward-content-check ${HOMEWARD_WEB_CONTENT}
+  COMMAND ${CMAKE_COMMAND} -E touch ${HOMEWARD_WEB_CONTENT_CHECKED}
+  DEPENDS ${HOMEWARD_ASSET_FILES} ${HOMEWARD_WEB_SOURCES}/stage_content.py homeward-content-check
+  COMMENT "Checking the page's content as it is packed")
+add_custom_target(homeward_web_content DEPENDS ${HOMEWARD_WEB_CONTENT_CHECKED})
 # SDL 2.26's audio calls two runtime helpers that Emscripten 3.1.6 leaves out unless asked; the
 # `$` in their names does not survive CMake, Ninja and the shell, but a response file keeps it.
 file(WRITE ${CMAKE_BINARY_DIR}/web-link.rsp
@@ -51,13 +70,13 @@ file(WRITE ${CMAKE_BINARY_DIR}/web-link.rsp
 
 # A page's program: linked to run in a browser, with the content and the fonts in its data file.
 function(homeward_web_program target folder)
-  add_dependencies(${target} homeward_web_fonts)
+  add_dependencies(${target} homeward_web_fonts homeward_web_content)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${folder}
-    LINK_DEPENDS "${HOMEWARD_ASSET_FILES};${HOMEWARD_WEB_FONTS}")
+    LINK_DEPENDS "${HOMEWARD_WEB_CONTENT_CHECKED};${HOMEWARD_WEB_FONTS}")
   target_link_options(${target} PRIVATE
     "@${CMAKE_BINARY_DIR}/web-link.rsp"
     -sENVIRONMENT=web
-    "SHELL:--preload-file ${HOMEWARD_ASSETS_DIR}@/assets"
+    "SHELL:--preload-file ${HOMEWARD_WEB_CONTENT}@/assets"
     "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts")
 endfunction()
 

@@ -7,7 +7,6 @@
 
 #include "localization/localization_manager.h"
 #include "platform/layout_loader.h"
-#include "platform/resources.h"
 #include "platform/sdl/sdl_game.h"
 #include "platform/sdl/sdl_log.h"
 #include "platform/sdl/startup_error.h"
@@ -119,11 +118,9 @@ int main() {
   options.assets = kAssets;
   options.registerBehaviours = homeward::RegisterGameBehaviours;
   options.inPage = true;
-  if (std::optional<std::string> problem =
-          homeward::LocalizationManager::CheckTextResource(homeward::Resources(options.assets))) {
-    Fail(*problem);
-    return 1;
-  }
+  // The page's content was checked as it was packed (homeward-content-check), and a broken file
+  // failed the build: the start does not check it again.
+  options.contentChecked = true;
   try {
     // Owned by the page's frame loop from here on, and handed over by the page when another tab
     // takes the store; it deletes itself when the game ends.

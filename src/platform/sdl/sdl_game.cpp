@@ -37,7 +37,9 @@ std::uint64_t FreshSeed() {
 std::unique_ptr<Engine> StartEngine(EngineSetup setup, const GameOptions& options) {
   auto engine = std::make_unique<Engine>(std::move(setup));
   if (options.registerBehaviours) options.registerBehaviours(engine->Registry());
-  if (std::optional<std::string> problem = CheckContent(*engine)) throw StartupError(*problem);
+  if (!options.contentChecked) {
+    if (std::optional<std::string> problem = CheckContent(*engine)) throw StartupError(*problem);
+  }
   engine->LoadScreenNow(0);
   return engine;
 }
@@ -51,7 +53,8 @@ SdlGame::SdlGame(GameOptions options)
           kCanStartThreads ? std::launch::async | std::launch::deferred : std::launch::deferred,
           FindFontFiles)),
       resources_(options_.assets),
-      sprites_(SpriteSources::Load(options_.assets / "sprites")),
+      sprites_(options_.contentChecked ? SpriteSources::LoadListed(options_.assets / "sprites")
+                                       : SpriteSources::Load(options_.assets / "sprites")),
       audio_(resources_, WriteLogLine),
       prefs_(OpenGamePreferences(WriteLogLine)),
       engine_(

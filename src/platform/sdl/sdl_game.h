@@ -39,6 +39,9 @@ struct GameOptions {
   bool frameLog = false;
   // Hosted by a browser page (see EngineSetup::inPage).
   bool inPage = false;
+  // The content was checked when it was packed, as a page's is: the start trusts it instead of
+  // checking every screen again, and takes the sprites' sizes from the list the check wrote.
+  bool contentChecked = false;
 };
 
 // The real game: the engine with SDL's window, sound, input and user data around it. Every
