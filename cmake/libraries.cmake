@@ -71,6 +71,27 @@ if(NOT EMSCRIPTEN)
   file(GLOB HOMEWARD_NET_NATS_SOURCES CONFIGURE_DEPENDS src/net/nats/*.cpp)
   add_library(homeward_net_nats STATIC ${HOMEWARD_NET_NATS_SOURCES})
   target_link_libraries(homeward_net_nats PUBLIC homeward_net_keys PkgConfig::NATS)
+else()
+  # In the browser the device's keys are the same code over tweetnacl (net/web/primitives_browser
+  # .cpp), the transport is the page's NATS client (net/web/browser_transport.cpp), and the page
+  # says where the servers are (net/web/page_online.cpp); all call into tools/web/online_library
+  # .js, which a program that links them takes with --js-library (homeward_web_online).
+  # The referee's side of the keys (its JWTs, its issuer, the server files) and libsodium stay
+  # out.
+  file(GLOB HOMEWARD_NET_KEYS_SOURCES CONFIGURE_DEPENDS src/net/keys/*.cpp)
+  list(FILTER HOMEWARD_NET_KEYS_SOURCES EXCLUDE REGEX
+    "/(primitives_sodium|jwt|account_issuer|server_setup)\\.cpp$")
+  add_library(homeward_net_keys STATIC ${HOMEWARD_NET_KEYS_SOURCES}
+    src/net/web/primitives_browser.cpp)
+  target_link_libraries(homeward_net_keys PUBLIC homeward_net)
+  add_library(homeward_net_web STATIC src/net/web/browser_transport.cpp
+    src/net/web/page_online.cpp)
+  target_link_libraries(homeward_net_web PUBLIC homeward_net_keys)
+  # The room client's connector comes with the game's online side, built beside this one: the
+  # browser's takes part once it is there.
+  if(EXISTS ${CMAKE_SOURCE_DIR}/src/net/connector.h)
+    target_sources(homeward_net_web PRIVATE src/net/web/browser_connector.cpp)
+  endif()
 endif()
 
 # Checks and long runs over whole matches: the soak run and the tests share them.

@@ -80,9 +80,31 @@ function(homeward_web_program target folder)
     "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts")
 endfunction()
 
+# The NATS client of online rooms, bundled from npm into dist/online.js (which the page loads
+# when it first goes online), and tweetnacl for the device's keys, which homeward.js takes in.
+set(HOMEWARD_ONLINE_SOURCES ${CMAKE_SOURCE_DIR}/tools/web/online)
+set(HOMEWARD_NACL_JS ${CMAKE_BINARY_DIR}/online/nacl.js)
+add_custom_command(OUTPUT ${HOMEWARD_DIST}/online.js ${HOMEWARD_NACL_JS}
+  COMMAND bash ${HOMEWARD_ONLINE_SOURCES}/bundle.sh ${HOMEWARD_DIST} ${HOMEWARD_NACL_JS}
+  DEPENDS ${HOMEWARD_ONLINE_SOURCES}/bundle.sh ${HOMEWARD_ONLINE_SOURCES}/client.mjs
+    ${HOMEWARD_ONLINE_SOURCES}/package-lock.json
+  COMMENT "Bundling the page's NATS client and keys")
+add_custom_target(homeward_online_bundle DEPENDS ${HOMEWARD_DIST}/online.js ${HOMEWARD_NACL_JS})
+# What a program that goes online links: the bridge to the page's client and tweetnacl.
+function(homeward_web_online target)
+  add_dependencies(${target} homeward_online_bundle)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    "${HOMEWARD_WEB_SOURCES}/online_library.js;${HOMEWARD_WEB_SOURCES}/online_pre.js"
+    "${HOMEWARD_NACL_JS}")
+  target_link_options(${target} PRIVATE
+    "SHELL:--js-library ${HOMEWARD_WEB_SOURCES}/online_library.js"
+    "SHELL:--pre-js ${HOMEWARD_NACL_JS}" "SHELL:--pre-js ${HOMEWARD_WEB_SOURCES}/online_pre.js")
+endfunction()
+
 add_executable(homeward src/app/web_main.cpp)
 target_link_libraries(homeward PRIVATE homeward_sdl homeward_screens)
 homeward_web_program(homeward ${HOMEWARD_DIST})
+homeward_web_online(homeward)
 # The page's own files are completed after the link, so a change to them links again.
 set_property(TARGET homeward APPEND PROPERTY LINK_DEPENDS
   "${HOMEWARD_WEB_SOURCES}/library.js;${HOMEWARD_WEB_SOURCES}/pre.js"
@@ -114,3 +136,5 @@ add_test(NAME web.e2e
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run_e2e.sh ${HOMEWARD_DIST}
     ${CMAKE_BINARY_DIR}/screenshots)
 set_tests_properties(web.e2e PROPERTIES TIMEOUT 900)
+# Online rooms in the page, against a server set of the desktop build's referee.
+add_subdirectory(tests/web/online)

@@ -25,7 +25,9 @@ std::vector<std::string> TextIdsShownByCode() {
       // A second start on the desktop, and the browser once the game has ended in it.
       "Already_running", "Web_closed", "Web_play_again",
       // The browser's page before the game runs (tools/web/make_dist.py).
-      "Web_loading", "Web_unsupported", "Web_failed", "Web_open_elsewhere", "Web_play_here"};
+      "Web_loading", "Web_unsupported", "Web_failed", "Web_open_elsewhere", "Web_play_here",
+      // The host's link to a room in the browser: shared, copied, or to be copied by hand.
+      "Web_share_link", "Web_link_copied", "Web_copy_link"};
   // Every notice, those added later too: the mapping names an ID for each value it knows.
   for (int value = 0; value < kNoticeValues; ++value) {
     const std::string_view id = NoticeTextId(static_cast<StoreNotice>(value));

@@ -67,13 +67,13 @@ class PersonBot {
       }
     }
     if (tap == nullptr && marked.empty()) {
-      offeredSince_.reset();
+      offeredSince_ = kNotOffered;
       return;
     }
     const double now = session.engine().Clock().UnscaledTime();
-    if (!offeredSince_) offeredSince_ = now;
-    if (now - *offeredSince_ < delay_) return;
-    offeredSince_.reset();
+    if (offeredSince_ == kNotOffered) offeredSince_ = now;
+    if (now - offeredSince_ < delay_) return;
+    offeredSince_ = kNotOffered;
     if (tap == nullptr) {
       tap = marked[std::uniform_int_distribution<size_t>(0, marked.size() - 1)(random)];
     }
@@ -81,8 +81,10 @@ class PersonBot {
   }
 
  private:
+  // The clock's time runs from 0, so no offer was ever made before this.
+  static constexpr double kNotOffered = -1.0;
   double delay_;
-  std::optional<double> offeredSince_;
+  double offeredSince_ = kNotOffered;
 };
 
 // The roster of a run: the given one (computers at their levels, empty seats, people's seats),

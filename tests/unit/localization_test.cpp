@@ -73,6 +73,9 @@ constexpr std::array kTextIds{"Player",
                               "Play_again",
                               "Web_open_elsewhere",
                               "Web_play_here",
+                              "Web_share_link",
+                              "Web_link_copied",
+                              "Web_copy_link",
 
                               "oneTokenOut",
                               "twoTokens"};

@@ -35,9 +35,10 @@ export async function launchChromium(extraArgs = []) {
   };
 }
 
-// tools/web/serve.py on `folder`; `address` resolves to its URL once it listens.
-export function serve(folder) {
-  const server = spawn('/usr/bin/python3', [serveScript, folder, '0'],
+// tools/web/serve.py on `folder` (with its options `extraArgs`); `address` resolves to its URL
+// once it listens.
+export function serve(folder, extraArgs = []) {
+  const server = spawn('/usr/bin/python3', [serveScript, folder, '0', ...extraArgs],
                        {stdio: ['ignore', 'pipe', 'inherit']});
   const address = new Promise((resolve, reject) => {
     server.stdout.on('data', (chunk) => {

@@ -83,6 +83,9 @@ def start(args):
     if args.fresh and os.path.exists(dir):
         shutil.rmtree(dir)
     os.makedirs(dir, exist_ok=True)
+    if not shutil.which(args.referee):
+        raise SystemExit(f"servers.py: no referee at {args.referee}: build it first "
+                         "(cmake --build --preset debug --target homeward-referee)")
     if not os.path.exists(os.path.join(keys, "accounts.conf")):
         subprocess.run([args.referee, "--setup", keys], check=True, stdout=subprocess.DEVNULL)
     for config in ("nats.conf", "cluster.conf"):

@@ -1,8 +1,8 @@
 #include "net/keys/nkey.h"
 
-#include <sodium.h>
+#include <algorithm>
 
-#include <stdexcept>
+#include "net/keys/primitives.h"
 
 namespace homeward::net {
 
@@ -30,16 +30,12 @@ std::optional<NKey::Kind> KindOf(std::uint8_t prefix) {
   return std::nullopt;
 }
 
-void Sodium() {
-  if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
-}
-
 std::string Encoded(std::vector<std::uint8_t> raw) {
   const std::uint16_t crc = Crc16(raw.data(), raw.size());
   raw.push_back(static_cast<std::uint8_t>(crc & 0xFF));
   raw.push_back(static_cast<std::uint8_t>(crc >> 8));
   std::string text = Base32Encode(raw.data(), raw.size());
-  sodium_memzero(raw.data(), raw.size());
+  primitives::Wipe(raw.data(), raw.size());
   return text;
 }
 
@@ -103,10 +99,9 @@ std::uint16_t Crc16(const std::uint8_t* bytes, std::size_t size) {
 }
 
 NKey::NKey(Kind kind, const std::uint8_t* seed) : kind_(kind) {
-  Sodium();
   std::copy(seed, seed + seed_.size(), seed_.begin());
   std::array<std::uint8_t, 32> publicBytes{};
-  crypto_sign_seed_keypair(publicBytes.data(), secret_.data(), seed_.data());
+  primitives::SignKeyPair(seed_.data(), publicBytes.data(), secret_.data());
   std::vector<std::uint8_t> raw{PrefixOf(kind)};
   raw.insert(raw.end(), publicBytes.begin(), publicBytes.end());
   publicKey_ = Encoded(std::move(raw));
@@ -117,8 +112,8 @@ NKey::NKey(NKey&& other) noexcept
       seed_(other.seed_),
       secret_(other.secret_),
       publicKey_(std::move(other.publicKey_)) {
-  sodium_memzero(other.seed_.data(), other.seed_.size());
-  sodium_memzero(other.secret_.data(), other.secret_.size());
+  primitives::Wipe(other.seed_.data(), other.seed_.size());
+  primitives::Wipe(other.secret_.data(), other.secret_.size());
 }
 
 NKey& NKey::operator=(NKey&& other) noexcept {
@@ -127,22 +122,21 @@ NKey& NKey::operator=(NKey&& other) noexcept {
   seed_ = other.seed_;
   secret_ = other.secret_;
   publicKey_ = std::move(other.publicKey_);
-  sodium_memzero(other.seed_.data(), other.seed_.size());
-  sodium_memzero(other.secret_.data(), other.secret_.size());
+  primitives::Wipe(other.seed_.data(), other.seed_.size());
+  primitives::Wipe(other.secret_.data(), other.secret_.size());
   return *this;
 }
 
 NKey::~NKey() {
-  sodium_memzero(seed_.data(), seed_.size());
-  sodium_memzero(secret_.data(), secret_.size());
+  primitives::Wipe(seed_.data(), seed_.size());
+  primitives::Wipe(secret_.data(), secret_.size());
 }
 
 NKey NKey::Generate(Kind kind) {
-  Sodium();
   std::array<std::uint8_t, 32> seed{};
-  randombytes_buf(seed.data(), seed.size());
+  primitives::RandomBytes(seed.data(), seed.size());
   NKey key(kind, seed.data());
-  sodium_memzero(seed.data(), seed.size());
+  primitives::Wipe(seed.data(), seed.size());
   return key;
 }
 
@@ -152,11 +146,11 @@ std::optional<NKey> NKey::FromSeed(std::string_view seed) {
   const auto prefix = static_cast<std::uint8_t>(((*raw)[0] & 7) << 5 | ((*raw)[1] & 0xF8) >> 3);
   const std::optional<Kind> kind = KindOf(prefix);
   if (!kind) {
-    sodium_memzero(raw->data(), raw->size());
+    primitives::Wipe(raw->data(), raw->size());
     return std::nullopt;
   }
   NKey key(*kind, raw->data() + 2);
-  sodium_memzero(raw->data(), raw->size());
+  primitives::Wipe(raw->data(), raw->size());
   return key;
 }
 
@@ -170,9 +164,7 @@ std::string NKey::Seed() const {
 
 std::array<std::uint8_t, 64> NKey::Sign(std::string_view message) const {
   std::array<std::uint8_t, 64> signature{};
-  crypto_sign_detached(signature.data(), nullptr,
-                       reinterpret_cast<const unsigned char*>(message.data()), message.size(),
-                       secret_.data());
+  primitives::Sign(signature.data(), message, secret_.data());
   return signature;
 }
 
@@ -191,14 +183,11 @@ bool IsPublicKey(std::string_view key, NKey::Kind kind) {
 
 bool Verify(std::string_view publicKey, std::string_view message, const std::uint8_t* signature,
             std::size_t size) {
-  Sodium();
   for (NKey::Kind kind : {NKey::Kind::Operator, NKey::Kind::Account, NKey::Kind::User}) {
     const std::optional<std::array<std::uint8_t, 32>> bytes = PublicKeyBytes(publicKey, kind);
     if (!bytes) continue;
-    return size == crypto_sign_BYTES &&
-           crypto_sign_verify_detached(signature,
-                                       reinterpret_cast<const unsigned char*>(message.data()),
-                                       message.size(), bytes->data()) == 0;
+    return size == primitives::kSignatureBytes &&
+           primitives::SignatureHolds(signature, message, bytes->data());
   }
   return false;
 }

@@ -1,48 +1,28 @@
 #include "net/keys/sealed_box.h"
 
-#include <sodium.h>
-
-#include <stdexcept>
+#include "net/keys/primitives.h"
 
 namespace homeward::net {
 
 namespace {
 
-void Sodium() {
-  if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
-}
-
-const unsigned char* Bytes(std::string_view text) {
-  return reinterpret_cast<const unsigned char*>(text.data());
+const std::uint8_t* Bytes(std::string_view text) {
+  return reinterpret_cast<const std::uint8_t*>(text.data());
 }
 
 }  // namespace
 
 std::string Base64Encode(std::string_view bytes) {
-  std::string text(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(text.data(), text.size(), Bytes(bytes), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  text.resize(text.size() - 1);
-  return text;
+  return primitives::Base64Encode(bytes);
 }
 
 std::optional<std::string> Base64Decode(std::string_view text) {
-  std::string bytes(text.size(), '\0');
-  std::size_t size = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
-                        text.size(), nullptr, &size, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  bytes.resize(size);
-  return bytes;
+  return primitives::Base64Decode(text);
 }
 
 BoxKeyPair BoxKeyPair::Generate() {
-  Sodium();
   BoxKeyPair pair;
-  crypto_box_keypair(pair.publicKey.data(), pair.secretKey.data());
+  primitives::BoxKeyPair(pair.publicKey.data(), pair.secretKey.data());
   return pair;
 }
 
@@ -52,38 +32,35 @@ std::string BoxKeyPair::PublicBase64() const {
 }
 
 void BoxKeyPair::Forget() {
-  sodium_memzero(secretKey.data(), secretKey.size());
+  primitives::Wipe(secretKey.data(), secretKey.size());
 }
 
 std::optional<SealedText> Seal(std::string_view plain, std::string_view recipient) {
-  Sodium();
   const std::optional<std::string> recipientKey = Base64Decode(recipient);
-  if (!recipientKey || recipientKey->size() != crypto_box_PUBLICKEYBYTES) return std::nullopt;
+  if (!recipientKey || recipientKey->size() != primitives::kBoxPublicBytes) return std::nullopt;
   BoxKeyPair ours = BoxKeyPair::Generate();
-  std::string sealed(crypto_box_NONCEBYTES + crypto_box_MACBYTES + plain.size(), '\0');
-  auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
-  randombytes_buf(nonce, crypto_box_NONCEBYTES);
-  const int result = crypto_box_easy(nonce + crypto_box_NONCEBYTES, Bytes(plain), plain.size(),
-                                     nonce, Bytes(*recipientKey), ours.secretKey.data());
+  std::string sealed(primitives::kNonceBytes + primitives::kMacBytes + plain.size(), '\0');
+  auto* nonce = reinterpret_cast<std::uint8_t*>(sealed.data());
+  primitives::RandomBytes(nonce, primitives::kNonceBytes);
+  const bool boxed = primitives::Box(nonce + primitives::kNonceBytes, plain, nonce,
+                                     Bytes(*recipientKey), ours.secretKey.data());
   ours.Forget();
-  if (result != 0) return std::nullopt;
+  if (!boxed) return std::nullopt;
   return SealedText{Base64Encode(sealed), ours.PublicBase64()};
 }
 
 std::optional<std::string> Open(const SealedText& sealed, const BoxKeyPair& self) {
-  Sodium();
   const std::optional<std::string> bytes = Base64Decode(sealed.sealed);
   const std::optional<std::string> from = Base64Decode(sealed.from);
-  if (!bytes || !from || from->size() != crypto_box_PUBLICKEYBYTES ||
-      bytes->size() < crypto_box_NONCEBYTES + crypto_box_MACBYTES) {
+  if (!bytes || !from || from->size() != primitives::kBoxPublicBytes ||
+      bytes->size() < primitives::kNonceBytes + primitives::kMacBytes) {
     return std::nullopt;
   }
-  const unsigned char* nonce = Bytes(*bytes);
-  const std::size_t boxSize = bytes->size() - crypto_box_NONCEBYTES;
-  std::string plain(boxSize - crypto_box_MACBYTES, '\0');
-  if (crypto_box_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                           nonce + crypto_box_NONCEBYTES, boxSize, nonce, Bytes(*from),
-                           self.secretKey.data()) != 0) {
+  const std::uint8_t* nonce = Bytes(*bytes);
+  const std::string_view box = std::string_view(*bytes).substr(primitives::kNonceBytes);
+  std::string plain(box.size() - primitives::kMacBytes, '\0');
+  if (!primitives::BoxOpen(reinterpret_cast<std::uint8_t*>(plain.data()), box, nonce, Bytes(*from),
+                           self.secretKey.data())) {
     return std::nullopt;
   }
   return plain;
