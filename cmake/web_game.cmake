@@ -9,10 +9,11 @@ find_package(SDL2_mixer CONFIG REQUIRED)
 find_program(HOMEWARD_PYTHON python3 HINTS /usr/bin NO_DEFAULT_PATH)
 find_program(HOMEWARD_PYTHON python3)
 find_program(HOMEWARD_RSVG rsvg-convert)
+find_program(HOMEWARD_OPTIPNG optipng)
 execute_process(COMMAND ${HOMEWARD_PYTHON} -c "import fontTools" RESULT_VARIABLE HOMEWARD_NO_FONTTOOLS
   OUTPUT_QUIET ERROR_QUIET)
-if(HOMEWARD_NO_FONTTOOLS OR NOT HOMEWARD_RSVG)
-  message(FATAL_ERROR "The web build needs python3-fonttools and librsvg2-bin: "
+if(HOMEWARD_NO_FONTTOOLS OR NOT HOMEWARD_RSVG OR NOT HOMEWARD_OPTIPNG)
+  message(FATAL_ERROR "The web build needs python3-fonttools, librsvg2-bin and optipng: "
     "run scripts/install-deps.sh web")
 endif()
 
@@ -124,6 +125,9 @@ add_custom_command(TARGET homeward POST_BUILD
 add_executable(bare_web EXCLUDE_FROM_ALL bench/bare_web.cpp)
 target_link_libraries(bare_web PRIVATE SDL2::SDL2-static SDL2_image::SDL2_image-static
   SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static)
+# Built as such a page is built for speed, not with the game's size settings.
+target_compile_options(bare_web PRIVATE -O3 -fno-lto)
+target_link_options(bare_web PRIVATE -O3 -fno-lto)
 homeward_web_program(bare_web ${CMAKE_BINARY_DIR}/bench)
 add_custom_command(TARGET bare_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/bare_web.html
