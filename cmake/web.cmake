@@ -16,11 +16,12 @@ list(PREPEND CMAKE_PREFIX_PATH "${HOMEWARD_WEB_PREFIX}")
 set(ENV{PKG_CONFIG_LIBDIR} "${HOMEWARD_WEB_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
-# The page is downloaded before it plays: optimised for size, and across the game's own libraries
-# as it is linked, its program is 70 KB smaller with gzip than at -O3, and starts no slower.
+# The page is downloaded before it plays: the game's own code is compiled for size and optimised
+# across its libraries as it is linked, which makes the program 50 KB smaller with gzip, while
+# the libraries' code (SVG, SQLite, fonts) keeps the speed of -O3. (An -Oz at the link would take
+# another 20 KB off and double the time the SVG rasteriser takes.)
 if(HOMEWARD_SDL)
-  set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
-  add_compile_options(-flto)
+  add_compile_options(-Oz -flto)
   add_link_options(-flto)
 endif()
 

@@ -125,9 +125,13 @@ add_custom_command(TARGET homeward POST_BUILD
 add_executable(bare_web EXCLUDE_FROM_ALL bench/bare_web.cpp)
 target_link_libraries(bare_web PRIVATE SDL2::SDL2-static SDL2_image::SDL2_image-static
   SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static)
-# Built as such a page is built for speed, not with the game's size settings.
-target_compile_options(bare_web PRIVATE -O3 -fno-lto)
-target_link_options(bare_web PRIVATE -O3 -fno-lto)
+# Built as such a page is built, for speed (-O3), without the game's size settings (emcc has no
+# -fno-lto: the options are taken out).
+foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+  get_target_property(options bare_web ${property})
+  list(REMOVE_ITEM options -Oz -flto)
+  set_target_properties(bare_web PROPERTIES ${property} "${options}")
+endforeach()
 homeward_web_program(bare_web ${CMAKE_BINARY_DIR}/bench)
 add_custom_command(TARGET bare_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/bare_web.html
