@@ -59,6 +59,7 @@ class BrowserGame {
     }
     if (game_.engine().TakeLeavePage()) homeward::page::GoBack();
     if (running) {
+      homeward::page::SetSounding(game_.Sounding());
       const homeward::Motion motion = game_.engine().Changes().Outlook();
       frames_.FrameEnds(motion, motion == homeward::Motion::Moving
                                     ? std::nullopt

@@ -200,6 +200,29 @@ var HomewardLibrary = {
     Module.homewardPage.firstFrame();
   },
 
+  // The browser's audio, stopped by the game while it plays nothing; a gesture on the page may
+  // start it again meanwhile (page.js), and the next silent frame stops it once more.
+  $HomewardSound: {
+    quieted: false,
+  },
+
+  homeward_page_sounding__deps: ['$HomewardSound'],
+  homeward_page_sounding: function (sounding) {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context) return;
+    if (!sounding) {
+      if (context.state === 'running') {
+        HomewardSound.quieted = true;
+        context.suspend();
+      }
+    } else if (HomewardSound.quieted) {
+      HomewardSound.quieted = false;
+      // Allowed once the player has touched the page; before that the page's first gesture
+      // starts it.
+      if (context.state !== 'running') context.resume().catch(function () {});
+    }
+  },
+
   homeward_page_back: function () {
     Module.homewardPage.back();
   },

@@ -160,6 +160,10 @@ void MixerAudio::Release(std::uint32_t source) {
   voices_.erase(found);
 }
 
+bool MixerAudio::Silent() const {
+  return !open_ || (Mix_Playing(-1) == 0 && Mix_PlayingMusic() == 0);
+}
+
 bool MixerAudio::HasClip(const std::string& clip) const {
   return !clip.empty() && resources_.Find("audio/" + clip + ".ogg").has_value();
 }

@@ -37,6 +37,8 @@ class MixerAudio final : public AudioOutput {
   [[nodiscard]] bool IsPlaying(std::uint32_t source) const override;
   void Release(std::uint32_t source) override;
   [[nodiscard]] bool HasClip(const std::string& clip) const override;
+  // Nothing sounds: no effect and no music plays, or there is no audio device.
+  [[nodiscard]] bool Silent() const;
 
  private:
   struct ChunkDeleter {

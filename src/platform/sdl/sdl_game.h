@@ -83,6 +83,8 @@ class SdlGame {
 
   // For the tests and benchmarks that drive the real game.
   [[nodiscard]] Engine& engine() { return *engine_; }
+  // Whether a clip or the music plays.
+  [[nodiscard]] bool Sounding() const { return !audio_.Silent(); }
 
  private:
   void Handle(const SDL_Event& event);

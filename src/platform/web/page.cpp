@@ -20,6 +20,7 @@ char* homeward_store_refusal();
 void homeward_store_flush();
 void homeward_page_started(void* game);
 void homeward_page_first_frame();
+void homeward_page_sounding(int sounding);
 void homeward_page_back();
 void homeward_page_closed(const char* closed, const char* again);
 void homeward_page_handed_over(const char* notice, const char* here);
@@ -102,6 +103,10 @@ void GameStarted(void* game) {
 
 void FirstFrameDrawn() {
   homeward_page_first_frame();
+}
+
+void SetSounding(bool sounding) {
+  homeward_page_sounding(sounding ? 1 : 0);
 }
 
 void GoBack() {

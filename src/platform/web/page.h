@@ -55,6 +55,10 @@ void FlushStore();
 void GameStarted(void* game);
 // The first frame is on the canvas.
 void FirstFrameDrawn();
+// Whether the game sounds after this frame. A page that plays nothing has the browser stop its
+// audio, which would otherwise mix silence without end, and starts it again with the next
+// sound.
+void SetSounding(bool sounding);
 // The game is left as a page is: the browser goes back to where the player came from, once the
 // store's copy is under way; where the game's page is the first one of its tab, nothing happens.
 void GoBack();

@@ -1,5 +1,6 @@
 #include "platform/web/page_frames.h"
 
+#include <SDL_mixer.h>
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
@@ -24,9 +25,11 @@ bool PageHidden() {
 PageFrames::PageFrames() : hidden_(PageHidden()), hiddenSinceFrame_(hidden_) {
   SDL_AddEventWatch(&PageFrames::Watch, this);
   page::SetWake(&PageFrames::Wake, this);
+  Mix_ChannelFinished(&PageFrames::ClipEnded);
 }
 
 PageFrames::~PageFrames() {
+  Mix_ChannelFinished(nullptr);
   page::SetWake(nullptr, nullptr);
   SDL_DelEventWatch(&PageFrames::Watch, this);
   CancelTimer();
@@ -72,6 +75,12 @@ int PageFrames::Watch(void* self, SDL_Event* event) {
   }
   frames.Resume();
   return 1;
+}
+
+void PageFrames::ClipEnded(int /*channel*/) {
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
 }
 
 void PageFrames::Wake(void* self) {

@@ -12,7 +12,8 @@ namespace homeward {
 // browser calls the game's frame on every animation frame only while something moves; when
 // nothing can change, the page's main loop is paused and woken again by the first of any input
 // SDL hears (pointer, touch, keys, resize, rotation, focus and visibility), the hidden input's
-// typing (through page::SetWake), or a timeout at the next frame that can change something.
+// typing (through page::SetWake), the end of a clip (after which the page may stop its audio),
+// or a timeout at the next frame that can change something.
 // A hidden page schedules nothing at all, and its time does not reach the game clock, as when
 // the browser stops the frames of a hidden page by itself. Owned by the browser game for the
 // life of its main loop; the loop must be set before the first frame.
@@ -35,6 +36,8 @@ class PageFrames {
  private:
   static int Watch(void* self, SDL_Event* event);
   static void Wake(void* self);
+  // Called by the mixer as a clip ends: it says so through SDL's queue, which wakes the page.
+  static void ClipEnded(int channel);
   void Resume();
   void CancelTimer();
 
