@@ -44,23 +44,24 @@ $build/bench/bare_sdl --rounds $rounds --seconds $seconds"
 "${xvfb[@]}" $process_command --json "$work/process.json" >"$work/process.txt"
 allocation_command="$build/bench/match_frame_bench assets $seconds"
 "${xvfb[@]}" $allocation_command >"$work/allocations.json"
-# The browser build: what a first visit downloads, and its first frame against a bare SDL page.
+# The browser build: its first frame against a bare SDL page, its renderer's and GPU's CPU while
+# it waits against a blank page, and what a first visit downloads; it writes its own section.
 scripts/install-deps.sh web
 tools/web/build-libs.sh "$HOME/.cache/homeward/wasm"
 cmake --preset web >/dev/null
 cmake --build --preset web --target homeward bare_web
 tests/web/install_node_deps.sh
-web_command="node bench/web_bench.mjs build/web/dist build/web/bench"
-$web_command --json "$work/web.json" >"$work/web.txt"
+node bench/web_bench.mjs build/web/dist build/web/bench --seconds "$seconds" \
+  --json "$work/web.json" --markdown "$work/web.md" >/dev/null
 
 # Online rooms: 200 devices in 50 rooms through the referee, against a plain NATS echo.
 online_command="bench/online_bench.sh --seconds 30 --rooms 50"
 $online_command --json "$work/online.json" >"$work/online.txt"
 
-python3 - "$work" "$out" "$process_command" "$allocation_command" "$web_command" \
+python3 - "$work" "$out" "$process_command" "$allocation_command" \
   "$match_length_command" "$alternating_command" "$online_command" <<'PY'
 import datetime, json, os, platform, subprocess, sys
-(work, out, process_command, allocation_command, web_command, match_length_command,
+(work, out, process_command, allocation_command, match_length_command,
  alternating_command, online_command) = sys.argv[1:]
 
 def load(name):
@@ -119,13 +120,6 @@ for state, reference, aim in (("waiting match", "bare redraw, waiting match", "a
                    f"bare program drawing the same textures: {per_frame(reference)}",
                    states[state]["cpuPerFrameMs"] / states[reference]["cpuPerFrameMs"], aim))
 
-web = load("web.json")
-ratios.append(("browser: navigation to the first drawn frame", f"{web['game']['ms']:.0f} ms",
-               f"bare SDL page with the same data file: {web['bare']['ms']:.0f} ms",
-               web["game"]["ms"] / web["bare"]["ms"], "the game at most 0.6 s"))
-ratios.append(("browser: what a first visit downloads, gzip -9", f"{web['gzip'] / 1e6:.2f} MB",
-               "the limit, 2.5 MB", web["gzip"] / 2.5e6, "at most 1; under 0.8 wanted"))
-
 cpu = "unknown"
 with open("/proc/cpuinfo") as f:
     for line in f:
@@ -157,13 +151,9 @@ text = ["# Benchmark results", "",
         "| measure | game | reference | ratio | aim |", "|---|---|---|---|---|"]
 for what, game, reference, ratio, aim in ratios:
     text.append(f"| {what} | {game} | {reference} | {ratio:.2f} | {aim} |")
-text += ["", "The browser's figures come from headless Chromium with software WebGL on loopback, "
-         f"the medians of {web['rounds']} alternating cold loads into fresh profiles:", "",
-         f"    {web_command}", ""]
-text += ["", "## Absolute figures", "", "### The browser build's files", "", "```"]
-with open(os.path.join(work, "web.txt")) as f:
-    text += [f.read().strip(), "```", ""]
-text += ["### Whole processes", "",
+with open(os.path.join(work, "web.md")) as f:
+    text += ["", f.read().strip()]
+text += ["", "## Absolute figures", "", "### Whole processes", "",
          "| program and state | CPU | presents per second | CPU per presented frame |",
          "|---|---|---|---|"]
 for name, state in states.items():
