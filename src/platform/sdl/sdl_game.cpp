@@ -55,7 +55,7 @@ SdlGame::SdlGame(GameOptions options)
       resources_(options_.assets),
       sprites_(options_.contentChecked ? SpriteSources::LoadListed(options_.assets / "sprites")
                                        : SpriteSources::Load(options_.assets / "sprites")),
-      audio_(resources_, WriteLogLine),
+      audio_(resources_, WriteLogLine, /*musicAfterFrames=*/true),
       prefs_(OpenGamePreferences(WriteLogLine)),
       engine_(
           StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
@@ -122,6 +122,8 @@ bool SdlGame::Step() {
       std::fflush(stdout);
     }
   }
+  // The first picture of a screen does not wait for its music's stream to open.
+  audio_.StartWaitingMusic();
   return !over;
 }
 
