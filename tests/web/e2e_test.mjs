@@ -35,6 +35,7 @@ const NAME_FIELD = {x: 92, y: 294, w: 420, h: 104};  // seat 1's
 const SECOND_NAME_FIELD = {x: 92, y: 146, w: 420, h: 104};
 const NAME_LIMIT = 12;
 const NAME_NOTICE = {x: 92, y: 218, w: 400, h: 30};  // under seat 1's field, for a moment
+const SETTINGS = {x: 280, y: -570, w: 116, h: 116};
 const NAME_NOTICE_MS = 2000;
 const STORE_NOTICE = {x: -70, y: -610, w: 560, h: 56};  // the line that says nothing is kept
 const BOARD = {x: 0, y: 0, w: 660, h: 660};
@@ -648,6 +649,26 @@ async function checkSleeps(context, url) {
   await game.page.close();
 }
 
+// With the music switched off, the page stops the browser's audio a moment after the last sound,
+// and a sound starts it again: a tap's click, then silence.
+async function checkQuietAudio(context, url) {
+  const game = await GamePage.open(context, url, {width: 540, height: 960});
+  await game.firstFrame();
+  await game.settled('the menu is drawn');
+  await replaceStore(game.page, settingsStore({music: 0}));
+  await game.page.reload();
+  await game.firstFrame();
+  const menu = await game.settled('the menu is drawn with the music off');
+  const audio = () => game.page.evaluate(() => Module.SDL2.audioContext.state);
+  await game.tap(SETTINGS);
+  await game.changed('a tap on the settings button opens the settings', menu, WHOLE, 0.2, 4);
+  await waitUntil('the tap starts the audio', async () => (await audio()) === 'running', 3000,
+                  20);
+  await waitUntil('the audio stops a moment after the click', async () =>
+      (await audio()) === 'suspended', 6000);
+  await game.page.close();
+}
+
 // The bounding box, in screenshot pixels, of the colour of the token in the yard at `place`.
 function tokenBox(game, image, place) {
   const around = {...place, w: TOKEN_SURROUNDS, h: TOKEN_SURROUNDS};
@@ -959,6 +980,7 @@ async function main() {
      checkSleeps],
     ['every shape of page draws the board unsquashed and taps what is drawn',
      checkShapes],
+    ['the browser\'s audio stops while nothing sounds', checkQuietAudio],
     ['a phone at three pixels per point plays by touch and turns', checkPhone],
     ['a landscape desktop page fills the window', checkDesktopLandscape],
     ['a new build replaces the cached one on the next visit', checkNewBuild],

@@ -200,10 +200,14 @@ var HomewardLibrary = {
     Module.homewardPage.firstFrame();
   },
 
-  // The browser's audio, stopped by the game while it plays nothing; a gesture on the page may
-  // start it again meanwhile (page.js), and the next silent frame stops it once more.
+  // The browser's audio, stopped by the game once it has played nothing for a while, so that
+  // the sounds of a turn, a moment apart, start without the delay of starting it again; a
+  // gesture on the page may start it again meanwhile (page.js), and the next silence stops it
+  // once more.
   $HomewardSound: {
+    quietAfterMs: 2000,
     quieted: false,
+    timer: 0,
   },
 
   homeward_page_sounding__deps: ['$HomewardSound'],
@@ -211,16 +215,22 @@ var HomewardLibrary = {
     var context = Module.SDL2 && Module.SDL2.audioContext;
     if (!context) return;
     if (!sounding) {
-      if (context.state === 'running') {
+      if (HomewardSound.timer || context.state !== 'running') return;
+      HomewardSound.timer = setTimeout(function () {
+        HomewardSound.timer = 0;
+        if (context.state !== 'running') return;
         HomewardSound.quieted = true;
         context.suspend();
-      }
-    } else if (HomewardSound.quieted) {
-      HomewardSound.quieted = false;
-      // Allowed once the player has touched the page; before that the page's first gesture
-      // starts it.
-      if (context.state !== 'running') context.resume().catch(function () {});
+      }, HomewardSound.quietAfterMs);
+      return;
     }
+    clearTimeout(HomewardSound.timer);
+    HomewardSound.timer = 0;
+    if (!HomewardSound.quieted) return;
+    HomewardSound.quieted = false;
+    // Allowed once the player has touched the page; before that the page's first gesture starts
+    // it.
+    if (context.state !== 'running') context.resume().catch(function () {});
   },
 
   homeward_page_back: function () {
