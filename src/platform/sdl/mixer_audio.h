@@ -45,6 +45,7 @@ class MixerAudio final : public AudioOutput {
   [[nodiscard]] bool Silent() const;
   // Starts the music that waits for the frame to be shown (see the constructor).
   void StartWaitingMusic();
+  [[nodiscard]] bool MusicWaiting() const { return waitingMusic_.has_value(); }
 
  private:
   struct ChunkDeleter {

@@ -92,6 +92,9 @@ bool SdlGame::Step() {
   }
   slept_ = false;
 
+  // The music the last frame asked for opens only now that its picture is shown (a page shows
+  // it once the frame's turn is over): a screen's first picture does not wait for the stream.
+  audio_.StartWaitingMusic();
   input_.BeginEvents();
   if (wakingEvent_) Handle(*std::exchange(wakingEvent_, std::nullopt));
   SDL_Event event;
@@ -122,8 +125,6 @@ bool SdlGame::Step() {
       std::fflush(stdout);
     }
   }
-  // The first picture of a screen does not wait for its music's stream to open.
-  audio_.StartWaitingMusic();
   return !over;
 }
 
@@ -163,6 +164,7 @@ std::optional<double> SdlGame::SecondsToNextChange(Motion motion) const {
   auto earliest = [&wait](std::optional<double> seconds) {
     if (seconds && (!wait || *seconds < *wait)) wait = std::max(0.0, *seconds);
   };
+  if (audio_.MusicWaiting()) earliest(0.0);
   if (motion == Motion::Looping) earliest(std::max(kLoopingPeriod, framePeriod_) - sinceFrame);
   if (std::optional<double> deadline = engine_->SecondsToNextDeadline()) {
     earliest(*deadline - sinceFrame);
