@@ -58,14 +58,15 @@ allocation_command="env LD_PRELOAD=$build/bench/liballoc_census.so $build/bench/
 assets $seconds"
 "${xvfb[@]}" $allocation_command >"$work/allocations.json"
 commands+=("allocations=$allocation_command")
-# The browser build: what a first visit downloads, and its first frame against a bare SDL page.
+# The browser build: its first frame against a bare SDL page, its renderer's and GPU's CPU while
+# it waits against a blank page, and what a first visit downloads; it writes its own section.
 scripts/install-deps.sh web
 tools/web/build-libs.sh "$HOME/.cache/homeward/wasm"
 cmake --preset web >/dev/null
 cmake --build --preset web --target homeward bare_web
 tests/web/install_node_deps.sh
-web_command="node bench/web_bench.mjs build/web/dist build/web/bench"
-$web_command --json "$work/web.json" >"$work/web.txt"
+web_command="node bench/web_bench.mjs build/web/dist build/web/bench --seconds $seconds"
+$web_command --json "$work/web.json" --markdown "$work/web.md" >/dev/null
 commands+=("web=$web_command")
 
 # Online rooms: 200 devices in 50 rooms through the referee, against a plain NATS echo.

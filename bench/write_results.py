@@ -29,7 +29,6 @@ def main():
     process = load("process.json")
     start, states = process["startup"], process["states"]
     allocations = load("allocations.json")
-    web = load("web.json")
 
     def gbench_rows(name):
         lines = []
@@ -91,9 +90,6 @@ def main():
             like.append((f"heap allocations per presented frame, {state}", calls_text(state),
                          f"bare program drawing the same textures: {calls_text(reference)}",
                          calls(state) / calls(reference), ""))
-    like.append(("browser: navigation to the first drawn frame", f"{web['game']['ms']:.0f} ms",
-                 f"bare SDL page with the same data file: {web['bare']['ms']:.0f} ms",
-                 web["game"]["ms"] / web["bare"]["ms"], "at most 1.2"))
 
     other = []
     if process["software"]:
@@ -119,9 +115,6 @@ def main():
                       "keeps it for the starts after it",))
         other.append(startup_row("game", "floor", "floor program", measure, key, unit, digits) +
                      ("the least any SDL program with a window does",))
-    other.append(("browser: what a first visit downloads, gzip -9", f"{web['gzip'] / 1e6:.2f} MB",
-                  "the limit, 2.5 MB", web["gzip"] / 2.5e6, "at most 1; under 0.6 wanted",
-                  "a budget, not a program"))
 
     cpu = "unknown"
     with open("/proc/cpuinfo") as f:
@@ -159,19 +152,16 @@ def main():
             "| measure | game | reference | ratio | aim |", "|---|---|---|---|---|"]
     for what, game, reference, ratio, aim in like:
         text.append(f"| {what} | {game} | {reference} | {ratio:.2f} | {aim} |")
-    text += ["", "The browser's figures come from headless Chromium with software WebGL on "
-             f"loopback, the medians of {web['rounds']} alternating cold loads into fresh "
-             "profiles:", "", f"    {commands['web']}", "",
-             "## Other comparisons, and why they are made", "",
+    # The browser benchmark writes its own section: the page against a bare page and a blank one.
+    with open(os.path.join(work, "web.md")) as f:
+        text += ["", f.read().strip()]
+    text += ["", "## Other comparisons, and why they are made", "",
              "From the same runs as above.", "",
              "| measure | game | reference | ratio | aim | why |", "|---|---|---|---|---|---|"]
     for what, game, reference, ratio, aim, why in other:
         text.append(f"| {what} | {game} | {reference} | {ratio:.2f} | {aim} | {why} |")
 
-    text += ["", "## Absolute figures", "", "### The browser build's files", "",
-             f"    {commands['web']}", "", "```"]
-    with open(os.path.join(work, "web.txt")) as f:
-        text += [f.read().strip(), "```", ""]
+    text += ["", "## Absolute figures", ""]
     text += ["### Whole processes", "", f"    {xvfb} {commands['process']}", "",
              "| program and state | CPU | presents per second | CPU per presented frame | "
              "heap allocations per presented frame: own, SDL, others |",

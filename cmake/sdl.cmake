@@ -15,7 +15,8 @@ target_compile_definitions(homeward PRIVATE HOMEWARD_DEFAULT_ASSETS="${HOMEWARD_
 # The binary looks for its content in ../share/homeward/assets, so these folders are fixed; a
 # game's binary goes to games/, as Debian keeps them.
 install(TARGETS homeward RUNTIME DESTINATION games)
-install(DIRECTORY assets/ DESTINATION share/homeward/assets)
+# The browser's own copies of the music (assets/audio/phone) are for a page only.
+install(DIRECTORY assets/ DESTINATION share/homeward/assets PATTERN phone EXCLUDE)
 install(FILES dist/homeward.desktop DESTINATION share/applications)
 install(FILES dist/homeward.svg DESTINATION share/icons/hicolor/scalable/apps)
 include(cmake/package.cmake)

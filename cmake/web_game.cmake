@@ -9,10 +9,11 @@ find_package(SDL2_mixer CONFIG REQUIRED)
 find_program(HOMEWARD_PYTHON python3 HINTS /usr/bin NO_DEFAULT_PATH)
 find_program(HOMEWARD_PYTHON python3)
 find_program(HOMEWARD_RSVG rsvg-convert)
+find_program(HOMEWARD_OPTIPNG optipng)
 execute_process(COMMAND ${HOMEWARD_PYTHON} -c "import fontTools" RESULT_VARIABLE HOMEWARD_NO_FONTTOOLS
   OUTPUT_QUIET ERROR_QUIET)
-if(HOMEWARD_NO_FONTTOOLS OR NOT HOMEWARD_RSVG)
-  message(FATAL_ERROR "The web build needs python3-fonttools and librsvg2-bin: "
+if(HOMEWARD_NO_FONTTOOLS OR NOT HOMEWARD_RSVG OR NOT HOMEWARD_OPTIPNG)
+  message(FATAL_ERROR "The web build needs python3-fonttools, librsvg2-bin and optipng: "
     "run scripts/install-deps.sh web")
 endif()
 
@@ -44,6 +45,25 @@ add_custom_target(homeward_web_fonts DEPENDS ${HOMEWARD_WEB_FONTS})
 set(HOMEWARD_DIST ${CMAKE_BINARY_DIR}/dist)
 file(GLOB_RECURSE HOMEWARD_ASSET_FILES CONFIGURE_DEPENDS ${HOMEWARD_ASSETS_DIR}/*)
 set(HOMEWARD_WEB_SOURCES ${CMAKE_SOURCE_DIR}/tools/web)
+
+# The content as the page packs it, with its own copies of the music for a phone's speaker. A
+# page's content cannot change once it is built, so it is checked here, as the desktop game checks
+# its own at every start, and a broken file fails the build; the page trusts it and starts
+# without the check. The checker runs under node, on the machine's files.
+set(HOMEWARD_WEB_CONTENT ${CMAKE_BINARY_DIR}/content)
+set(HOMEWARD_WEB_CONTENT_CHECKED ${CMAKE_BINARY_DIR}/content.checked)
+add_executable(homeward-content-check src/app/content_check_main.cpp)
+target_link_libraries(homeward-content-check PRIVATE homeward_tools homeward_sdl)
+target_link_options(homeward-content-check PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  -sENVIRONMENT=node)
+add_custom_command(OUTPUT ${HOMEWARD_WEB_CONTENT_CHECKED}
+  COMMAND ${HOMEWARD_PYTHON} ${HOMEWARD_WEB_SOURCES}/stage_content.py ${HOMEWARD_ASSETS_DIR}
+    ${HOMEWARD_WEB_CONTENT}
+  COMMAND homeward-content-check ${HOMEWARD_WEB_CONTENT}
+  COMMAND ${CMAKE_COMMAND} -E touch ${HOMEWARD_WEB_CONTENT_CHECKED}
+  DEPENDS ${HOMEWARD_ASSET_FILES} ${HOMEWARD_WEB_SOURCES}/stage_content.py homeward-content-check
+  COMMENT "Checking the page's content as it is packed")
+add_custom_target(homeward_web_content DEPENDS ${HOMEWARD_WEB_CONTENT_CHECKED})
 # SDL 2.26's audio calls two runtime helpers that Emscripten 3.1.6 leaves out unless asked; the
 # `$` in their names does not survive CMake, Ninja and the shell, but a response file keeps it.
 file(WRITE ${CMAKE_BINARY_DIR}/web-link.rsp
@@ -51,13 +71,13 @@ file(WRITE ${CMAKE_BINARY_DIR}/web-link.rsp
 
 # A page's program: linked to run in a browser, with the content and the fonts in its data file.
 function(homeward_web_program target folder)
-  add_dependencies(${target} homeward_web_fonts)
+  add_dependencies(${target} homeward_web_fonts homeward_web_content)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${folder}
-    LINK_DEPENDS "${HOMEWARD_ASSET_FILES};${HOMEWARD_WEB_FONTS}")
+    LINK_DEPENDS "${HOMEWARD_WEB_CONTENT_CHECKED};${HOMEWARD_WEB_FONTS}")
   target_link_options(${target} PRIVATE
     "@${CMAKE_BINARY_DIR}/web-link.rsp"
     -sENVIRONMENT=web
-    "SHELL:--preload-file ${HOMEWARD_ASSETS_DIR}@/assets"
+    "SHELL:--preload-file ${HOMEWARD_WEB_CONTENT}@/assets"
     "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts")
 endfunction()
 
@@ -105,6 +125,13 @@ add_custom_command(TARGET homeward POST_BUILD
 add_executable(bare_web EXCLUDE_FROM_ALL bench/bare_web.cpp)
 target_link_libraries(bare_web PRIVATE SDL2::SDL2-static SDL2_image::SDL2_image-static
   SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static)
+# Built as such a page is built, for speed (-O3), without the game's size settings (emcc has no
+# -fno-lto: the options are taken out).
+foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+  get_target_property(options bare_web ${property})
+  list(REMOVE_ITEM options -Oz -flto)
+  set_target_properties(bare_web PROPERTIES ${property} "${options}")
+endforeach()
 homeward_web_program(bare_web ${CMAKE_BINARY_DIR}/bench)
 add_custom_command(TARGET bare_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/bare_web.html

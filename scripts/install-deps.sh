@@ -23,10 +23,10 @@ fi
 if [[ $purpose == web ]]; then
   # Emscripten and Debian's source packages for the wasm libraries (dpkg-dev unpacks them, the
   # host's tclsh makes SQLite's amalgamation, googletest brings its sources), fonttools to cut
-  # the fonts down, rsvg-convert for the icons, Chromium and npm for the browser tests, and a
-  # Chinese font for Chromium to draw a name in a script the page's own fonts lack.
+  # the fonts down, rsvg-convert and optipng for the icons, Chromium and npm for the browser
+  # tests, and a Chinese font for Chromium to draw a name in a script the page's own fonts lack.
   packages+=(
-    emscripten dpkg-dev tcl googletest python3 python3-fonttools librsvg2-bin chromium
+    emscripten dpkg-dev tcl googletest python3 python3-fonttools librsvg2-bin optipng chromium
     fonts-wqy-microhei
   )
   # A node.js from elsewhere brings its own npm, which Debian's package would fight.

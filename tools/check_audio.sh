@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Prints duration, peak and RMS of every clip in assets/audio (or the directory given) and fails
-# when a clip the game loads is missing or a peak is above -1 dBFS.
+# when a clip the game loads (or one of the clips named after the directory) is missing or a
+# peak is above -1 dBFS.
 set -euo pipefail
 
 readonly PEAK_LIMIT_DB=-1
-readonly EXPECTED_CLIPS=(
+EXPECTED_CLIPS=(
   dice_roll chip_move get_home player_wins kick menu_click turn_cue game_start menu_music
   match_music
 )
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 dir="${1:-$here/../assets/audio}"
+if [[ $# -gt 1 ]]; then EXPECTED_CLIPS=("${@:2}"); fi
 status=0
 
 for clip in "${EXPECTED_CLIPS[@]}"; do

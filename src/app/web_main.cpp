@@ -14,12 +14,12 @@
 #include "net/web/browser_connector.h"
 #include "net/web/page_online.h"
 #include "platform/layout_loader.h"
-#include "platform/resources.h"
 #include "platform/sdl/sdl_game.h"
 #include "platform/sdl/sdl_log.h"
 #include "platform/sdl/startup_error.h"
 #include "platform/store/preference_file.h"
 #include "platform/web/page.h"
+#include "platform/web/page_frames.h"
 #include "screens/game_behaviours.h"
 #include "screens/online_menu.h"
 #include "tools/room_autoplay.h"
@@ -121,9 +121,10 @@ struct PageOnline {
   homeward::net::RoomClient room;
 };
 
-// The game as a browser page hosts it: the page calls Frame once per display frame, and the
-// game's own one-frame step does the rest, so nothing blocks the page between frames. Owned by
-// main for the life of the page; gone once the game has quit.
+// The game as a browser page hosts it: the page calls Frame once per display frame while
+// something moves, and the game's own one-frame step does the rest, so nothing blocks the page
+// between frames; when nothing can change, the frames stop until something wakes them, as the
+// desktop loop sleeps. Owned by main for the life of the page; gone once the game has quit.
 class BrowserGame {
  public:
   explicit BrowserGame(homeward::GameOptions options)
@@ -158,6 +159,7 @@ class BrowserGame {
   }
 
   void Step() {
+    game_.FramesPaused(frames_.FrameBegins());
     bool running = false;
     try {
       const TestHooks hooks = AskedTestHooks();
@@ -182,6 +184,11 @@ class BrowserGame {
     if (game_.engine().TakeLeavePage()) homeward::page::GoBack();
     if (running) {
       OpenJoinLink();
+      homeward::page::SetSounding(game_.Sounding());
+      const homeward::Motion motion = game_.engine().Changes().Outlook();
+      frames_.FrameEnds(motion, motion == homeward::Motion::Moving
+                                    ? std::nullopt
+                                    : game_.SecondsToNextChange(motion));
       return;
     }
     // On a page, quitting cannot close the tab: the game ends and the page says so, in the
@@ -204,6 +211,7 @@ class BrowserGame {
 
   PageOnline online_;
   homeward::SdlGame game_;
+  homeward::PageFrames frames_;
   bool firstFrameShown_ = false;
 };
 
@@ -242,11 +250,9 @@ int main() {
   homeward::GameOptions options;
   options.assets = kAssets;
   options.inPage = true;
-  if (std::optional<std::string> problem =
-          homeward::LocalizationManager::CheckTextResource(homeward::Resources(options.assets))) {
-    Fail(*problem);
-    return 1;
-  }
+  // The page's content was checked as it was packed (homeward-content-check), and a broken file
+  // failed the build: the start does not check it again.
+  options.contentChecked = true;
   try {
     // Owned by the page's frame loop from here on, and handed over by the page when another tab
     // takes the store; it deletes itself when the game ends.

@@ -1,7 +1,8 @@
 #include "platform/resources.h"
 
+#include <array>
+#include <cstdint>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace homeward {
@@ -40,11 +41,23 @@ std::optional<std::filesystem::path> Resources::Find(std::string_view name) cons
 std::optional<std::string> Resources::Load(std::string_view name) const {
   std::optional<std::filesystem::path> path = Find(name);
   if (!path) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
+  return ReadFileBytes(*path);
+}
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return std::move(bytes).str();
+  std::string bytes;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec) bytes.reserve(static_cast<size_t>(size));
+  // Read to the end whatever the size said: a file may change while it is read.
+  std::array<char, 1U << 16U> block{};
+  while (in.read(block.data(), block.size()) || in.gcount() > 0) {
+    bytes.append(block.data(), static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace homeward

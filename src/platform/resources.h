@@ -25,4 +25,8 @@ class Resources {
   std::filesystem::path root_;
 };
 
+// The whole file at `path`, read in large blocks (a stream copied character by character costs
+// tens of milliseconds for the content in a browser); nothing when it cannot be opened or read.
+[[nodiscard]] std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+
 }  // namespace homeward

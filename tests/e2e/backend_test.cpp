@@ -820,10 +820,10 @@ TEST(WindowIcon, TheGameIconIsRasterisedFromItsOwnArt) {
 
 // The mixer as the game opens it, with whatever it logs.
 struct Mixer {
-  explicit Mixer(const char* driver) : resources(HOMEWARD_ASSETS) {
+  explicit Mixer(const char* driver, bool musicAfterFrames = false) : resources(HOMEWARD_ASSETS) {
     setenv("SDL_AUDIODRIVER", driver, 1);
-    audio = std::make_unique<MixerAudio>(resources,
-                                         [this](std::string_view line) { log.emplace_back(line); });
+    audio = std::make_unique<MixerAudio>(
+        resources, [this](std::string_view line) { log.emplace_back(line); }, musicAfterFrames);
   }
   Resources resources;
   std::vector<std::string> log;
@@ -881,6 +881,38 @@ TEST(MixerAudio, ALoopStreamsAsMusicHeldByTheSourceThatPlayedALoopLast) {
   audio.Play(1, "menu_music", true, false);
   audio.Release(1);
   EXPECT_FALSE(audio.IsPlaying(1));
+  EXPECT_TRUE(mixer.log.empty()) << mixer.log.front();
+}
+
+// Music asked for during a frame opens its stream only once the frame is shown, and plays as if
+// it had started at once: it counts as playing, takes the stream from the loop before, and a stop
+// or a mute before the frame is shown holds.
+TEST(MixerAudio, MusicWaitsForTheFrameToBeShownAndCountsAsPlayingMeanwhile) {
+  Mixer mixer("dummy", /*musicAfterFrames=*/true);
+  MixerAudio& audio = *mixer.audio;
+  ASSERT_TRUE(mixer.log.empty()) << mixer.log.front();
+  audio.Play(1, "menu_music", true, false);
+  EXPECT_TRUE(audio.IsPlaying(1));
+  EXPECT_FALSE(audio.Silent());
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  audio.StartWaitingMusic();
+  EXPECT_NE(Mix_PlayingMusic(), 0);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+
+  audio.Play(2, "match_music", true, false);
+  EXPECT_FALSE(audio.IsPlaying(1));
+  EXPECT_TRUE(audio.IsPlaying(2));
+  audio.SetMuted(2, true);
+  audio.StartWaitingMusic();
+  EXPECT_NE(Mix_PlayingMusic(), 0);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+
+  audio.Play(3, "menu_music", true, false);
+  audio.Stop(3);
+  audio.StartWaitingMusic();
+  EXPECT_FALSE(audio.IsPlaying(3));
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_TRUE(audio.Silent());
   EXPECT_TRUE(mixer.log.empty()) << mixer.log.front();
 }
 

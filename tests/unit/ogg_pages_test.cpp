@@ -10,18 +10,25 @@
 namespace homeward {
 namespace {
 
-std::string Clip(const std::string& name) {
-  std::ifstream in(std::filesystem::path(HOMEWARD_ASSETS) / "audio" / (name + ".ogg"),
-                   std::ios::binary);
+std::string Bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string Clip(const std::string& name) {
+  return Bytes(std::filesystem::path(HOMEWARD_ASSETS) / "audio" / (name + ".ogg"));
+}
+
+// The desktop's clips and the page's own copies of some of them (audio/phone).
 TEST(OggPages, EveryShippedClipIsWhole) {
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::filesystem::path(HOMEWARD_ASSETS) / "audio")) {
-    const std::string stem = entry.path().stem().string();
-    EXPECT_EQ(OggProblem(Clip(stem)), std::nullopt) << stem;
+  int clips = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(
+           std::filesystem::path(HOMEWARD_ASSETS) / "audio")) {
+    if (!entry.is_regular_file()) continue;
+    ++clips;
+    EXPECT_EQ(OggProblem(Bytes(entry.path())), std::nullopt) << entry.path();
   }
+  EXPECT_GT(clips, 10);
 }
 
 // However short a clip is cut, the cut is found: inside a page, or after one but before its

@@ -12,10 +12,11 @@ import path from 'node:path';
 
 import {launchChromium, serve, stopServer} from './browser.mjs';
 import {
-  blackShare, brightness, changedShare, decodePng, distinctColours, inkShare,
+  blackShare, brightness, changedShare, colouredBox, decodePng, distinctColours, inkShare,
 } from './png.mjs';
 import {
-  oldLayoutStore, replaceStore, STORE_FOLDER, storeHolds, storeInIndexedDB, storeInPage,
+  oldLayoutStore, replaceStore, settingsStore, STORE_FOLDER, storeHolds, storeInIndexedDB,
+  storeInPage,
 } from './store.mjs';
 
 const [distDir, shotDir] = process.argv.slice(2);
@@ -33,6 +34,9 @@ const NEW_GAME = {x: 0, y: -440, w: 420, h: 110};
 const NAME_FIELD = {x: 92, y: 294, w: 420, h: 104};  // seat 1's
 const SECOND_NAME_FIELD = {x: 92, y: 146, w: 420, h: 104};
 const NAME_LIMIT = 12;
+const NAME_NOTICE = {x: 92, y: 218, w: 400, h: 30};  // under seat 1's field, for a moment
+const SETTINGS = {x: 280, y: -570, w: 116, h: 116};
+const NAME_NOTICE_MS = 2000;
 const STORE_NOTICE = {x: -70, y: -610, w: 560, h: 56};  // the line that says nothing is kept
 const BOARD = {x: 0, y: 0, w: 660, h: 660};
 const P1_DICE = {x: -190, y: -515, w: 104, h: 104};
@@ -41,6 +45,8 @@ const OTHER_DICE = [{x: -190, y: 515, w: 104, h: 104}, {x: 190, y: 515, w: 104, 
                     {x: 190, y: -515, w: 104, h: 104}];
 const P1_YARD = [{x: -253, y: -143}, {x: -143, y: -143}, {x: -253, y: -253}, {x: -143, y: -253}];
 const P1_START = {x: -44, y: -264, w: 44, h: 44};  // the field a token comes out of the yard on
+// Round around a token in the yard: its own colour and the white of the yard's plate.
+const TOKEN_SURROUNDS = 72;
 const WHOLE = {x: 0, y: 0, w: CANVAS.w, h: CANVAS.h};
 const UNSUPPORTED = 'This browser cannot run Homeward: the game needs WebAssembly and WebGL. ' +
     'Please open this page in an up-to-date browser.';
@@ -561,6 +567,173 @@ async function checkTwoTabs(context, url) {
   await first.page.close();
 }
 
+// Installed before the page loads: counts the animation frames and timeouts the page runs.
+function countCallbacks() {
+  window.homewardCallbacks = {frames: 0, timeouts: 0};
+  const askFrame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => askFrame((time) => {
+    ++window.homewardCallbacks.frames;
+    callback(time);
+  });
+  const askTimeout = window.setTimeout.bind(window);
+  window.setTimeout = (callback, ...rest) => askTimeout((...args) => {
+    ++window.homewardCallbacks.timeouts;
+    if (typeof callback === 'function') callback(...args);
+  }, ...rest);
+}
+
+// The animation frames and timeouts the page ran in the next `ms` milliseconds.
+async function callbacksIn(game, ms) {
+  const count = () => game.page.evaluate(() => ({...window.homewardCallbacks}));
+  const before = await count();
+  await sleep(ms);
+  const after = await count();
+  return {frames: after.frames - before.frames, timeouts: after.timeouts - before.timeouts};
+}
+
+// A still menu asks for no frame at all, a tap wakes it, and so does the game's next deadline
+// with nobody touching anything: the name field's notice goes at its time. A waiting match pulses
+// at its own pace, a hidden tab runs nothing at all, and the match it paused sleeps once shown.
+async function checkSleeps(context, url) {
+  const game = await GamePage.open(context, url, {width: 540, height: 960}, countCallbacks);
+  await game.firstFrame();
+  await game.settled('the menu is drawn');
+  const still = await callbacksIn(game, 2000);
+  if (still.frames !== 0) throw new Error(`a still menu ran ${still.frames} frames in 2 s`);
+
+  await game.tap(NAME_FIELD);
+  await waitUntil('the hidden input takes the focus', () => game.entryFocused(), 3000);
+  const typing = await callbacksIn(game, 1200);
+  if (typing.frames < 2) throw new Error(`a tap and a blinking caret woke ${typing.frames} frames`);
+
+  // One letter past the limit: the field says so for a moment.
+  await game.page.keyboard.type('abcdefghijklm', {delay: 20});
+  const typed = Date.now();
+  await game.page.keyboard.press('Enter');
+  await waitUntil('Enter ends the typing', async () => !(await game.entryFocused()), 3000);
+  const noticed = await game.shot();
+  if (!colouredBox(noticed, game.rect(NAME_NOTICE))) throw new Error('no notice under the name');
+  await sleep(Math.max(0, typed + 500 - Date.now()));
+  const waiting = await callbacksIn(game, NAME_NOTICE_MS - 1000);
+  if (waiting.frames !== 0) {
+    throw new Error(`the menu ran ${waiting.frames} frames while only the notice's time passed`);
+  }
+  await waitUntil('the notice goes at its time, untouched', async () =>
+      changedShare(noticed, await game.shot(), game.rect(NAME_NOTICE)) > 0.05);
+
+  const menu = await game.settled('the menu settles');
+  await game.tap(PLAY);
+  await game.changed('a tap on Play brings the match screen', menu, WHOLE, MIN_NEW_SCREEN_SHARE, 4);
+  await sleep(1000);
+  // The dice pulses for its throw: a couple of dozen frames a second, not the display's sixty.
+  const pulsing = await callbacksIn(game, 2000);
+  if (pulsing.frames < 20 || pulsing.frames > 80) {
+    throw new Error(`the waiting match ran ${pulsing.frames} frames in 2 s`);
+  }
+  const other = await context.newPage();
+  await waitUntil('another tab in front hides the game',
+                  () => game.page.evaluate(() => document.visibilityState === 'hidden'));
+  await sleep(300);
+  const hidden = await callbacksIn(game, 2000);
+  if (hidden.frames !== 0 || hidden.timeouts !== 0) {
+    throw new Error(`the hidden tab ran ${hidden.frames} frames and ${hidden.timeouts} timeouts`);
+  }
+  await other.close();
+  await game.page.bringToFront();
+  // The match paused when the tab lost the focus: shown again, it draws that once and sleeps.
+  const shown = await callbacksIn(game, 1000);
+  const paused = await callbacksIn(game, 1500);
+  if (shown.frames === 0 || paused.frames !== 0) {
+    throw new Error(`shown again, the paused match ran ${shown.frames} frames, then ${paused.frames}`);
+  }
+  await game.page.close();
+}
+
+// With the music switched off, the page stops the browser's audio a moment after the last sound,
+// and a sound starts it again: a tap's click, then silence.
+async function checkQuietAudio(context, url) {
+  const game = await GamePage.open(context, url, {width: 540, height: 960});
+  await game.firstFrame();
+  await game.settled('the menu is drawn');
+  await replaceStore(game.page, settingsStore({music: 0}));
+  await game.page.reload();
+  await game.firstFrame();
+  const menu = await game.settled('the menu is drawn with the music off');
+  const audio = () => game.page.evaluate(() => Module.SDL2.audioContext.state);
+  await game.tap(SETTINGS);
+  await game.changed('a tap on the settings button opens the settings', menu, WHOLE, 0.2, 4);
+  await waitUntil('the tap starts the audio', async () => (await audio()) === 'running', 3000,
+                  20);
+  await waitUntil('the audio stops a moment after the click', async () =>
+      (await audio()) === 'suspended', 6000);
+  await game.page.close();
+}
+
+// The bounding box, in screenshot pixels, of the colour of the token in the yard at `place`.
+function tokenBox(game, image, place) {
+  const around = {...place, w: TOKEN_SURROUNDS, h: TOKEN_SURROUNDS};
+  return colouredBox(image, game.rect(around));
+}
+
+// Every shape of page, portrait or landscape, from a phone held sideways to a tall desktop
+// window, and a phone turned after its match began: the canvas is the page at its pixel ratio,
+// the playing area letterboxed into it unsquashed (a token is as high as it is wide), and a tap
+// on a drawn token moves that token.
+async function checkShapes(context, url) {
+  const phone = {deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+  const shapes = [
+    ['a phone held sideways', {...phone, width: 844, height: 390}],
+    ['a phone upright', {...phone, width: 390, height: 844}],
+    ['a wide desktop window', {width: 1280, height: 600}],
+    ['a tall desktop window', {width: 600, height: 1280}],
+    ['a phone turned sideways in its match', {...phone, width: 390, height: 844},
+     {...phone, width: 844, height: 390}],
+  ];
+  for (const [name, viewport, turned] of shapes) {
+    console.log(`  ${name}: ${viewport.width}x${viewport.height}`);
+    // A store of its own for each, with one token out from the start.
+    const own = await context.browser().createBrowserContext();
+    try {
+      const game = await GamePage.open(own, url, viewport);
+      await game.firstFrame();
+      await game.settled('the menu is drawn');
+      await replaceStore(game.page, settingsStore({oneTokenOut: 1, throwHintShown: 1}));
+      await game.page.reload();
+      await game.firstFrame();
+      const menu = await game.settled('the menu is drawn with one token out');
+      await game.tap(PLAY);
+      await game.changed('a tap on Play brings the match screen', menu, WHOLE,
+                         MIN_NEW_SCREEN_SHARE, 4);
+      if (turned) {
+        await game.settled('the match is drawn', BOARD);
+        game.viewport = turned;
+        await game.page.setViewport(turned);
+      }
+      const ratio = game.viewport.deviceScaleFactor || 1;
+      const wanted = [game.viewport.width * ratio, game.viewport.height * ratio];
+      await waitUntil(`the canvas draws ${wanted.join('x')} pixels`, async () => {
+        const size = await game.page.$eval('#canvas', (canvas) => [canvas.width, canvas.height]);
+        return size[0] === wanted[0] && size[1] === wanted[1];
+      });
+      const match = await game.settled('the match is drawn', BOARD);
+      const box = tokenBox(game, match, P1_YARD[1]);
+      const round = box && Math.abs(box.width - box.height) <= Math.max(2, 0.04 * box.width);
+      if (!round || box.width < 10) {
+        throw new Error(`a token in the yard is drawn ${box ? `${box.width}x${box.height}` : 'nowhere'}`);
+      }
+      console.log(`  a token in the yard is drawn ${box.width}x${box.height} pixels`);
+      await game.tap(P1_DICE);
+      await waitUntil('a tap on the token out moves it', async () => {
+        await game.tap(P1_START);
+        const saved = storeHolds(await storeInPage(game.page));
+        return String(saved.stepCount || '00').slice(0, 2) !== '00';
+      });
+    } finally {
+      await own.close();
+    }
+  }
+}
+
 // A phone in portrait: a sharp canvas, the keyboard through a tap, a match by touch; then turned.
 async function checkPhone(context, url) {
   const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -803,6 +976,11 @@ async function main() {
      checkStoreCopies],
     ['one tab at a time plays on the store, and the other takes it over on a tap',
      checkTwoTabs],
+    ['a still page asks for no frames, and input, deadlines and visibility wake it',
+     checkSleeps],
+    ['every shape of page draws the board unsquashed and taps what is drawn',
+     checkShapes],
+    ['the browser\'s audio stops while nothing sounds', checkQuietAudio],
     ['a phone at three pixels per point plays by touch and turns', checkPhone],
     ['a landscape desktop page fills the window', checkDesktopLandscape],
     ['a new build replaces the cached one on the next visit', checkNewBuild],

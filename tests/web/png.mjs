@@ -116,3 +116,27 @@ export function inkShare(image, rect, step = 1, darkest = 90) {
   }
   return count ? ink / count : 0;
 }
+
+// The bounding box ({x0, y0, width, height}) of the pixels in `rect` whose colour stands out from
+// white and grey: those with channels more than `spread` apart. Null when there are none.
+export function colouredBox(image, rect, spread = 60) {
+  let box = null;
+  const x0 = Math.max(0, Math.round(rect.x0));
+  const y0 = Math.max(0, Math.round(rect.y0));
+  const x1 = Math.min(image.width, Math.round(rect.x1));
+  const y1 = Math.min(image.height, Math.round(rect.y1));
+  for (let y = y0; y < y1; ++y) {
+    for (let x = x0; x < x1; ++x) {
+      const at = (y * image.width + x) * image.channels;
+      const channels = [image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]];
+      if (Math.max(...channels) - Math.min(...channels) <= spread) continue;
+      if (!box) box = {left: x, top: y, right: x, bottom: y};
+      box.left = Math.min(box.left, x);
+      box.right = Math.max(box.right, x);
+      box.top = Math.min(box.top, y);
+      box.bottom = Math.max(box.bottom, y);
+    }
+  }
+  return box && {x0: box.left, y0: box.top, width: box.right - box.left + 1,
+                 height: box.bottom - box.top + 1};
+}

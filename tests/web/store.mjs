@@ -43,6 +43,19 @@ export function oldLayoutStore() {
   });
 }
 
+// A store as the page keeps it that holds the settings `numbers` (key to integer): its files.
+export function settingsStore(numbers) {
+  return withScratch((scratch) => {
+    const pairs = Object.entries(numbers).map(([key, value]) => `${key}=${value}`);
+    execFileSync('/usr/bin/python3', [tool, 'settings', scratch, ...pairs]);
+    const files = {};
+    for (const name of fs.readdirSync(scratch)) {
+      files[name] = fs.readFileSync(path.join(scratch, name));
+    }
+    return files;
+  });
+}
+
 // The store's files that IndexedDB holds for the page, by name.
 export async function storeInIndexedDB(page) {
   const encoded = await page.evaluate((folder) => new Promise((resolve, reject) => {

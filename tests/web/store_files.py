@@ -5,6 +5,9 @@
   store_files.py old-layout FOLDER  makes in FOLDER a store as builds that kept a write-ahead
                                     log left it when their page went: every commit still in the
                                     log, none folded into the file; prints what it holds
+  store_files.py settings FOLDER KEY=NUMBER...
+                                    makes in FOLDER a store as the page keeps it that holds the
+                                    settings given; prints what it holds
 """
 
 import json
@@ -51,19 +54,37 @@ def read(folder):
     return {key: number if number is not None else text for key, number, text in rows}
 
 
+def create(connection):
+    connection.executescript(
+        'BEGIN;'
+        'CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT,'
+        ' CHECK ((int_value IS NULL) <> (text_value IS NULL))) WITHOUT ROWID;'
+        'PRAGMA application_id = 1215133540;'
+        'PRAGMA user_version = 1;'
+        'COMMIT;')
+
+
+def settings(folder, pairs):
+    rows = []
+    for pair in pairs:
+        key, number = pair.split('=', 1)
+        rows.append((key, int(number), None))
+    connection = sqlite3.connect(os.path.join(folder, NAME), isolation_level=None)
+    try:
+        create(connection)
+        connection.executemany('INSERT INTO prefs VALUES (?, ?, ?)', rows)
+    finally:
+        connection.close()
+    return {key: number for key, number, _ in rows}
+
+
 def old_layout(folder):
     with tempfile.TemporaryDirectory() as scratch:
         file = os.path.join(scratch, NAME)
         connection = sqlite3.connect(file, isolation_level=None)
         connection.execute('PRAGMA journal_mode = WAL')
         connection.execute('PRAGMA wal_autocheckpoint = 0')
-        connection.executescript(
-            'BEGIN;'
-            'CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT,'
-            ' CHECK ((int_value IS NULL) <> (text_value IS NULL))) WITHOUT ROWID;'
-            'PRAGMA application_id = 1215133540;'
-            'PRAGMA user_version = 1;'
-            'COMMIT;')
+        create(connection)
         connection.executemany('INSERT INTO prefs VALUES (?, ?, ?)', MATCH)
         # Taken while the connection is open, before closing folds the log into the file.
         for suffix in ('', '-wal', '-shm'):
@@ -74,7 +95,12 @@ def old_layout(folder):
 
 def main():
     command, folder = sys.argv[1:3]
-    held = read(folder) if command == 'read' else old_layout(folder)
+    if command == 'read':
+        held = read(folder)
+    elif command == 'settings':
+        held = settings(folder, sys.argv[3:])
+    else:
+        held = old_layout(folder)
     print(json.dumps(held, sort_keys=True))
 
 

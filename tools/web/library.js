@@ -7,23 +7,33 @@ var HomewardLibrary = {
   // The page's hidden input while a text field is edited: its value is what the player typed.
   // Its key events are kept from SDL, which would otherwise take them as game keys and stop
   // the browser from editing the input.
+  $HomewardEntry__deps: ['$dynCall'],
   $HomewardEntry: {
     input: null,
     typing: false,
     changed: false,
     finished: false,
+    // What the game gave to call when the input changes, so that a sleeping game wakes to it.
+    wake: 0,
+    wakeData: 0,
+
+    woken: function () {
+      if (HomewardEntry.wake) dynCall('vi', HomewardEntry.wake, [HomewardEntry.wakeData]);
+    },
 
     get: function () {
       if (HomewardEntry.input) return HomewardEntry.input;
       var input = document.getElementById('entry');
       input.addEventListener('input', function () {
         HomewardEntry.changed = true;
+        HomewardEntry.woken();
       });
       input.addEventListener('keydown', function (event) {
         event.stopPropagation();
         if (event.key === 'Enter' || event.key === 'Escape') {
           event.preventDefault();
           if (HomewardEntry.typing) HomewardEntry.finished = true;
+          HomewardEntry.woken();
         }
       });
       input.addEventListener('keyup', function (event) {
@@ -35,6 +45,7 @@ var HomewardLibrary = {
       // The player closed the keyboard or went elsewhere: the typing is over.
       input.addEventListener('blur', function () {
         if (HomewardEntry.typing) HomewardEntry.finished = true;
+        HomewardEntry.woken();
       });
       HomewardEntry.input = input;
       return input;
@@ -73,6 +84,12 @@ var HomewardLibrary = {
         if (!HomewardEntry.typing) input.blur();
       });
     });
+  },
+
+  homeward_entry_wake__deps: ['$HomewardEntry'],
+  homeward_entry_wake: function (wake, data) {
+    HomewardEntry.wake = wake;
+    HomewardEntry.wakeData = data;
   },
 
   // The blur waits for the end of the frame: a tap from one field to the next ends the typing
@@ -181,6 +198,39 @@ var HomewardLibrary = {
 
   homeward_page_first_frame: function () {
     Module.homewardPage.firstFrame();
+  },
+
+  // The browser's audio, stopped by the game once it has played nothing for a while, so that
+  // the sounds of a turn, a moment apart, start without the delay of starting it again; a
+  // gesture on the page may start it again meanwhile (page.js), and the next silence stops it
+  // once more.
+  $HomewardSound: {
+    quietAfterMs: 2000,
+    quieted: false,
+    timer: 0,
+  },
+
+  homeward_page_sounding__deps: ['$HomewardSound'],
+  homeward_page_sounding: function (sounding) {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context) return;
+    if (!sounding) {
+      if (HomewardSound.timer || context.state !== 'running') return;
+      HomewardSound.timer = setTimeout(function () {
+        HomewardSound.timer = 0;
+        if (context.state !== 'running') return;
+        HomewardSound.quieted = true;
+        context.suspend();
+      }, HomewardSound.quietAfterMs);
+      return;
+    }
+    clearTimeout(HomewardSound.timer);
+    HomewardSound.timer = 0;
+    if (!HomewardSound.quieted) return;
+    HomewardSound.quieted = false;
+    // Allowed once the player has touched the page; before that the page's first gesture starts
+    // it.
+    if (context.state !== 'running') context.resume().catch(function () {});
   },
 
   homeward_page_back: function () {

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Completes the browser build's folder of static files around homeward.js, .wasm and .data:
 the page (with its texts taken from the game's text table), the web app manifest, the icons
-drawn from the game's own icon, and the service worker that caches every file of the folder
-under a name that changes with their content.
+drawn from the game's own icon, and the service worker that caches every file of the folder but
+what only online play loads, under a name that changes with their content.
 
-Usage: make_dist.py DIST_DIR   (run by the build after linking; needs rsvg-convert)
+Usage: make_dist.py DIST_DIR   (run by the build after linking; needs rsvg-convert and optipng)
 """
 
 import hashlib
@@ -24,6 +24,9 @@ ICON = os.path.join(ROOT, "dist", "homeward.svg")
 # by key of page.js.
 PAGE_TEXTS = {"loading": "Web_loading", "unsupported": "Web_unsupported", "failed": "Web_failed",
               "elsewhere": "Web_open_elsewhere", "playHere": "Web_play_here"}
+# What only online play loads: it needs the network anyway, so the offline copy leaves it out and
+# a first visit does not fetch it.
+ONLINE_ONLY = {"online.js"}
 # Square icons in pixels; 180 is what phones put on their home screens from the page's link.
 ICON_SIZES = (180, 192, 512)
 # Colours of the menu's sky, behind the maskable icon and the page while it loads.
@@ -68,6 +71,8 @@ def maskable_svg():
 def draw(svg_path, size, png_path):
     subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), svg_path, "-o", png_path],
                    check=True)
+    # The same pixels in a quarter fewer bytes: a first visit fetches every icon.
+    subprocess.run(["optipng", "-quiet", "-o2", png_path], check=True)
 
 
 def icons(dist):
@@ -111,7 +116,7 @@ def service_worker(dist):
             digest.update(data.read())
     with open(os.path.join(HERE, "sw.js"), encoding="utf-8") as template:
         text = template.read()
-    cached = ["./"] + files
+    cached = ["./"] + [name for name in files if name not in ONLINE_ONLY]
     return (text.replace("@BUILD@", digest.hexdigest()[:16])
             .replace("@FILES@", json.dumps(cached)))
 

@@ -63,6 +63,27 @@
     return;
   }
 
+  // The game's code is compiled while the page waits for the store's lock and homeward.js, so that
+  // homeward.js finds it ready; where streaming does not work (a server that calls the file
+  // something else), it is compiled from its bytes.
+  function compileGame() {
+    var file = 'homeward.wasm';
+    var options = {credentials: 'same-origin'};
+    var fromBytes = function () {
+      return fetch(file, options).then(function (response) {
+        if (!response.ok) throw new Error(file + ': ' + response.status);
+        return response.arrayBuffer();
+      }).then(function (bytes) {
+        return WebAssembly.compile(bytes);
+      });
+    };
+    if (typeof WebAssembly.compileStreaming !== 'function') return fromBytes();
+    return WebAssembly.compileStreaming(fetch(file, options)).catch(fromBytes);
+  }
+  var compiled = compileGame();
+  // Keeps an unhandled rejection from being reported before homeward.js asks for the module.
+  compiled.catch(function () {});
+
   function fail(why) {
     if (why) console.error('homeward:', why);
     running = false;
@@ -241,6 +262,16 @@
       console.warn(line);
     },
     onAbort: fail,
+    instantiateWasm: function (imports, receive) {
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          receive(instance, module);
+        });
+      }).catch(function (error) {
+        fail('the game cannot start: ' + error);
+      });
+      return {};
+    },
     homewardPage: {
       started: function (handle) {
         state = 'running';

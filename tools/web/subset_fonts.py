@@ -1,7 +1,11 @@
 #!/usr/bin/python3
-"""Cuts the game's typeface down to what the browser build can show, so that the page carries
-kilobytes of font instead of megabytes: Latin with its extensions and Cyrillic, for the seven
-languages of the text table and for the names players type, plus the punctuation they use.
+"""Cuts the game's typeface down to what the browser build needs, so that the page carries
+kilobytes of font instead of megabytes: the letters of the seven languages of the text table and
+of the names players of them type (Latin with Latin-1 and Latin Extended-A, which hold every
+European language's letters, Romanian's comma-below ones, and the Cyrillic of Russian, Ukrainian,
+Belarusian, Bulgarian, Serbian and Macedonian), plus the punctuation they use. A name with a
+letter outside the cut (Vietnamese, Pinyin's tones, Greek, Chinese, emoji) is drawn with the
+browser's own fonts, as the page does for whatever its typeface lacks.
 
 Fails, naming the characters, when a text of the table would fall outside the cut or outside
 the font itself.
@@ -18,9 +22,10 @@ from fontTools.ttLib import TTFont
 
 RANGES = [
     (0x0020, 0x007E),  # Basic Latin
-    (0x00A0, 0x024F),  # Latin-1 Supplement, Latin Extended-A and -B
-    (0x1E00, 0x1EFF),  # Latin Extended Additional
-    (0x0400, 0x052F),  # Cyrillic and its supplement
+    (0x00A0, 0x017F),  # Latin-1 Supplement and Latin Extended-A
+    (0x0218, 0x021B),  # Romanian S and T with comma below
+    (0x0400, 0x045F),  # Cyrillic of the Slavic languages
+    (0x0490, 0x0491),  # Ukrainian G with upturn
     (0x2010, 0x2027),  # dashes, quotes, bullets, ellipsis
     (0x2030, 0x203A),  # per mille, primes, angle quotes
     (0x20AC, 0x20AC),  # euro sign

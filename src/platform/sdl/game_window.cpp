@@ -34,7 +34,7 @@ SDL_Point InitialSize() {
 
 }  // namespace
 
-GameWindow::GameWindow(SurfacePtr icon) {
+GameWindow::GameWindow(SurfacePtr icon, bool inPage) {
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
   PreferSoftwareDrawingWithoutGpu();
   const SDL_Point size = InitialSize();
@@ -47,8 +47,12 @@ GameWindow::GameWindow(SurfacePtr icon) {
       SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_) throw StartupError(std::string("cannot draw into the window: ") + SDL_GetError());
-  // After the renderer: on X11 making it can recreate the window, which loses the least size.
-  SDL_SetWindowMinimumSize(window_.get(), kMinimumSize.x, kMinimumSize.y);
+  // A page is as large as the browser makes it: a least size would stretch its canvas past the
+  // page (a phone held sideways is less than 640 points high) and squash the picture.
+  if (!inPage) {
+    // After the renderer: on X11 making it can recreate the window, which loses the least size.
+    SDL_SetWindowMinimumSize(window_.get(), kMinimumSize.x, kMinimumSize.y);
+  }
   // A desktop that cannot show the icon does not need it, so without one the window is simply
   // left without.
   if (icon) SDL_SetWindowIcon(window_.get(), icon.get());

@@ -25,14 +25,17 @@ inline constexpr int kWindowIconPixels = 128;
 
 // The game's one window and its renderer: portrait, resizable down to a readable size, with the
 // game's icon, drawn at the full pixel size of high-density displays, with the reference canvas
-// letterboxed into it. Owns both; the textures made from the renderer must be gone before it
-// is.
+// letterboxed into it. In a browser page the window is the page's canvas, which follows the
+// page at whatever size and shape the browser gives it, and has no icon of its own. Owns both;
+// the textures made from the renderer must be gone before it is.
 class GameWindow {
  public:
   // Needs SDL's video subsystem; throws StartupError when no window can be opened. Shows
   // `icon` (RasteriseWindowIcon's picture, made beforehand where the caller has the time) in the
-  // task bar; without one the window simply has none.
-  explicit GameWindow(SurfacePtr icon = RasteriseWindowIcon(kWindowIconPixels));
+  // task bar; without one the window simply has none. `inPage`: the window is a browser page's
+  // canvas.
+  explicit GameWindow(SurfacePtr icon = RasteriseWindowIcon(kWindowIconPixels),
+                      bool inPage = false);
 
   [[nodiscard]] SDL_Window& Window() const { return *window_; }
   [[nodiscard]] SDL_Renderer& Renderer() const { return *renderer_; }

@@ -13,8 +13,9 @@ constexpr int kBufferFrames = 1024;
 
 }  // namespace
 
-MixerAudio::MixerAudio(const Resources& resources, std::function<void(std::string_view)> log)
-    : resources_(resources), log_(std::move(log)) {
+MixerAudio::MixerAudio(const Resources& resources, std::function<void(std::string_view)> log,
+                       bool musicAfterFrames)
+    : resources_(resources), log_(std::move(log)), musicAfterFrames_(musicAfterFrames) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_(std::string("audio: no audio device (") + SDL_GetError() + "); the game runs silent");
     return;
@@ -97,6 +98,15 @@ void MixerAudio::HaltMusicOf(std::uint32_t source) {
   if (source != musicSource_) return;
   Mix_HaltMusic();
   musicSource_ = 0;
+  waitingMusic_.reset();
+}
+
+void MixerAudio::StartWaitingMusic() {
+  if (!waitingMusic_) return;
+  const WaitingMusic waiting = std::move(*waitingMusic_);
+  waitingMusic_.reset();
+  musicSource_ = 0;
+  PlayMusic(waiting.source, waiting.clip, waiting.muted);
 }
 
 void MixerAudio::Play(std::uint32_t source, const std::string& clip, bool loop, bool muted) {
@@ -109,6 +119,13 @@ void MixerAudio::Play(std::uint32_t source, const std::string& clip, bool loop, 
   HaltMusicOf(source);
   voice.chunk = nullptr;
   if (clip.empty()) return;
+  if (loop && musicAfterFrames_) {
+    // The stream another source held goes now, as it would when this one started.
+    Mix_HaltMusic();
+    waitingMusic_ = WaitingMusic{source, clip, muted};
+    musicSource_ = source;
+    return;
+  }
   if (loop) {
     PlayMusic(source, clip, muted);
     return;
@@ -136,7 +153,12 @@ void MixerAudio::SetMuted(std::uint32_t source, bool muted) {
   auto found = voices_.find(source);
   if (!open_ || found == voices_.end() || found->second.channel < 0) return;
   Mix_Volume(found->second.channel, muted ? 0 : MIX_MAX_VOLUME);
-  if (source == musicSource_) Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
+  if (source != musicSource_) return;
+  if (waitingMusic_) {
+    waitingMusic_->muted = muted;
+  } else {
+    Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
+  }
 }
 
 bool MixerAudio::IsPlaying(std::uint32_t source) const {
@@ -144,7 +166,7 @@ bool MixerAudio::IsPlaying(std::uint32_t source) const {
   if (found == voices_.end()) return false;
   const Voice& voice = found->second;
   if (!open_) return voice.silentLoop;
-  if (source == musicSource_) return Mix_PlayingMusic() != 0;
+  if (source == musicSource_) return waitingMusic_.has_value() || Mix_PlayingMusic() != 0;
   return voice.chunk != nullptr && Mix_Playing(voice.channel) != 0 &&
          Mix_GetChunk(voice.channel) == voice.chunk;
 }
@@ -158,6 +180,10 @@ void MixerAudio::Release(std::uint32_t source) {
   }
   if (open_) HaltMusicOf(source);
   voices_.erase(found);
+}
+
+bool MixerAudio::Silent() const {
+  return !open_ || (Mix_Playing(-1) == 0 && Mix_PlayingMusic() == 0 && !waitingMusic_);
 }
 
 bool MixerAudio::HasClip(const std::string& clip) const {

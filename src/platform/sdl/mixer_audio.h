@@ -28,7 +28,11 @@ namespace homeward {
 // its sources as their objects go.
 class MixerAudio final : public AudioOutput {
  public:
-  MixerAudio(const Resources& resources, std::function<void(std::string_view)> log);
+  // `musicAfterFrames`: music asked for during a frame starts once StartWaitingMusic says the
+  // frame is on the screen (opening a stream takes milliseconds the first picture should not
+  // wait for); it counts as playing meanwhile.
+  MixerAudio(const Resources& resources, std::function<void(std::string_view)> log,
+             bool musicAfterFrames = false);
   ~MixerAudio() override;
 
   void Play(std::uint32_t source, const std::string& clip, bool loop, bool muted) override;
@@ -37,6 +41,11 @@ class MixerAudio final : public AudioOutput {
   [[nodiscard]] bool IsPlaying(std::uint32_t source) const override;
   void Release(std::uint32_t source) override;
   [[nodiscard]] bool HasClip(const std::string& clip) const override;
+  // Nothing sounds: no effect and no music plays, or there is no audio device.
+  [[nodiscard]] bool Silent() const;
+  // Starts the music that waits for the frame to be shown (see the constructor).
+  void StartWaitingMusic();
+  [[nodiscard]] bool MusicWaiting() const { return waitingMusic_.has_value(); }
 
  private:
   struct ChunkDeleter {
@@ -44,6 +53,11 @@ class MixerAudio final : public AudioOutput {
   };
   struct MusicDeleter {
     void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+  };
+  struct WaitingMusic {
+    std::uint32_t source = 0;
+    std::string clip;
+    bool muted = false;
   };
   struct Voice {
     int channel = -1;
@@ -72,6 +86,9 @@ class MixerAudio final : public AudioOutput {
   std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>, std::less<>> clips_;
   std::map<std::string, std::unique_ptr<Mix_Music, MusicDeleter>, std::less<>> music_;
   std::uint32_t musicSource_ = 0;  // the source that holds the music stream; 0 for none
+  bool musicAfterFrames_ = false;
+  // The music that starts once the frame is shown; its source holds the stream meanwhile.
+  std::optional<WaitingMusic> waitingMusic_;
 };
 
 }  // namespace homeward

@@ -37,7 +37,9 @@ std::uint64_t FreshSeed() {
 std::unique_ptr<Engine> StartEngine(EngineSetup setup, const GameOptions& options) {
   auto engine = std::make_unique<Engine>(std::move(setup));
   if (options.registerBehaviours) options.registerBehaviours(engine->Registry());
-  if (std::optional<std::string> problem = CheckContent(*engine)) throw StartupError(*problem);
+  if (!options.contentChecked) {
+    if (std::optional<std::string> problem = CheckContent(*engine)) throw StartupError(*problem);
+  }
   engine->LoadScreenNow(0);
   return engine;
 }
@@ -49,14 +51,19 @@ SdlGame::SdlGame(GameOptions options)
       // Where no thread can be started, the files are read when they are waited for.
       startFiles_(std::async(
           kCanStartThreads ? std::launch::async | std::launch::deferred : std::launch::deferred,
-          [sprites = options_.assets / "sprites"] {
-            StartFiles files{SpriteSources::Load(sprites), {}, nullptr};
+          [sprites = options_.assets / "sprites", listed = options_.contentChecked,
+           inPage = options_.inPage] {
+            StartFiles files{
+                listed ? SpriteSources::LoadListed(sprites) : SpriteSources::Load(sprites),
+                {},
+                nullptr};
             files.fonts = FindFontFiles();
-            files.icon = RasteriseWindowIcon(kWindowIconPixels);
+            // A page's canvas has no icon of its own.
+            if (!inPage) files.icon = RasteriseWindowIcon(kWindowIconPixels);
             return files;
           })),
       resources_(options_.assets),
-      audio_(resources_, WriteLogLine),
+      audio_(resources_, WriteLogLine, /*musicAfterFrames=*/true),
       prefs_(OpenGamePreferences(WriteLogLine)),
       engine_(
           StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
@@ -64,7 +71,7 @@ SdlGame::SdlGame(GameOptions options)
                       options_)),
       files_(startFiles_.get()),
       fonts_(std::move(files_.fonts)),
-      window_(std::move(files_.icon)),
+      window_(std::move(files_.icon), options_.inPage),
       input_(*engine_, window_, [this](char32_t c) { return fonts_.CanDraw(c); }),
       rasterStore_(SpriteCacheFolder()),
       renderer_(window_.Renderer(), files_.sprites, fonts_, WriteLogLine, &rasterStore_),
@@ -95,6 +102,9 @@ bool SdlGame::Step() {
   }
   slept_ = false;
 
+  // The music the last frame asked for opens only now that its picture is shown (a page shows
+  // it once the frame's turn is over): a screen's first picture does not wait for the stream.
+  audio_.StartWaitingMusic();
   input_.BeginEvents();
   if (wakingEvent_) Handle(*std::exchange(wakingEvent_, std::nullopt));
   SDL_Event event;
@@ -169,13 +179,13 @@ void SdlGame::WriteLastFrame() {
   }
 }
 
-void SdlGame::WaitForChange(Motion motion) {
-  // Seconds from now: the earliest of what can change the picture.
+std::optional<double> SdlGame::SecondsToNextChange(Motion motion) const {
   const double sinceFrame = SecondsSinceFrameStart();
   std::optional<double> wait;
   auto earliest = [&wait](std::optional<double> seconds) {
     if (seconds && (!wait || *seconds < *wait)) wait = std::max(0.0, *seconds);
   };
+  if (audio_.MusicWaiting()) earliest(0.0);
   if (motion == Motion::Looping) earliest(std::max(kLoopingPeriod, framePeriod_) - sinceFrame);
   if (std::optional<double> deadline = engine_->SecondsToNextDeadline()) {
     earliest(*deadline - sinceFrame);
@@ -184,6 +194,11 @@ void SdlGame::WaitForChange(Motion motion) {
   if (options_.frames > 0) {
     earliest(static_cast<double>(options_.frames - framesDone_) * framePeriod_ - sinceFrame);
   }
+  return wait;
+}
+
+void SdlGame::WaitForChange(Motion motion) {
+  const std::optional<double> wait = SecondsToNextChange(motion);
   slept_ = true;
   // SDL waits in whole milliseconds; waking a little late lands past the deadline.
   const int timeout = wait ? static_cast<int>(std::ceil(*wait * 1000.0)) : -1;

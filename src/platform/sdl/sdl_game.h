@@ -40,6 +40,9 @@ struct GameOptions {
   bool frameLog = false;
   // Hosted by a browser page (see EngineSetup::inPage).
   bool inPage = false;
+  // The content was checked when it was packed, as a page's is: the start trusts it instead of
+  // checking every screen again, and takes the sprites' sizes from the list the check wrote.
+  bool contentChecked = false;
 };
 
 // The real game: the engine with SDL's window, sound, input and user data around it. Every
@@ -68,9 +71,21 @@ class SdlGame {
   // What the desktop loop does between two frames: waits out the display's frame while
   // something moves, else sleeps until input or the next frame that can change something.
   void WaitForNextFrame();
+  // Seconds from now until the next frame that can change something while nothing moves
+  // (`motion` is Still or Looping): the next pulse frame, the game's next deadline or the
+  // caret's blink; nothing when only input can. The desktop loop sleeps that long, and so does
+  // a page between its frames.
+  [[nodiscard]] std::optional<double> SecondsToNextChange(Motion motion) const;
+  // A host that drives the loop itself stopped its frames since the last one because nothing
+  // could change: the time until the next frame counts as waited, as the desktop loop's own sleep
+  // does. `counted` false: the frames stopped for a reason of the host's (a hidden page), and
+  // that time does not reach the game clock.
+  void FramesPaused(bool counted) { slept_ = counted; }
 
   // For the tests and benchmarks that drive the real game.
   [[nodiscard]] Engine& engine() { return *engine_; }
+  // Whether a clip or the music plays.
+  [[nodiscard]] bool Sounding() const { return !audio_.Silent(); }
 
  private:
   void Handle(const SDL_Event& event);

@@ -2,28 +2,18 @@
 
 #include <SDL_image.h>
 
-#include <fstream>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <optional>
 #include <pugixml.hpp>
-#include <sstream>
 #include <system_error>
 
+#include "platform/resources.h"
 #include "platform/sdl/startup_error.h"
 #include "platform/xml_errors.h"
 
 namespace homeward {
-
-namespace {
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return std::move(bytes).str();
-}
-
-}  // namespace
 
 SpriteSources SpriteSources::Load(const std::filesystem::path& folder) {
   std::error_code ec;
@@ -39,7 +29,7 @@ SpriteSources SpriteSources::Load(const std::filesystem::path& folder) {
       return StartupError("sprite does not parse: " + path.string() + ":" + std::to_string(line) +
                           ": " + what);
     };
-    std::optional<std::string> bytes = ReadFile(path);
+    std::optional<std::string> bytes = ReadFileBytes(path);
     if (!bytes) throw fail(1, "cannot be read");
     pugi::xml_document document;
     pugi::xml_parse_result parsed = document.load_buffer(bytes->data(), bytes->size());
@@ -59,6 +49,55 @@ SpriteSources SpriteSources::Load(const std::filesystem::path& folder) {
   if (ec)
     throw StartupError("cannot read the sprite folder " + folder.string() + ": " + ec.message());
   return sources;
+}
+
+SpriteSources SpriteSources::LoadListed(const std::filesystem::path& folder) {
+  const std::filesystem::path file = folder / kListFile;
+  std::optional<std::string> list = ReadFileBytes(file);
+  if (!list) throw StartupError("the list of sprites is missing: " + file.string());
+  SpriteSources sources;
+  sources.folder_ = folder;
+  std::string_view rest = *list;
+  for (int line = 1; !rest.empty(); ++line) {
+    const size_t end = rest.find('\n');
+    std::string_view text = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    const size_t space = text.find(' ');
+    Declared declared;
+    float* numbers[] = {&declared.size.width, &declared.size.height, &declared.detail};
+    const char* at = text.data() + std::min(space, text.size());
+    const char* stop = text.data() + text.size();
+    bool read = space != std::string_view::npos && space > 0;
+    for (float* number : numbers) {
+      if (!read || at == stop || *at != ' ') {
+        read = false;
+        break;
+      }
+      const std::from_chars_result parsed = std::from_chars(at + 1, stop, *number);
+      read = parsed.ec == std::errc() && *number > 0.0F;
+      at = parsed.ptr;
+    }
+    if (!read || at != stop) {
+      throw StartupError("the list of sprites is damaged: " + file.string() + ":" +
+                         std::to_string(line));
+    }
+    sources.declared_.emplace(std::string(text.substr(0, space)), declared);
+  }
+  return sources;
+}
+
+std::string SpriteSources::List() const {
+  std::string list;
+  for (const auto& [name, declared] : declared_) {
+    // Nine digits give back the same float.
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, " %.9g %.9g %.9g\n",
+                  static_cast<double>(declared.size.width),
+                  static_cast<double>(declared.size.height), static_cast<double>(declared.detail));
+    list += name;
+    list += numbers;
+  }
+  return list;
 }
 
 SvgSize SpriteSources::DeclaredSize(const std::string& sprite) const {
@@ -83,7 +122,7 @@ std::optional<std::string> SpriteSources::TextAt(const std::string& sprite, int 
     error = "no such sprite";
     return std::nullopt;
   }
-  std::optional<std::string> bytes = ReadFile(folder_ / (sprite + ".svg"));
+  std::optional<std::string> bytes = ReadFileBytes(folder_ / (sprite + ".svg"));
   pugi::xml_document document;
   if (!bytes || !document.load_buffer(bytes->data(), bytes->size()) || !PrepareSvg(document)) {
     error = "the file changed since the game started";

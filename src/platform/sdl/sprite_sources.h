@@ -13,13 +13,21 @@ namespace homeward {
 // Every sprite of the content folder, checked once before the window opens by parsing it and
 // reading the size its root declares, so that a broken picture stops the game with its file name
 // instead of leaving a hole on some screen later. Nothing is rasterised then: the sprite cache
-// asks for each sprite at the size it is drawn, when it is first drawn. Owned by the game for
-// the run.
+// asks for each sprite at the size it is drawn, when it is first drawn. Content packed for a
+// page is checked when it is packed, and the sizes found then come with it as a list. Owned by
+// the game for the run.
 class SpriteSources {
  public:
   // Reads every .svg file of `folder`; throws StartupError naming the first file, and the line,
   // that is not well-formed or whose root is not an <svg> element with a size.
   [[nodiscard]] static SpriteSources Load(const std::filesystem::path& folder);
+  // The sprites of `folder` as List wrote them into its file kListFile when the content was
+  // packed, the files themselves trusted unread; throws StartupError when the list is missing or
+  // not such a list.
+  [[nodiscard]] static SpriteSources LoadListed(const std::filesystem::path& folder);
+  // A line for each sprite: its name, declared width and height, and detail.
+  [[nodiscard]] std::string List() const;
+  static constexpr const char* kListFile = "declared_sizes.txt";
 
   // The size the sprite declares; its aspect is kept where the layout asks for it.
   [[nodiscard]] SvgSize DeclaredSize(const std::string& sprite) const;

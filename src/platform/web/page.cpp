@@ -8,6 +8,7 @@ extern "C" {
 // Defined in tools/web/library.js. Strings handed back are allocated with malloc.
 void homeward_entry_begin(int x, int y, int width, int height, const char* text, int selectAll);
 void homeward_entry_focus();
+void homeward_entry_wake(void (*wake)(void*), void* data);
 void homeward_entry_end();
 char* homeward_entry_take_text();
 int homeward_entry_take_finished();
@@ -19,6 +20,7 @@ char* homeward_store_refusal();
 void homeward_store_flush();
 void homeward_page_started(void* game);
 void homeward_page_first_frame();
+void homeward_page_sounding(int sounding);
 void homeward_page_back();
 void homeward_page_closed(const char* closed, const char* again);
 void homeward_page_handed_over(const char* notice, const char* here);
@@ -43,6 +45,10 @@ void BeginEntry(int x, int y, int width, int height, std::string_view text, bool
 
 void FocusEntry() {
   homeward_entry_focus();
+}
+
+void SetWake(void (*wake)(void*), void* data) {
+  homeward_entry_wake(wake, data);
 }
 
 void EndEntry() {
@@ -97,6 +103,10 @@ void GameStarted(void* game) {
 
 void FirstFrameDrawn() {
   homeward_page_first_frame();
+}
+
+void SetSounding(bool sounding) {
+  homeward_page_sounding(sounding ? 1 : 0);
 }
 
 void GoBack() {

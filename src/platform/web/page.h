@@ -17,6 +17,9 @@ namespace homeward::page {
 void BeginEntry(int x, int y, int width, int height, std::string_view text, bool selectAll);
 // Takes the focus now, from inside a tap's event handler, where a phone opens its keyboard.
 void FocusEntry();
+// Whatever the player does in the hidden input (a letter, Enter, the keyboard going away) calls
+// `wake` with `data` from then on; nullptr calls nothing.
+void SetWake(void (*wake)(void*), void* data);
 // Typing stops; the input gives the focus back once the frame is over, unless typing begins
 // again in it (a tap from one field to the next).
 void EndEntry();
@@ -52,6 +55,10 @@ void FlushStore();
 void GameStarted(void* game);
 // The first frame is on the canvas.
 void FirstFrameDrawn();
+// Whether the game sounds after this frame. A page that plays nothing has the browser stop its
+// audio, which would otherwise mix silence without end, and starts it again with the next
+// sound.
+void SetSounding(bool sounding);
 // The game is left as a page is: the browser goes back to where the player came from, once the
 // store's copy is under way; where the game's page is the first one of its tab, nothing happens.
 void GoBack();
