@@ -92,6 +92,8 @@ class Device {
     await this.page.evaluate(() => {
       self.homewardState = null;
       self.homewardStateAsked = true;
+      // A page with nothing to change sleeps: the question wakes it for one frame.
+      Module._homeward_wake();
     });
     await this.page.waitForFunction(() => self.homewardState !== null, {timeout: WAIT_MS});
     return this.page.evaluate(() => self.homewardState);
