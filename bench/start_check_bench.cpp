@@ -29,12 +29,14 @@ void BM_StartCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_StartCheck)->Unit(benchmark::kMillisecond);
 
-// Its share for the clips: walking the pages of every shipped clip, read into memory first.
+// Its share for the clips: walking the pages of every shipped clip, read into memory first (the
+// page's own copies in a folder beside them are not the desktop's).
 void BM_StartCheckClips(benchmark::State& state) {
   std::vector<std::string> clips;
   size_t bytes = 0;
   for (const auto& entry :
        std::filesystem::directory_iterator(std::filesystem::path(HOMEWARD_ASSETS) / "audio")) {
+    if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     clips.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     bytes += clips.back().size();
