@@ -1,7 +1,6 @@
 #include <SDL.h>
 
 #include <charconv>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +14,7 @@
 #include "net/keys/sodium_device_keys.h"
 #include "net/nats/nats_connector.h"
 #include "net/room_client.h"
+#include "net/steady_seconds.h"
 #include "persistence/online_keys.h"
 #include "platform/layout_loader.h"
 #include "platform/random.h"
@@ -23,6 +23,7 @@
 #include "platform/sdl/sdl_log.h"
 #include "platform/sdl/sdl_system_language.h"
 #include "platform/sdl/startup_error.h"
+#include "platform/sdl/wake_event.h"
 #include "platform/services.h"
 #include "platform/standard_streams.h"
 #include "platform/store/memory_preference_store.h"
@@ -95,28 +96,16 @@ std::optional<homeward::OnlineSettings> ReadOnlineConfigFile(const std::string& 
   return settings;
 }
 
-// The room's connections call from libnats's threads: an event of its own ends the loop's sleep,
-// and the frame it wakes polls the room.
-void WakeEventLoop() {
-  SDL_Event event{};
-  event.type = SDL_USEREVENT;
-  SDL_PushEvent(&event);
-}
-
-double SecondsNow() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   homeward::OpenClosedStandardStreams();
   homeward::GameOptions options;
   homeward::net::SodiumDeviceKeys keys;
-  homeward::net::NatsConnector connector("homeward", WakeEventLoop, [](const std::string& error) {
-    homeward::WriteLogLine("online: " + error);
-  });
-  homeward::net::RoomClient room(connector, keys, SecondsNow);
+  homeward::net::NatsConnector connector(
+      "homeward", homeward::PushWakeEvent,
+      [](const std::string& error) { homeward::WriteLogLine("online: " + error); });
+  homeward::net::RoomClient room(connector, keys, homeward::net::SteadySeconds);
   room.SetLog(
       [](std::string_view line) { homeward::WriteLogLine("online: " + std::string(line)); });
   homeward::OnlineServices online;

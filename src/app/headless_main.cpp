@@ -13,6 +13,7 @@
 
 #include "localization/localization_manager.h"
 #include "net/room_client.h"
+#include "net/steady_seconds.h"
 #include "persistence/online_keys.h"
 #include "persistence/settings_keys.h"
 #include "platform/headless/headless_session.h"
@@ -120,10 +121,6 @@ class NetworkWake {
   bool woken_ = false;
 };
 
-double SecondsNow() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // No room can be reached from where no transport is built (the browser's test build).
 class NoConnector final : public homeward::net::Connector {
  public:
@@ -160,7 +157,7 @@ int main(int argc, char** argv) {
   NoKeys keys;
   NoConnector connector;
 #endif
-  homeward::net::RoomClient room(connector, keys, SecondsNow);
+  homeward::net::RoomClient room(connector, keys, homeward::net::SteadySeconds);
   room.SetLog(
       [](std::string_view line) { std::cerr << "homeward-headless: online: " << line << '\n'; });
   homeward::OnlineServices online;

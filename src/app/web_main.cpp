@@ -1,7 +1,6 @@
 #include <SDL.h>
 #include <emscripten.h>
 
-#include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,12 +10,14 @@
 #include "match/game.h"
 #include "net/keys/sodium_device_keys.h"
 #include "net/room_client.h"
+#include "net/steady_seconds.h"
 #include "net/web/browser_connector.h"
 #include "net/web/page_online.h"
 #include "platform/layout_loader.h"
 #include "platform/sdl/sdl_game.h"
 #include "platform/sdl/sdl_log.h"
 #include "platform/sdl/startup_error.h"
+#include "platform/sdl/wake_event.h"
 #include "platform/store/preference_file.h"
 #include "platform/web/page.h"
 #include "platform/web/page_frames.h"
@@ -28,17 +29,6 @@ namespace {
 
 // The page preloads the content here; SDL's base path in a browser is the root.
 constexpr const char* kAssets = "/assets";
-
-// What arrives for the room ends the page loop's sleep: the frame it wakes polls the room.
-void WakeEventLoop() {
-  SDL_Event event{};
-  event.type = SDL_USEREVENT;
-  SDL_PushEvent(&event);
-}
-
-double SecondsNow() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // For the tests of online rooms, a page whose window has homewardTestHooks set before its scripts
 // run (on every load): this device's seats of a room play by themselves, as fast as a person could
@@ -89,9 +79,9 @@ void HandStateToTest(homeward::Engine& engine) {
 // and taken down after it; owned by the page's game.
 struct PageOnline {
   PageOnline()
-      : connector("homeward", WakeEventLoop,
+      : connector("homeward", homeward::PushWakeEvent,
                   [](const std::string& error) { homeward::WriteLogLine("online: " + error); }),
-        room(connector, keys, SecondsNow) {
+        room(connector, keys, homeward::net::SteadySeconds) {
     room.SetLog(
         [](std::string_view line) { homeward::WriteLogLine("online: " + std::string(line)); });
   }
@@ -230,7 +220,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void homeward_hand_over(void* game) {
 // The page's own events that the game must see soon (a join link opened into it) end the page
 // loop's sleep.
 extern "C" EMSCRIPTEN_KEEPALIVE void homeward_wake() {
-  WakeEventLoop();
+  homeward::PushWakeEvent();
 }
 
 // The page turns the browser's back gesture and button into the game's back key.

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "net/keys/account_issuer.h"
+#include "net/keys/connection_login.h"
 #include "net/keys/creds.h"
 #include "net/keys/jwt.h"
 #include "net/keys/nkey.h"
 #include "net/keys/sealed_box.h"
 #include "net/room_messages.h"
+#include "net/subject.h"
 
 namespace homeward::net {
 namespace {
@@ -88,6 +90,32 @@ TEST(Keys, CredsTextGivesBackItsJwtAndSeed) {
   EXPECT_EQ(back->jwt, creds.jwt) << "dashes of base64url stay";
   EXPECT_EQ(back->seed, creds.seed);
   EXPECT_FALSE(ParseCreds("-----BEGIN NATS USER JWT-----\n------END NATS USER JWT------\n"));
+}
+
+// Every platform's connector logs in with what this reads from a spec, so a lobby connection
+// never takes a room's inbox prefix and a spec missing a part never connects.
+TEST(Keys, ConnectionLoginComesFromTheLobbysCredsOrTheRoomsJwtAndSeed) {
+  const std::string lobby = FormatCreds({"lobby.jwt", "SUlobbyseed"});
+  const std::optional<ConnectionLogin> fromCreds =
+      LoginOf({{"nats://a"}, lobby, "ignored.jwt", "SUignored", "ignored"});
+  ASSERT_TRUE(fromCreds);
+  EXPECT_EQ(fromCreds->jwt, "lobby.jwt");
+  EXPECT_EQ(fromCreds->seed, "SUlobbyseed");
+  EXPECT_EQ(fromCreds->inboxPrefix, std::string(kLobbyInboxPrefix));
+  const std::optional<ConnectionLogin> room =
+      LoginOf({{"nats://a"}, "", "room.jwt", "SUroomseed", "_INBOX_ROOM"});
+  ASSERT_TRUE(room);
+  EXPECT_EQ(room->jwt, "room.jwt");
+  EXPECT_EQ(room->seed, "SUroomseed");
+  EXPECT_EQ(room->inboxPrefix, "_INBOX_ROOM");
+
+  const ConnectionSpec unusable[] = {
+      {{}, lobby, "", "", ""},
+      {{"nats://a"}, "not creds", "", "", ""},
+      {{"nats://a"}, "", "", "SUroomseed", "_INBOX_ROOM"},
+      {{"nats://a"}, "", "room.jwt", "", "_INBOX_ROOM"},
+  };
+  for (const ConnectionSpec& spec : unusable) EXPECT_FALSE(LoginOf(spec));
 }
 
 TEST(Keys, SealedReplyOpensForItsDeviceOnlyAndNotOnceChanged) {

@@ -1,7 +1,6 @@
 #include "net/web/browser_connector.h"
 
-#include "net/keys/creds.h"
-#include "net/subject.h"
+#include "net/keys/connection_login.h"
 #include "net/web/browser_transport.h"
 
 namespace homeward::net {
@@ -11,23 +10,16 @@ BrowserConnector::BrowserConnector(std::string clientName, std::function<void()>
     : clientName_(std::move(clientName)), wake_(std::move(wake)), onError_(std::move(onError)) {}
 
 std::unique_ptr<Transport> BrowserConnector::Connect(const ConnectionSpec& spec) {
+  std::optional<ConnectionLogin> login = LoginOf(spec);
+  if (!login) return nullptr;
   BrowserTransportOptions options;
   options.servers = spec.servers;
   options.name = clientName_;
   options.wake = wake_;
   options.onError = onError_;
-  if (!spec.creds.empty()) {
-    const std::optional<Creds> creds = ParseCreds(spec.creds);
-    if (!creds) return nullptr;
-    options.jwt = creds->jwt;
-    options.seed = creds->seed;
-    options.inboxPrefix = std::string(kLobbyInboxPrefix);
-  } else {
-    options.jwt = spec.jwt;
-    options.seed = spec.seed;
-    options.inboxPrefix = spec.inboxPrefix;
-  }
-  if (options.servers.empty() || options.jwt.empty() || options.seed.empty()) return nullptr;
+  options.jwt = std::move(login->jwt);
+  options.seed = std::move(login->seed);
+  options.inboxPrefix = std::move(login->inboxPrefix);
   return std::make_unique<BrowserTransport>(std::move(options));
 }
 

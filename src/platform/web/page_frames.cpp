@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/sdl/wake_event.h"
 #include "platform/web/page.h"
 
 namespace homeward {
@@ -78,9 +79,7 @@ int PageFrames::Watch(void* self, SDL_Event* event) {
 }
 
 void PageFrames::ClipEnded(int /*channel*/) {
-  SDL_Event event{};
-  event.type = SDL_USEREVENT;
-  SDL_PushEvent(&event);
+  PushWakeEvent();
 }
 
 void PageFrames::Wake(void* self) {
