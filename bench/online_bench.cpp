@@ -69,10 +69,10 @@ double CpuSeconds(int pid) {
          static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-net::NatsOptions WithJwt(const ServerSet& servers, const net::NKey& signing,
-                         const std::string& account, const std::string& name,
-                         const net::UserPermissions& rights, const net::NKey& user) {
-  net::NatsOptions options;
+net::TransportOptions WithJwt(const ServerSet& servers, const net::NKey& signing,
+                              const std::string& account, const std::string& name,
+                              const net::UserPermissions& rights, const net::NKey& user) {
+  net::TransportOptions options;
   options.servers = servers.nats;
   options.name = name;
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   // What the stream holds against what each device applied.
   const std::optional<net::Creds> creds =
       net::ParseCreds(*net::ReadTextFile(servers.keys + "/" + net::kRefereeCreds));
-  net::NatsOptions refereeOptions;
+  net::TransportOptions refereeOptions;
   refereeOptions.servers = servers.nats;
   refereeOptions.jwt = creds->jwt;
   refereeOptions.seed = creds->seed;

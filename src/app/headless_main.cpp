@@ -124,7 +124,8 @@ class NetworkWake {
 // No room can be reached from where no transport is built (the browser's test build).
 class NoConnector final : public homeward::net::Connector {
  public:
-  std::unique_ptr<homeward::net::Transport> Connect(const homeward::net::ConnectionSpec&) override {
+  std::unique_ptr<homeward::net::Transport> Connect(
+      const homeward::net::ConnectionTarget&) override {
     return nullptr;
   }
 };

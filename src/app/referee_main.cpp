@@ -195,7 +195,7 @@ int Run(const Options& options) {
   std::mutex mutex;
   std::condition_variable woken;
   bool arrived = false;
-  homeward::net::NatsOptions nats;
+  homeward::net::TransportOptions nats;
   nats.servers = options.servers;
   nats.jwt = creds->jwt;
   nats.seed = creds->seed;

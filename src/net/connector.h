@@ -11,7 +11,7 @@ namespace homeward::net {
 // What one connection is made with: the servers to go round, and either the lobby's creds text
 // (as the server set writes it) or a room's user JWT and the device's seed, with the inbox
 // prefix that room credentials allow.
-struct ConnectionSpec {
+struct ConnectionTarget {
   std::vector<std::string> servers;
   std::string creds;
   std::string jwt;
@@ -31,8 +31,8 @@ class Connector {
   virtual ~Connector() = default;
 
   // A transport that connects in the background and reconnects by itself; nothing when the
-  // spec cannot be used at all (creds that do not read).
-  [[nodiscard]] virtual std::unique_ptr<Transport> Connect(const ConnectionSpec& spec) = 0;
+  // target cannot be used at all (creds that do not read).
+  [[nodiscard]] virtual std::unique_ptr<Transport> Connect(const ConnectionTarget& target) = 0;
 };
 
 }  // namespace homeward::net

@@ -191,7 +191,7 @@ struct OnlineDrivers : ::testing::Test {
   std::vector<net::Event> RefereeRecord(const std::string& code) {
     const std::optional<net::Creds> creds =
         net::ParseCreds(*net::ReadTextFile(servers.keys + "/" + net::kRefereeCreds));
-    net::NatsOptions options;
+    net::TransportOptions options;
     options.servers = servers.nats;
     options.jwt = creds->jwt;
     options.seed = creds->seed;

@@ -92,8 +92,8 @@ TEST(Keys, CredsTextGivesBackItsJwtAndSeed) {
   EXPECT_FALSE(ParseCreds("-----BEGIN NATS USER JWT-----\n------END NATS USER JWT------\n"));
 }
 
-// Every platform's connector logs in with what this reads from a spec, so a lobby connection
-// never takes a room's inbox prefix and a spec missing a part never connects.
+// Every platform's connector logs in with what this reads from a target, so a lobby connection
+// never takes a room's inbox prefix and a target missing a part never connects.
 TEST(Keys, ConnectionLoginComesFromTheLobbysCredsOrTheRoomsJwtAndSeed) {
   const std::string lobby = FormatCreds({"lobby.jwt", "SUlobbyseed"});
   const std::optional<ConnectionLogin> fromCreds =
@@ -109,13 +109,13 @@ TEST(Keys, ConnectionLoginComesFromTheLobbysCredsOrTheRoomsJwtAndSeed) {
   EXPECT_EQ(room->seed, "SUroomseed");
   EXPECT_EQ(room->inboxPrefix, "_INBOX_ROOM");
 
-  const ConnectionSpec unusable[] = {
+  const ConnectionTarget unusable[] = {
       {{}, lobby, "", "", ""},
       {{"nats://a"}, "not creds", "", "", ""},
       {{"nats://a"}, "", "", "SUroomseed", "_INBOX_ROOM"},
       {{"nats://a"}, "", "room.jwt", "", "_INBOX_ROOM"},
   };
-  for (const ConnectionSpec& spec : unusable) EXPECT_FALSE(LoginOf(spec));
+  for (const ConnectionTarget& target : unusable) EXPECT_FALSE(LoginOf(target));
 }
 
 TEST(Keys, SealedReplyOpensForItsDeviceOnlyAndNotOnceChanged) {

@@ -40,7 +40,7 @@ std::string OnlineDevice::Ask(std::string_view subject, const std::string& paylo
   const std::optional<std::string> text = net::ReadTextFile(servers_.keys + "/" + net::kLobbyCreds);
   const std::optional<net::Creds> creds = text ? net::ParseCreds(*text) : std::nullopt;
   if (!creds) return "no lobby creds";
-  net::NatsOptions options;
+  net::TransportOptions options;
   options.servers = servers_.nats;
   options.jwt = creds->jwt;
   options.seed = creds->seed;
@@ -71,7 +71,7 @@ std::string OnlineDevice::Ask(std::string_view subject, const std::string& paylo
   const std::optional<net::LobbyGrant> grant = net::DecodeLobbyGrant(*plain);
   if (!grant) return "a grant that does not read";
   grant_ = *grant;
-  net::NatsOptions room;
+  net::TransportOptions room;
   room.servers = servers_.nats;
   room.jwt = grant_.jwt;
   room.seed = key_.Seed();

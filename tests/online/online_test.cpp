@@ -60,7 +60,7 @@ net::HostRequest PeopleOnly() {
 std::vector<std::string> StoredEvents(const ServerSet& servers, const std::string& code) {
   const std::optional<net::Creds> creds =
       net::ParseCreds(*net::ReadTextFile(servers.keys + "/" + net::kRefereeCreds));
-  net::NatsOptions options;
+  net::TransportOptions options;
   options.servers = servers.nats;
   options.jwt = creds->jwt;
   options.seed = creds->seed;
@@ -163,7 +163,7 @@ struct Watcher {
 
   Watcher(const ServerSet& servers, const std::string& name, const std::string& jwt,
           const std::string& seed, const std::string& inbox = {}) {
-    net::NatsOptions options;
+    net::TransportOptions options;
     options.name = name;
     options.servers = servers.nats;
     options.jwt = jwt;

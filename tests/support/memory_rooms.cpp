@@ -150,20 +150,20 @@ class MemoryConnection final : public net::Transport {
   std::unique_ptr<net::MemoryTransport> inner_;
 };
 
-std::unique_ptr<net::Transport> MemoryConnector::Connect(const net::ConnectionSpec& spec) {
+std::unique_ptr<net::Transport> MemoryConnector::Connect(const net::ConnectionTarget& target) {
   std::unique_ptr<net::MemoryTransport> connection;
-  if (!spec.creds.empty()) {
-    if (spec.creds != MemoryRooms::kLobbyCreds) return nullptr;
+  if (!target.creds.empty()) {
+    if (target.creds != MemoryRooms::kLobbyCreds) return nullptr;
     connection =
         broker_.Connect(PermissionsOf(net::LobbyRights()), std::string(net::kLobbyInboxPrefix));
   } else {
-    const std::optional<net::SubjectRights> rights = RightsOfJwt(spec.jwt);
+    const std::optional<net::SubjectRights> rights = RightsOfJwt(target.jwt);
     if (!rights) return nullptr;
-    connection = broker_.Connect(PermissionsOf(*rights), spec.inboxPrefix);
+    connection = broker_.Connect(PermissionsOf(*rights), target.inboxPrefix);
   }
   ++made_;
-  const bool refused =
-      std::find(refused_.begin(), refused_.end(), spec.jwt) != refused_.end() && !spec.jwt.empty();
+  const bool refused = std::find(refused_.begin(), refused_.end(), target.jwt) != refused_.end() &&
+                       !target.jwt.empty();
   if (cut_ || refused) connection->Cut();
   live_.push_back({connection.get(), refused});
   return std::make_unique<MemoryConnection>(*this, std::move(connection));

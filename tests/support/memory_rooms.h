@@ -56,7 +56,8 @@ class FakeIssuer final : public net::CredentialIssuer {
 class MemoryConnector final : public net::Connector {
  public:
   explicit MemoryConnector(net::MemoryBroker& broker) : broker_(broker) {}
-  [[nodiscard]] std::unique_ptr<net::Transport> Connect(const net::ConnectionSpec& spec) override;
+  [[nodiscard]] std::unique_ptr<net::Transport> Connect(
+      const net::ConnectionTarget& target) override;
 
   // Connections made from here on start cut, until Restore.
   void CutAll();

@@ -1,28 +1,19 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <string>
 
-#include "net/connector.h"
+#include "net/keys/connection_login.h"
 
 namespace homeward::net {
 
-// The desktop's connections for the room client: a NatsTransport for each, with the lobby's
-// creds read from their text and a room's JWT and seed as given, each calling `wake` from the
-// client library's threads when something arrives so that the game's loop stops waiting.
-// Owned by the game's host beside the room client.
-class NatsConnector final : public Connector {
+// The desktop's connections for the room client: a NatsTransport for each, which calls `wake`
+// from libnats's threads. Owned by the game's host beside the room client.
+class NatsConnector final : public LoginConnector {
  public:
-  NatsConnector(std::string clientName, std::function<void()> wake,
-                std::function<void(const std::string&)> onError);
-
-  [[nodiscard]] std::unique_ptr<Transport> Connect(const ConnectionSpec& spec) override;
+  using LoginConnector::LoginConnector;
 
  private:
-  std::string clientName_;
-  std::function<void()> wake_;
-  std::function<void(const std::string&)> onError_;
+  [[nodiscard]] std::unique_ptr<Transport> Make(TransportOptions options) override;
 };
 
 }  // namespace homeward::net

@@ -161,7 +161,7 @@ std::int64_t Milliseconds(double seconds) {
 
 }  // namespace
 
-NatsTransport::NatsTransport(NatsOptions options)
+NatsTransport::NatsTransport(TransportOptions options)
     : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
   shared_->wake = options_.wake;
   shared_->jwt = options_.jwt;
@@ -284,9 +284,7 @@ void NatsTransport::EnsureInbox() {
 
 void NatsTransport::Request(std::string_view subject, std::string_view payload,
                             double timeoutSeconds, ReplyHandler done) {
-  const std::uint64_t number = nextRequest_++;
-  pending_[number] = {Clock::now() + std::chrono::milliseconds(Milliseconds(timeoutSeconds)),
-                      std::move(done)};
+  const std::uint64_t number = pending_.Add(timeoutSeconds, std::move(done));
   if (connection_ == nullptr || State() != ConnectionState::Connected) {
     Fail(number, TransportError::NotConnected);
     return;
@@ -407,14 +405,10 @@ void NatsTransport::Poll() {
         number = std::strtoull(arrival.subject.c_str() + inbox_.size() + 1, nullptr, 10);
         if (arrival.noResponders) failure = TransportError::NoResponders;
       }
-      const auto it = pending_.find(number);
-      if (it == pending_.end()) continue;
-      ReplyHandler done = std::move(it->second.done);
-      pending_.erase(it);
       if (failure) {
-        done(std::nullopt, *failure);
+        pending_.Finish(number, std::nullopt, *failure);
       } else {
-        done(std::move(arrival.payload), TransportError::None);
+        pending_.Finish(number, std::move(arrival.payload), TransportError::None);
       }
       continue;
     }
@@ -423,17 +417,7 @@ void NatsTransport::Poll() {
     const RequestHandler handler = it->second.handler;
     handler(arrival.subject, arrival.payload, arrival.reply);
   }
-  const Clock::time_point now = Clock::now();
-  const bool lost = State() != ConnectionState::Connected;
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (!lost && now < it->second.deadline) {
-      ++it;
-      continue;
-    }
-    ReplyHandler done = std::move(it->second.done);
-    it = pending_.erase(it);
-    done(std::nullopt, lost ? TransportError::NotConnected : TransportError::Timeout);
-  }
+  pending_.Expire(State() == ConnectionState::Connected);
 }
 
 }  // namespace homeward::net

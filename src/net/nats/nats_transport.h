@@ -8,31 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "net/pending_replies.h"
 #include "net/transport.h"
+#include "net/transport_options.h"
 
 struct __natsConnection;
 struct __natsSubscription;
 
 namespace homeward::net {
-
-struct NatsOptions {
-  // nats:// URLs; the client goes round them, and on to the servers the cluster announces.
-  std::vector<std::string> servers;
-  // A user JWT and its nkey seed; both empty for a connection without credentials. The seed
-  // signs the server's challenge in memory and is never written anywhere.
-  std::string jwt;
-  std::string seed;
-  // Replies come under this prefix ("_INBOX" when empty), which room credentials narrow.
-  std::string inboxPrefix;
-  std::string name;
-  // Called from the client library's threads whenever something arrived for Poll().
-  std::function<void()> wake;
-  // Errors the server reports on the connection (a permission violation, an expired
-  // credential), handed over in Poll().
-  std::function<void(const std::string&)> onError;
-  double reconnectWaitSeconds = 0.25;
-  double connectTimeoutSeconds = 2.0;
-};
 
 // The Transport over Debian's libnats: connects in the background and reconnects by itself,
 // going round the servers it knows, for as long as it lives. libnats calls back on its own
@@ -41,7 +24,7 @@ struct NatsOptions {
 // online session or the referee's main.
 class NatsTransport final : public Transport {
  public:
-  explicit NatsTransport(NatsOptions options);
+  explicit NatsTransport(TransportOptions options);
   ~NatsTransport() override;
 
   void Publish(std::string_view subject, std::string_view payload) override;
@@ -72,10 +55,6 @@ class NatsTransport final : public Transport {
     RequestHandler handler;
     __natsSubscription* handle = nullptr;  // on the current connection
   };
-  struct Pending {
-    Clock::time_point deadline;
-    ReplyHandler done;
-  };
 
   // Makes a connection (which libnats then keeps up by itself) and subscribes everything on
   // it; Drop closes it.
@@ -87,15 +66,14 @@ class NatsTransport final : public Transport {
   void EnsureInbox();
   void Fail(std::uint64_t request, TransportError error);
 
-  NatsOptions options_;
+  TransportOptions options_;
   std::shared_ptr<Shared> shared_;
   __natsConnection* connection_ = nullptr;
   std::map<SubscriptionId, Subscription> subscriptions_;
   SubscriptionId nextSubscription_ = 1;
   std::string inbox_;
   SubscriptionId inboxSubscription_ = 0;
-  std::map<std::uint64_t, Pending> pending_;
-  std::uint64_t nextRequest_ = 1;
+  PendingReplies pending_;
   std::string lastConnectError_;
   bool everConnected_ = false;
   Clock::time_point nextOpen_{};

@@ -1,25 +1,12 @@
 #include "net/web/browser_connector.h"
 
-#include "net/keys/connection_login.h"
+#include <utility>
+
 #include "net/web/browser_transport.h"
 
 namespace homeward::net {
 
-BrowserConnector::BrowserConnector(std::string clientName, std::function<void()> wake,
-                                   std::function<void(const std::string&)> onError)
-    : clientName_(std::move(clientName)), wake_(std::move(wake)), onError_(std::move(onError)) {}
-
-std::unique_ptr<Transport> BrowserConnector::Connect(const ConnectionSpec& spec) {
-  std::optional<ConnectionLogin> login = LoginOf(spec);
-  if (!login) return nullptr;
-  BrowserTransportOptions options;
-  options.servers = spec.servers;
-  options.name = clientName_;
-  options.wake = wake_;
-  options.onError = onError_;
-  options.jwt = std::move(login->jwt);
-  options.seed = std::move(login->seed);
-  options.inboxPrefix = std::move(login->inboxPrefix);
+std::unique_ptr<Transport> BrowserConnector::Make(TransportOptions options) {
   return std::make_unique<BrowserTransport>(std::move(options));
 }
 

@@ -1,29 +1,21 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <string>
 
-#include "net/connector.h"
+#include "net/keys/connection_login.h"
 
 namespace homeward::net {
 
 // The browser's connections for the room client: a BrowserTransport for each, over the page's
-// NATS client and the servers' WebSocket listeners, with the lobby's creds read from their text
-// and a room's JWT and seed as given. `wake` is called from the page's event loop when something
-// arrived, so that a page whose loop sleeps draws the next frame. Owned by the page's game
-// beside the room client.
-class BrowserConnector final : public Connector {
+// NATS client and the servers' WebSocket listeners; `wake` is called from the page's event loop,
+// so that a page whose loop sleeps draws the next frame. Owned by the page's game beside the
+// room client.
+class BrowserConnector final : public LoginConnector {
  public:
-  BrowserConnector(std::string clientName, std::function<void()> wake,
-                   std::function<void(const std::string&)> onError);
-
-  [[nodiscard]] std::unique_ptr<Transport> Connect(const ConnectionSpec& spec) override;
+  using LoginConnector::LoginConnector;
 
  private:
-  std::string clientName_;
-  std::function<void()> wake_;
-  std::function<void(const std::string&)> onError_;
+  [[nodiscard]] std::unique_ptr<Transport> Make(TransportOptions options) override;
 };
 
 }  // namespace homeward::net

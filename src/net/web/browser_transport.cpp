@@ -40,7 +40,7 @@ Owned Own(char* text) {
 
 }  // namespace
 
-BrowserTransport::BrowserTransport(BrowserTransportOptions options) : options_(std::move(options)) {
+BrowserTransport::BrowserTransport(TransportOptions options) : options_(std::move(options)) {
   const nlohmann::json settings = {
       {"servers", options_.servers},
       {"jwt", options_.jwt},
@@ -82,10 +82,7 @@ void BrowserTransport::Publish(std::string_view subject, std::string_view payloa
 
 void BrowserTransport::Request(std::string_view subject, std::string_view payload,
                                double timeoutSeconds, ReplyHandler done) {
-  const std::uint64_t number = nextRequest_++;
-  const auto wait =
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
-  pending_[number] = {Clock::now() + wait, std::move(done)};
+  const std::uint64_t number = pending_.Add(timeoutSeconds, std::move(done));
   // The page answers every request in a later Poll, a failure to send included.
   homeward_online_request(connection_, static_cast<double>(number), std::string(subject).c_str(),
                           payload.data(), static_cast<int>(payload.size()), timeoutSeconds * 1000);
@@ -111,15 +108,6 @@ void BrowserTransport::Unsubscribe(SubscriptionId id) {
   homeward_online_unsubscribe(connection_, static_cast<double>(id));
 }
 
-void BrowserTransport::Finish(std::uint64_t request, std::optional<std::string> reply,
-                              TransportError error) {
-  const auto it = pending_.find(request);
-  if (it == pending_.end()) return;
-  ReplyHandler done = std::move(it->second.done);
-  pending_.erase(it);
-  done(std::move(reply), error);
-}
-
 void BrowserTransport::Poll() {
   for (int waiting = homeward_online_waiting(connection_); waiting > 0; --waiting) {
     double fields[3] = {0, 0, 0};                  // id, payload size, error
@@ -143,10 +131,10 @@ void BrowserTransport::Poll() {
         break;
       }
       case kReply:
-        Finish(id, std::string(body), TransportError::None);
+        pending_.Finish(id, std::string(body), TransportError::None);
         break;
       case kFailure:
-        Finish(id, std::nullopt, static_cast<TransportError>(static_cast<int>(fields[2])));
+        pending_.Finish(id, std::nullopt, static_cast<TransportError>(static_cast<int>(fields[2])));
         break;
       case kError:
         if (options_.onError) options_.onError(subject ? subject.get() : "");
@@ -155,17 +143,7 @@ void BrowserTransport::Poll() {
         break;
     }
   }
-  const Clock::time_point now = Clock::now();
-  const bool lost = State() != ConnectionState::Connected;
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (!lost && now < it->second.deadline) {
-      ++it;
-      continue;
-    }
-    ReplyHandler done = std::move(it->second.done);
-    it = pending_.erase(it);
-    done(std::nullopt, lost ? TransportError::NotConnected : TransportError::Timeout);
-  }
+  pending_.Expire(State() == ConnectionState::Connected);
 }
 
 }  // namespace homeward::net

@@ -6,29 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "net/pending_replies.h"
 #include "net/transport.h"
+#include "net/transport_options.h"
 
 namespace homeward::net {
-
-struct BrowserTransportOptions {
-  // ws:// or wss:// URLs of the servers' WebSocket listeners; the client goes round them, and on
-  // to the servers the cluster announces.
-  std::vector<std::string> servers;
-  // A user JWT and its nkey seed; both empty for a connection without credentials. The seed
-  // goes to the page's client only to sign the server's challenge, and is never logged.
-  std::string jwt;
-  std::string seed;
-  // Replies come under this prefix ("_INBOX" when empty), which room credentials narrow.
-  std::string inboxPrefix;
-  std::string name;
-  // Called from the page's event loop, between frames, whenever something arrived for Poll().
-  std::function<void()> wake;
-  // Errors the server reports on the connection (a permission violation, an expired
-  // credential), handed over in Poll().
-  std::function<void(const std::string&)> onError;
-  double reconnectWaitSeconds = 0.25;
-  double connectTimeoutSeconds = 2.0;
-};
 
 // The Transport of the browser build, over the NATS JavaScript client (nats.ws, bundled into
 // the page's online.js, which the page loads the first time a transport is made) and the
@@ -38,7 +20,7 @@ struct BrowserTransportOptions {
 // connection goes with it.
 class BrowserTransport final : public Transport {
  public:
-  explicit BrowserTransport(BrowserTransportOptions options);
+  explicit BrowserTransport(TransportOptions options);
   ~BrowserTransport() override;
 
   void Publish(std::string_view subject, std::string_view payload) override;
@@ -52,21 +34,13 @@ class BrowserTransport final : public Transport {
   [[nodiscard]] ConnectionState State() const override;
 
  private:
-  using Clock = std::chrono::steady_clock;
-  struct Pending {
-    Clock::time_point deadline;
-    ReplyHandler done;
-  };
-
   static void Woken(void* self);
-  void Finish(std::uint64_t request, std::optional<std::string> reply, TransportError error);
 
-  BrowserTransportOptions options_;
+  TransportOptions options_;
   int connection_ = 0;  // the page's handle
   std::map<SubscriptionId, RequestHandler> subscriptions_;
   SubscriptionId nextSubscription_ = 1;
-  std::map<std::uint64_t, Pending> pending_;
-  std::uint64_t nextRequest_ = 1;
+  PendingReplies pending_;
 };
 
 }  // namespace homeward::net

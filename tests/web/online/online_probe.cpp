@@ -85,7 +85,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int probe_open(const char* options) {
   const nlohmann::json given = nlohmann::json::parse(options);
   const int id = All().next++;
-  homeward::net::BrowserTransportOptions settings;
+  homeward::net::TransportOptions settings;
   settings.servers = given.at("servers").get<std::vector<std::string>>();
   settings.jwt = given.value("jwt", "");
   settings.seed = given.value("seed", "");
