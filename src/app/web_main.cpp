@@ -152,16 +152,15 @@ class BrowserGame {
     game_.FramesPaused(frames_.FrameBegins());
     bool running = false;
     try {
-      const TestHooks hooks = AskedTestHooks();
-      if (hooks.on) {
-        for (int extra = 1; extra < hooks.speed && !game_.engine().QuitRequested(); ++extra) {
+      if (hooks_.on) {
+        for (int extra = 1; extra < hooks_.speed && !game_.engine().QuitRequested(); ++extra) {
           homeward::AutoplayRoomSeats(game_.engine());
           game_.engine().Frame(kTestFrameSeconds);
         }
         homeward::AutoplayRoomSeats(game_.engine());
       }
       running = game_.Step();
-      if (hooks.on) HandStateToTest(game_.engine());
+      if (hooks_.on) HandStateToTest(game_.engine());
     } catch (const homeward::LayoutError& error) {
       Stop();
       homeward::page::ShowFailure(error.what());
@@ -203,6 +202,8 @@ class BrowserGame {
   homeward::SdlGame game_;
   homeward::PageFrames frames_;
   bool firstFrameShown_ = false;
+  // Set on the window before the page's scripts run, so asked once.
+  const TestHooks hooks_ = AskedTestHooks();
 };
 
 void Fail(const std::string& message) {
