@@ -1,7 +1,5 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -23,8 +21,6 @@
 #include "rules/position.h"
 #include "support/room_replay.h"
 
-extern char** environ;
-
 namespace homeward::testing {
 namespace {
 
@@ -44,16 +40,7 @@ class Driver {
                                   servers.dir + "/online.json"};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(scriptPath);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) pid_ = pid;
-    posix_spawn_file_actions_destroy(&files);
+    pid_ = SpawnWithOutput(std::move(args), out_, err_);
   }
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;

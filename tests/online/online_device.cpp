@@ -130,6 +130,21 @@ extern char** environ;
 
 namespace homeward::testing {
 
+pid_t SpawnWithOutput(std::vector<std::string> args, const std::string& out,
+                      const std::string& err) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
 SpawnedReferee::SpawnedReferee(const ServerSet& servers, const std::string& id,
                                std::vector<std::string> extra) {
   out_ = servers.dir + "/" + id + ".out";
@@ -144,16 +159,7 @@ SpawnedReferee::SpawnedReferee(const ServerSet& servers, const std::string& id,
                                 "--id",
                                 id};
   args.insert(args.end(), extra.begin(), extra.end());
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) pid_ = pid;
-  posix_spawn_file_actions_destroy(&files);
+  pid_ = SpawnWithOutput(std::move(args), out_, log_);
   if (pid_ > 0) {
     pidFile_ = servers.dir + "/spawned-" + std::to_string(pid_) + ".pid";
     std::ofstream(pidFile_) << pid_ << "\n";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +64,11 @@ class OnlineDevice {
 }  // namespace homeward::testing
 
 namespace homeward::testing {
+
+// Starts `args` (a program, then its arguments) with its standard output written to `out` and
+// its standard error to `err`; its process id, or -1 when it could not be started.
+[[nodiscard]] pid_t SpawnWithOutput(std::vector<std::string> args, const std::string& out,
+                                    const std::string& err);
 
 // A referee a test starts and kills itself, by its process id (which it also leaves in the
 // fixture's folder, so that the fixture's cleanup ends it if the test could not).
