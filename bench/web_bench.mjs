@@ -13,11 +13,11 @@
 // - Download: what a first visit fetches, with gzip: the files the page loads to start and those
 //   its service worker keeps for playing offline.
 //
-// Usage: node bench/web_bench.mjs DIST_DIR BARE_DIR [--rounds N] [--seconds S] [--json FILE]
-//                                 [--markdown FILE]
+// Usage: node bench/web_bench.mjs DIST_DIR BARE_DIR [--rounds N] [--seconds S] [--only start]
+//                                 [--json FILE] [--markdown FILE]
 // (N cold loads of each page, 10 unless told; S seconds for each idle stretch, 20 unless told;
-// FILE gets the figures, or bench/RESULTS.md's section of them, for bench/run_all.sh, which
-// builds both pages.)
+// `--only start` measures the start-up alone and prints its figures; FILE gets the figures, or
+// bench/RESULTS.md's section of them, for bench/run_all.sh, which builds both pages.)
 
 import fs from 'node:fs';
 import path from 'node:path';
@@ -44,16 +44,17 @@ const VIEWPORT = {width: 540, height: 960};
 const SETTLE_MS = 2500;
 
 const usage = 'usage: node bench/web_bench.mjs DIST_DIR BARE_DIR [--rounds N] [--seconds S] ' +
-    '[--json FILE] [--markdown FILE]';
+    '[--only start] [--json FILE] [--markdown FILE]';
 const [dist, bare, ...rest] = process.argv.slice(2);
-const options = {rounds: 10, seconds: 20, json: null, markdown: null};
+const options = {rounds: 10, seconds: 20, only: null, json: null, markdown: null};
 let wrong = !dist || !bare;
 for (let i = 0; i < rest.length; i += 2) {
   const name = rest[i].replace(/^--/, '');
   if (!(name in options) || rest[i + 1] === undefined) wrong = true;
   else options[name] = ['rounds', 'seconds'].includes(name) ? Number(rest[i + 1]) : rest[i + 1];
 }
-if (wrong || !(options.rounds > 0) || !(options.seconds > 0)) {
+if (wrong || !(options.rounds > 0) || !(options.seconds > 0) ||
+    ![null, 'start'].includes(options.only)) {
   console.error(usage);
   process.exit(2);
 }
@@ -308,6 +309,18 @@ function markdown(figures) {
   return lines.join('\n') + '\n';
 }
 
+// The start-up's figures alone, while the first frame is worked on.
+function startOnly(times) {
+  const game = median(times.game);
+  const bare = median(times.bare);
+  const loads = (which) => times[which].map((ms) => ms.toFixed(0)).join(' ');
+  console.log(`navigation to the first drawn frame: game ${game.toFixed(0)} ms, bare ` +
+              `${bare.toFixed(0)} ms, ratio ${(game / bare).toFixed(2)} (aim at most ` +
+              `${AIMS.firstFrameRatio}, and at most ${AIMS.firstFrameMs} ms)\n` +
+              `game loads: ${loads('game')}\nbare loads: ${loads('bare')}`);
+  if (options.json) fs.writeFileSync(options.json, JSON.stringify({start: times}, null, 2) + '\n');
+}
+
 async function main() {
   const chromium = await launchChromium();
   const {browser} = chromium;
@@ -329,6 +342,7 @@ async function main() {
         if (which === 'game') load.fetched.forEach((name) => fetched.add(name));
       }
     }
+    if (options.only === 'start') return startOnly(times);
     idle.blank = await blankPage(browser, browserPid);
     for (const [state, reach] of STATES) {
       idle[state] = await idleState(browser, browserPid, urls.game, reach, {});
@@ -342,6 +356,7 @@ async function main() {
     await stopServer(yardstick.server);
     await chromium.close();
   }
+  if (options.only === 'start') process.exit(0);
 
   const figures = {
     rounds: options.rounds, seconds: options.seconds, command,
