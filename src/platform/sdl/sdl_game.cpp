@@ -103,8 +103,9 @@ bool SdlGame::Step() {
   slept_ = false;
 
   // The music the last frame asked for opens only now that its picture is shown (a page shows
-  // it once the frame's turn is over): a screen's first picture does not wait for the stream.
-  audio_.StartWaitingMusic();
+  // it once the frame's turn is over): a screen's first picture does not wait for the stream,
+  // nor does the game's very first one, whose screen the start loaded before any was shown.
+  if (shown_) audio_.StartWaitingMusic();
   input_.BeginEvents();
   if (wakingEvent_) Handle(*std::exchange(wakingEvent_, std::nullopt));
   SDL_Event event;
@@ -128,6 +129,7 @@ bool SdlGame::Step() {
     Draw();
     if (lastFrameWanted) WriteLastFrame();
     Present();
+    shown_ = true;
   }
   return !over;
 }

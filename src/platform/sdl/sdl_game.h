@@ -135,6 +135,8 @@ class SdlGame {
   std::optional<SDL_Event> wakingEvent_;
   bool slept_ = false;
   bool windowChanged_ = true;
+  // A frame has been drawn: the music the start asked for waits for it.
+  bool shown_ = false;
   EditingField drawnEditing_;
   PointerLook drawnPointer_;
   int status_ = 0;
