@@ -51,21 +51,23 @@ std::optional<XMLLocalizedStringContainer> ReadXMLLocalizedStrings(const std::st
   }
 
   XMLLocalizedStringContainer container;
-  std::map<std::string, int, std::less<>> firstLineOfId;
+  // Where each text ID first appears, as an offset: its line is counted only for a message, since
+  // counting it for every entry would read the file once per entry.
+  std::map<std::string, std::ptrdiff_t, std::less<>> firstOffsetOfId;
   for (pugi::xml_node entry : list.children(kEntryElement.data())) {
-    const int line = LineOf(bytes, entry);
     if (!entry.attribute("id")) {
       std::string where =
           container.xmlLocalizedStringNodes.empty()
               ? "the first entry"
               : "the entry after text ID \"" + *container.xmlLocalizedStringNodes.back().id + "\"";
-      return fail(line, "<string> without an id attribute (" + where + ")");
+      return fail(LineOf(bytes, entry), "<string> without an id attribute (" + where + ")");
     }
     XMLLocalizedStringNode node = ReadEntry(entry);
-    auto [first, added] = firstLineOfId.try_emplace(*node.id, line);
+    auto [first, added] = firstOffsetOfId.try_emplace(*node.id, entry.offset_debug());
     if (!added) {
-      return fail(line, "text ID \"" + *node.id + "\" occurs twice (first on line " +
-                            std::to_string(first->second) + ")");
+      return fail(LineOf(bytes, entry),
+                  "text ID \"" + *node.id + "\" occurs twice (first on line " +
+                      std::to_string(LineOfOffset(bytes, first->second)) + ")");
     }
     container.xmlLocalizedStringNodes.push_back(std::move(node));
   }
