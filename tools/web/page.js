@@ -30,9 +30,21 @@
   }
   var words = texts();
 
+  // The tab's icon is asked for only once the page shows the game or a page in its place: a
+  // browser reads an SVG icon on the page's own thread, which the game's start keeps busy.
+  function showIcon() {
+    if (document.querySelector('link[rel="icon"]')) return;
+    var link = document.createElement('link');
+    link.rel = 'icon';
+    link.type = 'image/svg+xml';
+    link.href = 'icon.svg';
+    document.head.appendChild(link);
+  }
+
   // A line over the canvas while it loads, or a whole page in its place (`page`), with a
   // button named `action` that calls `act`.
   function say(text, page, action, act) {
+    if (page) showIcon();
     message.hidden = false;
     message.className = page ? 'page' : '';
     messageText.textContent = text;
@@ -83,6 +95,47 @@
   var compiled = compileGame();
   // Keeps an unhandled rejection from being reported before homeward.js asks for the module.
   compiled.catch(function () {});
+
+  // The store's database is opened while the game downloads, as homeward.js's IndexedDB file
+  // system would open it (its name, version, file table and index), so that the start reads it
+  // at once: in a profile that has never stored anything for the page, making it is most of the
+  // start's wait for the store. Opening reads nothing; pre.js reads it only once the page holds
+  // the store's lock, and takes this connection only if it is the database it wants, else it
+  // opens its own. Null where the browser refuses it; pre.js then finds out why on its own.
+  var STORE_DATABASE = {name: '/libsdl', version: 21, files: 'FILE_DATA', stamps: 'timestamp'};
+  function openStoreDatabase() {
+    return new Promise(function (resolve) {
+      var request;
+      try {
+        request = indexedDB.open(STORE_DATABASE.name, STORE_DATABASE.version);
+      } catch (error) {
+        return resolve(null);
+      }
+      request.onupgradeneeded = function () {
+        var db = request.result;
+        var files = db.objectStoreNames.contains(STORE_DATABASE.files) ?
+            request.transaction.objectStore(STORE_DATABASE.files) :
+            db.createObjectStore(STORE_DATABASE.files);
+        if (!files.indexNames.contains(STORE_DATABASE.stamps)) {
+          files.createIndex(STORE_DATABASE.stamps, STORE_DATABASE.stamps, {unique: false});
+        }
+      };
+      request.onsuccess = function () {
+        var db = request.result;
+        // Until pre.js takes it, it keeps no other tab's newer build from upgrading the database.
+        db.onversionchange = function () {
+          db.close();
+        };
+        resolve(db);
+      };
+      request.onerror = function (event) {
+        event.preventDefault();
+        resolve(null);
+      };
+    });
+  }
+  var storeDatabase = typeof indexedDB === 'object' && indexedDB ? openStoreDatabase() :
+                                                                   Promise.resolve(null);
 
   function fail(why) {
     if (why) console.error('homeward:', why);
@@ -262,6 +315,7 @@
       console.warn(line);
     },
     onAbort: fail,
+    homewardStoreDatabase: storeDatabase,
     instantiateWasm: function (imports, receive) {
       compiled.then(function (module) {
         return WebAssembly.instantiate(module, imports).then(function (instance) {
@@ -283,6 +337,7 @@
         running = true;
         message.hidden = true;
         performance.mark('homeward-first-frame');
+        showIcon();
         // Only now: a new service worker found during the load could otherwise hand this page
         // files of another build.
         installOffline();

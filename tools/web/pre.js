@@ -214,6 +214,28 @@
     dropLogIndexes(folder);
   }
 
+  // The connection the page opened while the game downloaded, taken as the file system's own
+  // where it is the database that the file system opens; any other is closed, and the file
+  // system opens its own.
+  function adopt(db) {
+    if (!db) return;
+    var fits = false;
+    try {
+      fits = db.version === IDBFS.DB_VERSION &&
+          db.objectStoreNames.contains(IDBFS.DB_STORE_NAME) &&
+          db.transaction([IDBFS.DB_STORE_NAME]).objectStore(IDBFS.DB_STORE_NAME)
+              .indexNames.contains('timestamp');
+    } catch (ignored) {
+      // A connection the browser has closed meanwhile.
+    }
+    if (!fits) {
+      db.close();
+      return;
+    }
+    db.onversionchange = null;
+    IDBFS.dbs[folder] = db;
+  }
+
   Module.homewardFlushStore = flush;
   Module.homewardReleaseStore = release;
   Module.preRun = Module.preRun || [];
@@ -241,9 +263,16 @@
     var timer = setTimeout(function () {
       settle(new Error('IndexedDB did not answer'));
     }, patienceMs);
-    FS.syncfs(true, function (error) {
-      clearTimeout(timer);
-      settle(error);
+    (Module.homewardStoreDatabase || Promise.resolve(null)).then(function (db) {
+      if (settled) {
+        if (db) db.close();
+        return;
+      }
+      adopt(db);
+      FS.syncfs(true, function (error) {
+        clearTimeout(timer);
+        settle(error);
+      });
     });
     // Every commit is copied as it lands; whatever else changed goes when the page is hidden,
     // in a transaction that the browser still completes as the page goes.
