@@ -132,16 +132,15 @@ template <typename RowReader>
   return result == SQLITE_ROW || result == SQLITE_DONE;
 }
 
+// Three plain statements rather than one query of the pragmas' tables: those are virtual
+// tables, whose code a start would otherwise run only for this.
 [[nodiscard]] bool ReadStamp(sqlite3* db, Stamp& stamp) {
-  return QueryRow(db,
-                  "SELECT (SELECT application_id FROM pragma_application_id),"
-                  " (SELECT user_version FROM pragma_user_version),"
-                  " (SELECT count(*) FROM sqlite_schema)",
-                  [&stamp](sqlite3_stmt* row) {
-                    stamp.applicationId = sqlite3_column_int(row, 0);
-                    stamp.schemaVersion = sqlite3_column_int(row, 1);
-                    stamp.objectCount = sqlite3_column_int(row, 2);
-                  });
+  auto into = [](int& value) {
+    return [&value](sqlite3_stmt* row) { value = sqlite3_column_int(row, 0); };
+  };
+  return QueryRow(db, "PRAGMA application_id", into(stamp.applicationId)) &&
+         QueryRow(db, "PRAGMA user_version", into(stamp.schemaVersion)) &&
+         QueryRow(db, "SELECT count(*) FROM sqlite_schema", into(stamp.objectCount));
 }
 
 [[nodiscard]] bool QueryText(sqlite3* db, const char* sql, std::string& text) {
