@@ -102,13 +102,39 @@ cmake_build() {
   cmake --install "$build" >>"$build.log" 2>&1 || { tail -n 40 "$build.log" >&2; exit 1; }
 }
 
+# A page plays by touch, mouse and keys: the joystick, game controller, haptic, sensor and battery
+# subsystems (and with them the controllers' mapping tables) are left out, as is the audio driver
+# that writes to a file.
 build_sdl2() {
   cmake_build "$(source_dir libsdl2)" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
+    -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_DISKAUDIO=OFF
 }
 
+# The page's fonts are TrueType files with their own hinting, drawn anti-aliased: FreeType keeps
+# its TrueType driver (with the bytecode interpreter, so the letters are hinted as on the
+# desktop), the sfnt tables and the smooth rasteriser, and leaves out the other font formats,
+# the automatic hinter (which such fonts never reach), PostScript glyph names, compressed and
+# Mac fonts, variations and colour glyphs.
 build_freetype() {
-  cmake_build "$(source_dir freetype)" freetype -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
+  local src config option
+  src=$(source_dir freetype)
+  config=$src/include/freetype/config
+  printf 'FT_USE_MODULE( %s )\n' "FT_Driver_ClassRec, tt_driver_class" \
+    "FT_Module_Class, sfnt_module_class" "FT_Renderer_Class, ft_smooth_renderer_class" \
+    >"$config/ftmodule.h"
+  for option in FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB \
+    FT_CONFIG_OPTION_POSTSCRIPT_NAMES FT_CONFIG_OPTION_ADOBE_GLYPH_LIST FT_CONFIG_OPTION_MAC_FONTS \
+    FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK FT_CONFIG_OPTION_INCREMENTAL FT_CONFIG_OPTION_SVG \
+    TT_CONFIG_OPTION_COLOR_LAYERS TT_CONFIG_OPTION_POSTSCRIPT_NAMES \
+    TT_CONFIG_OPTION_GX_VAR_SUPPORT TT_CONFIG_OPTION_BDF; do
+    sed -i "s|^#define $option\$|/* #define $option */|" "$config/ftoption.h"
+    if grep -q "^#define $option\$" "$config/ftoption.h"; then
+      echo "build-libs: cannot switch $option off in FreeType's options" >&2
+      exit 1
+    fi
+  done
+  cmake_build "$src" freetype -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON
 }
 
@@ -160,9 +186,12 @@ build_sqlite() {
   mkdir -p sqlite-host
   (cd sqlite-host && CFLAGS=-O0 "$src/configure" >../sqlite-host.log 2>&1 &&
     make sqlite3.c >>../sqlite-host.log 2>&1) || { tail -n 40 sqlite-host.log >&2; exit 1; }
-  # One thread and no extensions to load in a page.
+  # One thread and no extensions to load in a page, and none of what the store never asks for
+  # (JSON functions, shared caches, progress callbacks, declared column types, memory statistics);
+  # the file format stays the same, so a store made in the browser opens on the desktop.
   emcc -Oz -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED \
-    -DSQLITE_DQS=0 -c sqlite-host/sqlite3.c -o sqlite3.o
+    -DSQLITE_DQS=0 -DSQLITE_OMIT_JSON -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK \
+    -DSQLITE_OMIT_DECLTYPE -DSQLITE_DEFAULT_MEMSTATUS=0 -c sqlite-host/sqlite3.c -o sqlite3.o
   emar rcs libsqlite3.a sqlite3.o
   mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
   cp libsqlite3.a "$prefix/lib/"
