@@ -96,12 +96,10 @@
   // Keeps an unhandled rejection from being reported before homeward.js asks for the module.
   compiled.catch(function () {});
 
-  // The store's database is opened while the game downloads, as homeward.js's IndexedDB file
-  // system would open it (its name, version, file table and index), so that the start reads it
-  // at once: in a profile that has never stored anything for the page, making it is most of the
-  // start's wait for the store. Opening reads nothing; pre.js reads it only once the page holds
-  // the store's lock, and takes this connection only if it is the database it wants, else it
-  // opens its own. Null where the browser refuses it; pre.js then finds out why on its own.
+  // The store's database is opened (made, on a first visit) while the game downloads, as the
+  // IndexedDB file system of homeward.js opens it. Opening reads nothing: pre.js reads it once the
+  // page holds the store's lock, through this connection if it is the database it wants. Null
+  // where the browser refuses it; pre.js then finds out why on its own.
   var STORE_DATABASE = {name: '/libsdl', version: 21, files: 'FILE_DATA', stamps: 'timestamp'};
   function openStoreDatabase() {
     return new Promise(function (resolve) {
