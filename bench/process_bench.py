@@ -98,12 +98,15 @@ def process_cpu(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS
 
 
-def read_present(stream):
-    """Monotonic seconds of the next present line; None at the end of the stream."""
+def read_present(stream, marks=None):
+    """Monotonic seconds of the next present line; None at the end of the stream. Other lines of
+    two words go into `marks` by their first word."""
     for line in stream:
         words = line.split()
         if len(words) == 2 and words[0] == b"present":
             return int(words[1]) / 1e9
+        if len(words) == 2 and marks is not None:
+            marks[words[0]] = int(words[1])
     return None
 
 
@@ -115,20 +118,22 @@ FRESH_CACHE = "fresh"
 FRESH_CACHE_FOLDER = tempfile.TemporaryDirectory(prefix="homeward-cache-")
 
 
-def start_up(argv, environment):
-    """(milliseconds from exec to the first present, peak resident MiB) of one run."""
+def start_up(measured_run, argv, environment):
+    """(milliseconds from exec to the first present, peak resident MiB) of one run. It runs under
+    bench/measured_run.cpp, which tells when the program was started and its own peak: a child
+    of this script would report the script's memory whenever its own peak is smaller."""
     if environment.get("XDG_CACHE_HOME") == FRESH_CACHE:
         shutil.rmtree(os.path.join(FRESH_CACHE_FOLDER.name, "Homeward"), ignore_errors=True)
         environment = dict(environment, XDG_CACHE_HOME=FRESH_CACHE_FOLDER.name)
-    started = time.monotonic()
-    process = subprocess.Popen(argv, env=environment, stdout=subprocess.PIPE,
+    process = subprocess.Popen([measured_run, *argv], env=environment, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL)
-    first = read_present(process.stdout)
-    process.stdout.read()
-    _, status, usage = os.wait4(process.pid, 0)
-    if first is None or os.waitstatus_to_exitcode(status) != 0:
+    marks = {}
+    first = read_present(process.stdout, marks)
+    read_present(process.stdout, marks)
+    status = process.wait()
+    if first is None or status != 0 or b"exec" not in marks or b"peak" not in marks:
         raise RuntimeError(f"{argv[0]} did not present a frame and exit cleanly")
-    return (first - started) * 1000, usage.ru_maxrss / 1024
+    return (first - marks[b"exec"] / 1e9) * 1000, marks[b"peak"] / 1024
 
 
 class Census:
@@ -356,12 +361,15 @@ def main():
             starts = {k: v for k, v in starts.items() if k in wanted}
             states = {k: v for k, v in states.items() if k in wanted}
         home = Home(options.headless)
+        measured_run = os.path.join(os.path.dirname(os.path.abspath(options.bare)),
+                                    "measured_run")
         for argv, extra in starts.values():  # warm the file cache
-            start_up(argv, dict(home.environment, **extra))
+            start_up(measured_run, argv, dict(home.environment, **extra))
         startup = {name: [] for name in starts}
         for _ in range(options.startup_rounds if starts else 0):
             for name, (argv, extra) in starts.items():
-                startup[name].append(start_up(argv, dict(home.environment, **extra)))
+                startup[name].append(start_up(measured_run, argv,
+                                              dict(home.environment, **extra)))
         idle = {name: [] for name in states}
         for _ in range(options.rounds):
             for name, measure in states.items():
