@@ -64,15 +64,21 @@ SdlGame::SdlGame(GameOptions options)
           })),
       resources_(options_.assets),
       audio_(resources_, WriteLogLine, /*musicAfterFrames=*/true),
-      prefs_(OpenGamePreferences(WriteLogLine)),
-      engine_(
-          StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
-                                  WriteLogLine, FreshSeed(), WriteDebugLogLine, options_.inPage},
-                      options_)),
+      startEngine_(std::async(
+          kCanStartThreads ? std::launch::async | std::launch::deferred : std::launch::deferred,
+          [this] {
+            StartedEngine started{OpenGamePreferences(WriteLogLine), nullptr};
+            started.engine = StartEngine(
+                EngineSetup{resources_, *started.prefs.store, language_, audio_, trace_,
+                            WriteLogLine, FreshSeed(), WriteDebugLogLine, options_.inPage},
+                options_);
+            return started;
+          })),
+      started_(startEngine_.get()),
       files_(startFiles_.get()),
       fonts_(std::move(files_.fonts)),
       window_(std::move(files_.icon), options_.inPage),
-      input_(*engine_, window_, [this](char32_t c) { return fonts_.CanDraw(c); }),
+      input_(*started_.engine, window_, [this](char32_t c) { return fonts_.CanDraw(c); }),
       rasterStore_(SpriteCacheFolder()),
       renderer_(window_.Renderer(), files_.sprites, fonts_, WriteLogLine, &rasterStore_),
       pacer_(window_.RefreshRate()),
@@ -109,13 +115,13 @@ bool SdlGame::Step() {
   if (wakingEvent_) Handle(*std::exchange(wakingEvent_, std::nullopt));
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Handle(event);
-  engine_->Frame(frame, idle);
+  started_.engine->Frame(frame, idle);
   input_.AfterFrame();
-  if (input_.CloseRequested()) engine_->ApplicationClosing();
+  if (input_.CloseRequested()) started_.engine->ApplicationClosing();
 
-  const bool over = engine_->QuitRequested() || input_.CloseRequested() ||
+  const bool over = started_.engine->QuitRequested() || input_.CloseRequested() ||
                     (options_.frames > 0 && framesDone_ >= options_.frames);
-  const bool pictureChanged = engine_->Changes().TakePictureChanged();
+  const bool pictureChanged = started_.engine->Changes().TakePictureChanged();
   const EditingField editing = input_.Editing();
   const PointerLook pointer = input_.Look(pictureChanged);
   const bool lastFrameWanted = over && (options_.screenshot || options_.drawList);
@@ -158,7 +164,7 @@ void SdlGame::Handle(const SDL_Event& event) {
 }
 
 void SdlGame::Draw() {
-  walk_.Collect(engine_->ScreenRoots(), engine_->Survivors(), items_);
+  walk_.Collect(started_.engine->ScreenRoots(), started_.engine->Survivors(), items_);
   renderer_.Draw(items_, window_.View(), drawnEditing_, drawnPointer_);
 }
 
@@ -187,7 +193,7 @@ std::optional<double> SdlGame::SecondsToNextChange(Motion motion) const {
   };
   if (audio_.MusicWaiting()) earliest(0.0);
   if (motion == Motion::Looping) earliest(std::max(kLoopingPeriod, framePeriod_) - sinceFrame);
-  if (std::optional<double> deadline = engine_->SecondsToNextDeadline()) {
+  if (std::optional<double> deadline = started_.engine->SecondsToNextDeadline()) {
     earliest(*deadline - sinceFrame);
   }
   earliest(input_.SecondsToCaretBlink());
@@ -208,7 +214,7 @@ void SdlGame::WaitForChange(Motion motion) {
 }
 
 void SdlGame::WaitForNextFrame() {
-  const Motion motion = engine_->Changes().Outlook();
+  const Motion motion = started_.engine->Changes().Outlook();
   if (motion == Motion::Moving) {
     pacer_.Wait();
     return;
@@ -219,7 +225,7 @@ void SdlGame::WaitForNextFrame() {
 
 int SdlGame::Run() {
   while (Step()) WaitForNextFrame();
-  if (!SavedEverything(*prefs_.store)) status_ = 1;
+  if (!SavedEverything(*started_.prefs.store)) status_ = 1;
   return status_;
 }
 

@@ -83,7 +83,7 @@ class SdlGame {
   void FramesPaused(bool counted) { slept_ = counted; }
 
   // For the tests and benchmarks that drive the real game.
-  [[nodiscard]] Engine& engine() { return *engine_; }
+  [[nodiscard]] Engine& engine() { return *started_.engine; }
   // Whether a clip or the music plays.
   [[nodiscard]] bool Sounding() const { return !audio_.Silent(); }
 
@@ -104,6 +104,12 @@ class SdlGame {
     FontFiles fonts;
     SurfacePtr icon;
   };
+  // The store and the engine on it, with the content checked and the first screen built; the
+  // engine goes first.
+  struct StartedEngine {
+    GamePreferences prefs;
+    std::unique_ptr<Engine> engine;
+  };
 
   GameOptions options_;
   // fontconfig reads its configuration and caches for tens of milliseconds, every sprite is
@@ -113,12 +119,14 @@ class SdlGame {
   std::future<StartFiles> startFiles_;
   Resources resources_;
   SdlLibrary sdl_;
-  VideoSubsystem video_;
   MixerAudio audio_;
-  GamePreferences prefs_;
   SdlSystemLanguage language_;
   NullTrace trace_;
-  std::unique_ptr<Engine> engine_;
+  // The store is opened, the content checked and the first screen built on a thread of their
+  // own while this one waits for the display to answer, and waited for once it has.
+  std::future<StartedEngine> startEngine_;
+  VideoSubsystem video_;
+  StartedEngine started_;
   StartFiles files_;
   Fonts fonts_;
   GameWindow window_;
