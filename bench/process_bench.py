@@ -13,6 +13,8 @@
 - Frames: CPU per presented frame of the waiting match (only the dice pulses) and of a match of
   four computer seats whose tokens keep moving, each against the bare program redrawing the same
   textures at the same places (the game writes them with --draw-list).
+- Peak memory: in each state, the most resident memory the process held from its start to the
+  end of the stretch.
 - Allocations: with --census LIB (bench/alloc_census.cpp, loaded with LD_PRELOAD), every
   malloc-family call and operator new per presented frame in those four states, told apart by
   the library that made them: the program's own (its binary and operator new), SDL's (libSDL2 and
@@ -96,6 +98,16 @@ def process_cpu(pid):
     with open(f"/proc/{pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def peak_resident_mib(pid):
+    """The most memory a running process has held since its exec (VmHWM): its own, unlike the
+    peak its parent learns once it ended."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
 
 
 def read_present(stream, marks=None):
@@ -224,8 +236,8 @@ class Watched:
                           if line.startswith(b"present ")]
 
     def measure(self, seconds):
-        """(CPU share of one core, presents per second, allocations per present or None) over the
-        next `seconds`."""
+        """(CPU share of one core, presents per second, allocations per present or None, peak
+        resident MiB since the start) over the next `seconds`."""
         self.drain()
         before = self.census.snapshot(self.process) if self.census else None
         cpu, start = process_cpu(self.process.pid), time.monotonic()
@@ -236,7 +248,8 @@ class Watched:
         presents = sum(1 for t in self.presents if start <= t < end)
         allocations = (allocation_shares(before, after, self.argv[0], presents)
                        if self.census and presents else None)
-        return cpu / (end - start), presents / (end - start), allocations
+        return (cpu / (end - start), presents / (end - start), allocations,
+                peak_resident_mib(self.process.pid))
 
     def stop(self):
         """Asks the program to quit as closing its window would, and waits for it."""
@@ -400,7 +413,7 @@ def main():
         "startup": {name: {"ms": median(runs, 0), "mib": median(runs, 1)}
                     for name, runs in startup.items()},
         "states": {name: {"cpu": median(runs, 0), "presents": median(runs, 1),
-                          "allocations": median_allocations(runs)}
+                          "allocations": median_allocations(runs), "peakMib": median(runs, 3)}
                    for name, runs in idle.items()},
     }
     for state in result["states"].values():
@@ -416,7 +429,8 @@ def main():
         allocations = (f", allocations per frame: own {made['own']:.2f}, SDL {made['sdl']:.2f}, "
                        f"others {made['rest']:.2f}" if made else "")
         print(f"{name:27} {state['cpu'] * 100:6.2f} % of a core, "
-              f"{state['presents']:5.1f} presents/s{per_frame}{allocations}")
+              f"{state['presents']:5.1f} presents/s{per_frame}{allocations}, "
+              f"peak {state['peakMib']:.1f} MiB")
     if options.json:
         with open(options.json, "w") as out:
             json.dump(result, out, indent=1)

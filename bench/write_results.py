@@ -167,14 +167,16 @@ def main():
     text += ["", "## Absolute figures", ""]
     text += ["### Whole processes", "", f"    {xvfb} {commands['process']}", "",
              "| program and state | CPU | presents per second | CPU per presented frame | "
-             "heap allocations per presented frame: own, SDL, others |",
-             "|---|---|---|---|---|"]
+             "heap allocations per presented frame: own, SDL, others | peak resident memory from "
+             "the start to the end of the stretch |",
+             "|---|---|---|---|---|---|"]
     for name, state in states.items():
         frame = f"{state['cpuPerFrameMs']:.2f} ms" if state["cpuPerFrameMs"] else ""
         made = state.get("allocations")
         split = (f"{made['own']:.2f}, {made['sdl']:.2f}, {made['rest']:.2f}" if made else "")
+        peak = f"{state['peakMib']:.1f} MiB" if state.get("peakMib") else ""
         text.append(f"| {name} | {state['cpu'] * 100:.2f} % | {state['presents']:.1f} | {frame} | "
-                    f"{split} |")
+                    f"{split} | {peak} |")
     libraries = {}
     for name, state in states.items():
         if state.get("allocations"):
