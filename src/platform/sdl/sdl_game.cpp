@@ -57,7 +57,7 @@ SdlGame::SdlGame(GameOptions options)
                 listed ? SpriteSources::LoadListed(sprites) : SpriteSources::Load(sprites),
                 {},
                 nullptr};
-            files.fonts = FindFontFiles();
+            files.fonts = std::make_unique<Fonts>(FindFontFiles());
             // A page's canvas has no icon of its own.
             if (!inPage) files.icon = RasteriseWindowIcon(kWindowIconPixels);
             return files;
@@ -78,9 +78,9 @@ SdlGame::SdlGame(GameOptions options)
       files_(startFiles_.get()),
       fonts_(std::move(files_.fonts)),
       window_(std::move(files_.icon), options_.inPage),
-      input_(*started_.engine, window_, [this](char32_t c) { return fonts_.CanDraw(c); }),
+      input_(*started_.engine, window_, [this](char32_t c) { return fonts_->CanDraw(c); }),
       rasterStore_(SpriteCacheFolder()),
-      renderer_(window_.Renderer(), files_.sprites, fonts_, WriteLogLine, &rasterStore_),
+      renderer_(window_.Renderer(), files_.sprites, *fonts_, WriteLogLine, &rasterStore_),
       pacer_(window_.RefreshRate()),
       framePeriod_(1.0 / window_.RefreshRate()),
       lastFrame_(SDL_GetPerformanceCounter()) {}

@@ -98,10 +98,11 @@ class SdlGame {
   void WaitForChange(Motion motion);
   [[nodiscard]] double SecondsSinceFrameStart() const;
 
-  // What is read from files before the window opens, and needs nothing else of the start.
+  // What is read from files before the window opens, and needs nothing else of the start: the
+  // fonts come open.
   struct StartFiles {
     SpriteSources sprites;
-    FontFiles fonts;
+    std::unique_ptr<Fonts> fonts;
     SurfacePtr icon;
   };
   // The store and the engine on it, with the content checked and the first screen built; the
@@ -113,7 +114,8 @@ class SdlGame {
 
   GameOptions options_;
   // fontconfig reads its configuration and caches for tens of milliseconds, every sprite is
-  // read and parsed to be checked, and the window's icon is rasterised: all of it runs beside the
+  // read and parsed to be checked, the fonts are opened and checked and the window's icon is
+  // rasterised: all of it runs beside the
   // rest of the start, which spends most of its time waiting for the display, on one thread, and
   // is waited for just before the window opens.
   std::future<StartFiles> startFiles_;
@@ -128,7 +130,7 @@ class SdlGame {
   VideoSubsystem video_;
   StartedEngine started_;
   StartFiles files_;
-  Fonts fonts_;
+  std::unique_ptr<Fonts> fonts_;
   GameWindow window_;
   InputRouter input_;
   RasterStore rasterStore_;
