@@ -110,7 +110,8 @@ bool SdlGame::Step() {
 
   // The music the last frame asked for opens only now that its picture is shown (a page shows
   // it once the frame's turn is over): a screen's first picture does not wait for the stream.
-  audio_.StartWaitingMusic();
+  // The first screen asks for its music before any frame, so it waits for the first picture.
+  if (shownOnce_) audio_.StartWaitingMusic();
   input_.BeginEvents();
   if (wakingEvent_) Handle(*std::exchange(wakingEvent_, std::nullopt));
   SDL_Event event;
@@ -142,6 +143,7 @@ void SdlGame::Present() {
   const bool whole = renderer_.DrewWhole();
   // A frame whose ops all came out as before changed no pixel: there is nothing to show.
   if (!whole && renderer_.ChangedRects().empty()) return;
+  shownOnce_ = true;
   if (!window_.Present(whole, renderer_.ChangedRects())) {
     WriteDebugLogLine(std::string("cannot show the changed part of the frame: ") + SDL_GetError());
     windowChanged_ = true;
@@ -191,7 +193,7 @@ std::optional<double> SdlGame::SecondsToNextChange(Motion motion) const {
   auto earliest = [&wait](std::optional<double> seconds) {
     if (seconds && (!wait || *seconds < *wait)) wait = std::max(0.0, *seconds);
   };
-  if (audio_.MusicWaiting()) earliest(0.0);
+  if (audio_.MusicWaiting() && shownOnce_) earliest(0.0);
   if (motion == Motion::Looping) earliest(std::max(kLoopingPeriod, framePeriod_) - sinceFrame);
   if (std::optional<double> deadline = started_.engine->SecondsToNextDeadline()) {
     earliest(*deadline - sinceFrame);

@@ -144,6 +144,8 @@ class SdlGame {
   // The event that ended a sleep, for the next frame to handle.
   std::optional<SDL_Event> wakingEvent_;
   bool slept_ = false;
+  // Whether a frame has been shown since the start.
+  bool shownOnce_ = false;
   bool windowChanged_ = true;
   EditingField drawnEditing_;
   PointerLook drawnPointer_;
