@@ -67,6 +67,11 @@ SdlGame::SdlGame(GameOptions options)
       startEngine_(std::async(
           kCanStartThreads ? std::launch::async | std::launch::deferred : std::launch::deferred,
           [this] {
+            if (options_.checkFirst) {
+              if (std::optional<std::string> problem = options_.checkFirst()) {
+                throw StartupError(*problem);
+              }
+            }
             StartedEngine started{OpenGamePreferences(WriteLogLine), nullptr};
             started.engine = StartEngine(
                 EngineSetup{resources_, *started.prefs.store, language_, audio_, trace_,

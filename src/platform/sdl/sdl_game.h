@@ -30,6 +30,9 @@ namespace homeward {
 struct GameOptions {
   std::filesystem::path assets;
   std::function<void(BehaviourRegistry&)> registerBehaviours;
+  // Checked first on the thread that starts the engine beside the display's start: a problem it
+  // names stops the start, as a StartupError.
+  std::function<std::optional<std::string>()> checkFirst;
   // Developer options: stop after this many frames of the display's rate, drawn or not (0: when
   // the game quits); write the last frame to this PNG file, and where it copied each texture
   // (x y width height in drawable pixels, a line each) to this text file; write a line with the
