@@ -379,8 +379,13 @@ def main():
         for argv, extra in starts.values():  # warm the file cache
             start_up(measured_run, argv, dict(home.environment, **extra))
         startup = {name: [] for name in starts}
-        for _ in range(options.startup_rounds if starts else 0):
-            for name, (argv, extra) in starts.items():
+        # Each round begins one program later: a start right after the game's is some
+        # milliseconds quicker on this machine, so no program may always follow the same one.
+        names = list(starts)
+        for round_ in range(options.startup_rounds if starts else 0):
+            shift = round_ % len(names)
+            for name in names[shift:] + names[:shift]:
+                argv, extra = starts[name]
                 startup[name].append(start_up(measured_run, argv,
                                               dict(home.environment, **extra)))
         idle = {name: [] for name in states}
