@@ -36,6 +36,7 @@ usage: process_bench.py HOMEWARD HOMEWARD_HEADLESS BARE_SDL [--rounds N] [--star
 import argparse
 import json
 import os
+import random
 import shutil
 import signal
 import statistics
@@ -379,12 +380,14 @@ def main():
         for argv, extra in starts.values():  # warm the file cache
             start_up(measured_run, argv, dict(home.environment, **extra))
         startup = {name: [] for name in starts}
-        # Each round begins one program later: a start right after the game's is some
-        # milliseconds quicker on this machine, so no program may always follow the same one.
-        names = list(starts)
-        for round_ in range(options.startup_rounds if starts else 0):
-            shift = round_ % len(names)
-            for name in names[shift:] + names[:shift]:
+        # Each round in an order of its own (the same in every run): a start right after the
+        # game's is some milliseconds quicker on this machine, so no program may always follow
+        # the same one.
+        order = random.Random(len(starts))
+        for _ in range(options.startup_rounds if starts else 0):
+            names = list(starts)
+            order.shuffle(names)
+            for name in names:
                 argv, extra = starts[name]
                 startup[name].append(start_up(measured_run, argv,
                                               dict(home.environment, **extra)))

@@ -136,8 +136,8 @@ def main():
                                else "a graphics device."), "",
             "## Like for like: the game against references drawing the same way", "",
             f"    {xvfb} {commands['process']}", "",
-            f"Medians of {process['startupRounds']} alternating rounds of starts (each round "
-            "begins one program later, since a start right after the game's is quicker) and "
+            f"Medians of {process['startupRounds']} alternating rounds of starts (each round in "
+            "an order of its own, since a start right after the game's is quicker) and "
             f"{process['rounds']} of the other states; stretches of {process['seconds']:g} s. "
             f"Every reference draws with {renderer}. The bare program starts SDL's video and "
             "audio, SDL_image, SDL_ttf and SDL_mixer, opens the game's window with its renderer "
