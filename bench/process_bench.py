@@ -13,6 +13,8 @@
 - Frames: CPU per presented frame of the waiting match (only the dice pulses) and of a match of
   four computer seats whose tokens keep moving, each against the bare program redrawing the same
   textures at the same places (the game writes them with --draw-list).
+- Peak memory: in each state, the most resident memory the process held from its start to the
+  end of the stretch.
 - Allocations: with --census LIB (bench/alloc_census.cpp, loaded with LD_PRELOAD), every
   malloc-family call and operator new per presented frame in those four states, told apart by
   the library that made them: the program's own (its binary and operator new), SDL's (libSDL2 and
@@ -34,6 +36,7 @@ usage: process_bench.py HOMEWARD HOMEWARD_HEADLESS BARE_SDL [--rounds N] [--star
 import argparse
 import json
 import os
+import random
 import shutil
 import signal
 import statistics
@@ -98,12 +101,25 @@ def process_cpu(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS
 
 
-def read_present(stream):
-    """Monotonic seconds of the next present line; None at the end of the stream."""
+def peak_resident_mib(pid):
+    """The most memory a running process has held since its exec (VmHWM): its own, unlike the
+    peak its parent learns once it ended."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def read_present(stream, marks=None):
+    """Monotonic seconds of the next present line; None at the end of the stream. Other lines of
+    two words go into `marks` by their first word."""
     for line in stream:
         words = line.split()
         if len(words) == 2 and words[0] == b"present":
             return int(words[1]) / 1e9
+        if len(words) == 2 and marks is not None:
+            marks[words[0]] = int(words[1])
     return None
 
 
@@ -115,20 +131,22 @@ FRESH_CACHE = "fresh"
 FRESH_CACHE_FOLDER = tempfile.TemporaryDirectory(prefix="homeward-cache-")
 
 
-def start_up(argv, environment):
-    """(milliseconds from exec to the first present, peak resident MiB) of one run."""
+def start_up(measured_run, argv, environment):
+    """(milliseconds from exec to the first present, peak resident MiB) of one run. It runs under
+    bench/measured_run.cpp, which tells when the program was started and its own peak: a child
+    of this script would report the script's memory whenever its own peak is smaller."""
     if environment.get("XDG_CACHE_HOME") == FRESH_CACHE:
         shutil.rmtree(os.path.join(FRESH_CACHE_FOLDER.name, "Homeward"), ignore_errors=True)
         environment = dict(environment, XDG_CACHE_HOME=FRESH_CACHE_FOLDER.name)
-    started = time.monotonic()
-    process = subprocess.Popen(argv, env=environment, stdout=subprocess.PIPE,
+    process = subprocess.Popen([measured_run, *argv], env=environment, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL)
-    first = read_present(process.stdout)
-    process.stdout.read()
-    _, status, usage = os.wait4(process.pid, 0)
-    if first is None or os.waitstatus_to_exitcode(status) != 0:
+    marks = {}
+    first = read_present(process.stdout, marks)
+    read_present(process.stdout, marks)
+    status = process.wait()
+    if first is None or status != 0 or b"exec" not in marks or b"peak" not in marks:
         raise RuntimeError(f"{argv[0]} did not present a frame and exit cleanly")
-    return (first - started) * 1000, usage.ru_maxrss / 1024
+    return (first - marks[b"exec"] / 1e9) * 1000, marks[b"peak"] / 1024
 
 
 class Census:
@@ -219,8 +237,8 @@ class Watched:
                           if line.startswith(b"present ")]
 
     def measure(self, seconds):
-        """(CPU share of one core, presents per second, allocations per present or None) over the
-        next `seconds`."""
+        """(CPU share of one core, presents per second, allocations per present or None, peak
+        resident MiB since the start) over the next `seconds`."""
         self.drain()
         before = self.census.snapshot(self.process) if self.census else None
         cpu, start = process_cpu(self.process.pid), time.monotonic()
@@ -231,7 +249,8 @@ class Watched:
         presents = sum(1 for t in self.presents if start <= t < end)
         allocations = (allocation_shares(before, after, self.argv[0], presents)
                        if self.census and presents else None)
-        return cpu / (end - start), presents / (end - start), allocations
+        return (cpu / (end - start), presents / (end - start), allocations,
+                peak_resident_mib(self.process.pid))
 
     def stop(self):
         """Asks the program to quit as closing its window would, and waits for it."""
@@ -356,12 +375,22 @@ def main():
             starts = {k: v for k, v in starts.items() if k in wanted}
             states = {k: v for k, v in states.items() if k in wanted}
         home = Home(options.headless)
+        measured_run = os.path.join(os.path.dirname(os.path.abspath(options.bare)),
+                                    "measured_run")
         for argv, extra in starts.values():  # warm the file cache
-            start_up(argv, dict(home.environment, **extra))
+            start_up(measured_run, argv, dict(home.environment, **extra))
         startup = {name: [] for name in starts}
+        # Each round in an order of its own (the same in every run): a start right after the
+        # game's is some milliseconds quicker on this machine, so no program may always follow
+        # the same one.
+        order = random.Random(len(starts))
         for _ in range(options.startup_rounds if starts else 0):
-            for name, (argv, extra) in starts.items():
-                startup[name].append(start_up(argv, dict(home.environment, **extra)))
+            names = list(starts)
+            order.shuffle(names)
+            for name in names:
+                argv, extra = starts[name]
+                startup[name].append(start_up(measured_run, argv,
+                                              dict(home.environment, **extra)))
         idle = {name: [] for name in states}
         for _ in range(options.rounds):
             for name, measure in states.items():
@@ -392,7 +421,7 @@ def main():
         "startup": {name: {"ms": median(runs, 0), "mib": median(runs, 1)}
                     for name, runs in startup.items()},
         "states": {name: {"cpu": median(runs, 0), "presents": median(runs, 1),
-                          "allocations": median_allocations(runs)}
+                          "allocations": median_allocations(runs), "peakMib": median(runs, 3)}
                    for name, runs in idle.items()},
     }
     for state in result["states"].values():
@@ -408,7 +437,8 @@ def main():
         allocations = (f", allocations per frame: own {made['own']:.2f}, SDL {made['sdl']:.2f}, "
                        f"others {made['rest']:.2f}" if made else "")
         print(f"{name:27} {state['cpu'] * 100:6.2f} % of a core, "
-              f"{state['presents']:5.1f} presents/s{per_frame}{allocations}")
+              f"{state['presents']:5.1f} presents/s{per_frame}{allocations}, "
+              f"peak {state['peakMib']:.1f} MiB")
     if options.json:
         with open(options.json, "w") as out:
             json.dump(result, out, indent=1)

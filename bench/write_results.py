@@ -136,7 +136,8 @@ def main():
                                else "a graphics device."), "",
             "## Like for like: the game against references drawing the same way", "",
             f"    {xvfb} {commands['process']}", "",
-            f"Medians of {process['startupRounds']} alternating rounds of starts and "
+            f"Medians of {process['startupRounds']} alternating rounds of starts (each round in "
+            "an order of its own, since a start right after the game's is quicker) and "
             f"{process['rounds']} of the other states; stretches of {process['seconds']:g} s. "
             f"Every reference draws with {renderer}. The bare program starts SDL's video and "
             "audio, SDL_image, SDL_ttf and SDL_mixer, opens the game's window with its renderer "
@@ -144,7 +145,10 @@ def main():
             "each rectangle where the game's first frame copies one of its own; redrawing, it "
             "draws the textures where a state of the game last copied its own, at every frame of "
             "the display. The game's starts find the pictures an earlier "
-            "start kept in its cache folder, as every start after the first one does. CPU shares "
+            "start kept in its cache folder, as every start after the first one does. Each start "
+            "runs under `bench/measured_run.cpp`, which tells the moment of its exec and its own "
+            "peak resident memory (a program started straight from the script would count the "
+            "script's memory whenever its own peak is smaller). CPU shares "
             "count every thread of the process. Heap allocations count every malloc-family call "
             "and operator new (`bench/alloc_census.cpp`, loaded with LD_PRELOAD), by the code "
             "that called: the program's own (its binary and operator new), SDL's libraries, and "
@@ -164,14 +168,16 @@ def main():
     text += ["", "## Absolute figures", ""]
     text += ["### Whole processes", "", f"    {xvfb} {commands['process']}", "",
              "| program and state | CPU | presents per second | CPU per presented frame | "
-             "heap allocations per presented frame: own, SDL, others |",
-             "|---|---|---|---|---|"]
+             "heap allocations per presented frame: own, SDL, others | peak resident memory from "
+             "the start to the end of the stretch |",
+             "|---|---|---|---|---|---|"]
     for name, state in states.items():
         frame = f"{state['cpuPerFrameMs']:.2f} ms" if state["cpuPerFrameMs"] else ""
         made = state.get("allocations")
         split = (f"{made['own']:.2f}, {made['sdl']:.2f}, {made['rest']:.2f}" if made else "")
+        peak = f"{state['peakMib']:.1f} MiB" if state.get("peakMib") else ""
         text.append(f"| {name} | {state['cpu'] * 100:.2f} % | {state['presents']:.1f} | {frame} | "
-                    f"{split} |")
+                    f"{split} | {peak} |")
     libraries = {}
     for name, state in states.items():
         if state.get("allocations"):

@@ -69,9 +69,17 @@ if(NOT EMSCRIPTEN)
   file(GLOB HOMEWARD_NET_KEYS_SOURCES CONFIGURE_DEPENDS src/net/keys/*.cpp)
   add_library(homeward_net_keys STATIC ${HOMEWARD_NET_KEYS_SOURCES})
   target_link_libraries(homeward_net_keys PUBLIC homeward_net PkgConfig::SODIUM)
-  file(GLOB HOMEWARD_NET_NATS_SOURCES CONFIGURE_DEPENDS src/net/nats/*.cpp)
-  add_library(homeward_net_nats STATIC ${HOMEWARD_NET_NATS_SOURCES})
-  target_link_libraries(homeward_net_nats PUBLIC homeward_net_keys PkgConfig::NATS)
+  # The transport finds libnats (and the TLS libraries it brings) only when it first connects,
+  # so that the game does not load them at every start; the referee's JetStream store links it.
+  string(REGEX MATCH "^[0-9]+\\.[0-9]+" HOMEWARD_NATS_ABI "${NATS_VERSION}")
+  add_library(homeward_net_nats_transport STATIC src/net/nats/nats_connector.cpp
+    src/net/nats/nats_library.cpp src/net/nats/nats_transport.cpp)
+  target_include_directories(homeward_net_nats_transport PUBLIC ${NATS_INCLUDE_DIRS})
+  target_compile_definitions(homeward_net_nats_transport
+    PRIVATE HOMEWARD_NATS_LIBRARY="libnats.so.${HOMEWARD_NATS_ABI}")
+  target_link_libraries(homeward_net_nats_transport PUBLIC homeward_net_keys ${CMAKE_DL_LIBS})
+  add_library(homeward_net_nats STATIC src/net/nats/jetstream_room_store.cpp)
+  target_link_libraries(homeward_net_nats PUBLIC homeward_net_nats_transport PkgConfig::NATS)
 else()
   # In the browser the device's keys are the same code over tweetnacl (net/web/primitives_browser
   # .cpp), the transport is the page's NATS client (net/web/browser_transport.cpp), and the page

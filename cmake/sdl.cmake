@@ -9,7 +9,7 @@ configure_file(cmake/window_icon.h.in ${CMAKE_BINARY_DIR}/generated/window_icon.
 target_include_directories(homeward_sdl PRIVATE ${CMAKE_BINARY_DIR}/generated)
 
 add_executable(homeward src/app/game_main.cpp)
-target_link_libraries(homeward PRIVATE homeward_sdl homeward_screens homeward_net_nats)
+target_link_libraries(homeward PRIVATE homeward_sdl homeward_screens homeward_net_nats_transport)
 target_compile_definitions(homeward PRIVATE HOMEWARD_DEFAULT_ASSETS="${HOMEWARD_ASSETS_DIR}")
 
 # The binary looks for its content in ../share/homeward/assets, so these folders are fixed; a

@@ -164,10 +164,9 @@ int main(int argc, char** argv) {
   }
 
   // Without its texts the game cannot label a single button.
-  if (std::optional<std::string> problem =
-          homeward::LocalizationManager::CheckTextResource(homeward::Resources(options.assets))) {
-    return Stop(*problem);
-  }
+  options.checkFirst = [assets = options.assets] {
+    return homeward::LocalizationManager::CheckTextResource(homeward::Resources(assets));
+  };
 
   try {
     homeward::SdlGame game(options);

@@ -164,6 +164,9 @@ CONTENT_CASES = [
     broken_content("localized_texts/LStrings.xml",
                    lambda text: text.replace(b'id="wins"', b'id="won"', 1),
                    ["%:", 'text ID "wins" is missing'], "_one_text"),
+    # The texts cut off in the middle: no button could be labelled.
+    broken_content("localized_texts/LStrings.xml", lambda text: text[:len(text) // 2],
+                   ["%:", "malformed XML"], "_cut"),
 ]
 
 

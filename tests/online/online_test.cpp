@@ -172,12 +172,19 @@ struct Watcher {
     options.onError = [this](const std::string& error) { errors.push_back(error); };
     transport = std::make_unique<net::NatsTransport>(options);
   }
-  void Run(double seconds) {
+  // Polls until `done` holds or the time is up; says whether it held. The server's refusals
+  // arrive when they arrive, so a check waits for them rather than for a fixed time.
+  bool RunUntil(const std::function<bool()>& done, double seconds) {
     const double end = SecondsNow() + seconds;
     while (SecondsNow() < end) {
       transport->Poll();
+      if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return done();
+  }
+  void Run(double seconds) {
+    RunUntil([] { return false; }, seconds);
   }
   [[nodiscard]] bool Saw(const std::string& text) const {
     for (const std::string& error : errors) {
@@ -232,13 +239,19 @@ TEST_F(Online, ServerRefusesAnotherRoomAnotherSeatAnonymousAndExpiredCredentials
   other.Start();
   ASSERT_TRUE(RunUntil(
       everyone, [&] { return other.Script().Applied() >= 4; }, 10));
-  RunUntil(
-      everyone, [] { return false; }, 1.0);
-  const std::vector<std::string> errors = friendDevice->TakeErrors();
+  std::vector<std::string> errors;
   int violations = 0;
-  for (const std::string& error : errors) {
-    violations += error.find("Permissions Violation") != std::string::npos ? 1 : 0;
-  }
+  const auto takeViolations = [&] {
+    for (std::string& error : friendDevice->TakeErrors()) {
+      violations += error.find("Permissions Violation") != std::string::npos ? 1 : 0;
+      errors.push_back(std::move(error));
+    }
+    return violations >= 6;
+  };
+  RunUntil(everyone, takeViolations, 30);
+  // None more may follow once the six have come.
+  RunUntil(
+      everyone, [&] { return takeViolations() && violations > 6; }, 1.0);
   EXPECT_EQ(violations, 6) << ::testing::PrintToString(errors);
   EXPECT_EQ(strays, 0) << "nothing of another room arrives";
   EXPECT_EQ(friendDevice->Script().Applied(), before) << "no act of another seat was played";
@@ -254,27 +267,37 @@ TEST_F(Online, ServerRefusesAnotherRoomAnotherSeatAnonymousAndExpiredCredentials
                              [&](std::string_view, std::string_view) { ++lobby.delivered; });
   lobby.Run(0.5);
   lobby.transport->Publish(net::ActSubject(room, 1), "{}");
-  lobby.Run(1.0);
+  lobby.RunUntil(
+      [&] {
+        return lobby.Saw("Permissions Violation for Subscription") &&
+               lobby.Saw("Permissions Violation for Publish");
+      },
+      30);
   EXPECT_TRUE(lobby.Saw("Permissions Violation for Subscription"))
       << ::testing::PrintToString(lobby.errors);
   EXPECT_TRUE(lobby.Saw("Permissions Violation for Publish"));
+  EXPECT_EQ(lobby.delivered, 0) << "the lobby's credentials read no room's events";
 
   // No credentials at all: no connection.
   Watcher anonymous(servers, "anonymous", "", "");
   EXPECT_FALSE(anonymous.transport->WaitConnected(2));
   EXPECT_TRUE(RefusedByTheServer(servers, "anonymous"));
 
-  // Credentials for the friend's seat that run out in two seconds, and some that already have.
+  // Credentials for the friend's seat that run out in five seconds, and some that already have.
   const net::SubjectRights rights = net::RoomRights(room, "d1", {1}, false);
   const net::NKey signing = SigningKey(servers);
   const net::NKey user = net::NKey::Generate(net::NKey::Kind::User);
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   Watcher brief(servers, "brief",
                 net::UserJwt(signing, AccountKey(servers), user.PublicKey(), "brief",
-                             {rights.publish, rights.subscribe}, now, now + 2),
+                             {rights.publish, rights.subscribe}, now, now + 5),
                 user.Seed(), net::RoomInboxPrefix(room, "d1"));
   ASSERT_TRUE(brief.transport->WaitConnected(10)) << "accepted while it is good";
-  brief.Run(4.0);
+  brief.RunUntil(
+      [&] {
+        return brief.transport->State() != net::ConnectionState::Connected && brief.Saw("xpired");
+      },
+      30);
   EXPECT_NE(brief.transport->State(), net::ConnectionState::Connected);
   EXPECT_TRUE(brief.Saw("xpired")) << ::testing::PrintToString(brief.errors);
   Watcher stale(servers, "stale",

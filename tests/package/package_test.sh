@@ -38,6 +38,8 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for library in libsdl2-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 fonts-dejavu-core; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
+# libnats is loaded only when the game first goes online, so it is named rather than found.
+grep -q "\blibnats[0-9]" <<<"$depends" || fail "Depends lacks libnats: $depends"
 
 unpacked=$(mktemp -d)
 home=$(mktemp -d)

@@ -178,8 +178,9 @@ TEST(StartCheck, AClipThatIsNotWholeStopsTheStartNamingItsPath) {
        "cut short: the file ends before the last page of its sound"},
       {"one byte changed",
        [](std::string bytes) {
-         bytes[90'000] = static_cast<char>(bytes[90'000] ^ 0x10);
-         return bytes;
+         // Through replace: an optimiser that cannot see the clip's length warns of a write
+         // past a short string's end when the byte is written in place.
+         return bytes.replace(90'000, 1, 1, static_cast<char>(bytes.at(90'000) ^ 0x10));
        },
        "damaged: page"},
       {"a page left out",

@@ -570,9 +570,11 @@ async function checkTwoTabs(context, url) {
 // Installed before the page loads: counts the animation frames and timeouts the page runs.
 function countCallbacks() {
   window.homewardCallbacks = {frames: 0, timeouts: 0};
+  window.homewardFrameTimes = [];
   const askFrame = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) => askFrame((time) => {
     ++window.homewardCallbacks.frames;
+    window.homewardFrameTimes.push(performance.now());
     callback(time);
   });
   const askTimeout = window.setTimeout.bind(window);
@@ -606,20 +608,29 @@ async function checkSleeps(context, url) {
   const typing = await callbacksIn(game, 1200);
   if (typing.frames < 2) throw new Error(`a tap and a blinking caret woke ${typing.frames} frames`);
 
-  // One letter past the limit: the field says so for a moment.
-  await game.page.keyboard.type('abcdefghijklm', {delay: 20});
-  const typed = Date.now();
+  // One letter past the limit: the field says so for a moment. The quiet stretch is read
+  // afterwards from the page's own clock, between Enter's last frames and the earliest moment the
+  // notice can go (its time counted from before the letter past the limit was typed), so a slow
+  // machine shortens the stretch instead of moving it over the notice's end.
+  const pageNow = () => game.page.evaluate(() => performance.now());
+  await game.page.keyboard.type('abcdefghijkl', {delay: 20});
+  const beforeLimit = await pageNow();
+  await game.page.keyboard.type('m');
   await game.page.keyboard.press('Enter');
   await waitUntil('Enter ends the typing', async () => !(await game.entryFocused()), 3000);
   const noticed = await game.shot();
   if (!colouredBox(noticed, game.rect(NAME_NOTICE))) throw new Error('no notice under the name');
-  await sleep(Math.max(0, typed + 500 - Date.now()));
-  const waiting = await callbacksIn(game, NAME_NOTICE_MS - 1000);
-  if (waiting.frames !== 0) {
-    throw new Error(`the menu ran ${waiting.frames} frames while only the notice's time passed`);
-  }
+  const quietFrom = (await pageNow()) + 300;
+  const quietUntil = beforeLimit + NAME_NOTICE_MS - 100;
   await waitUntil('the notice goes at its time, untouched', async () =>
       changedShare(noticed, await game.shot(), game.rect(NAME_NOTICE)) > 0.05);
+  const waiting = await game.page.evaluate(([from, until]) =>
+      window.homewardFrameTimes.filter((time) => time > from && time < until).length,
+      [quietFrom, quietUntil]);
+  if (waiting !== 0) {
+    throw new Error(`the menu ran ${waiting} frames in the ${(quietUntil - quietFrom).toFixed(0)}` +
+                    ' ms while only the notice\'s time passed');
+  }
 
   const menu = await game.settled('the menu settles');
   await game.tap(PLAY);

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "net/keys/nkey.h"
+#include "net/nats/nats_library.h"
 
 namespace homeward::net {
 
@@ -51,6 +53,12 @@ using Shared = NatsTransport::Shared;
 // The subscription id under which a request's failure is queued for Poll.
 constexpr SubscriptionId kRequestFailure = ~SubscriptionId{0};
 
+// Called only where a connection was made, so with the library loaded.
+const NatsLibrary& Nats() {
+  std::string unused;
+  return *NatsLibrary::Get(unused);
+}
+
 // What a libnats callback gets: a weak hold on the shared state, so that a callback that comes
 // after the transport went does nothing. The connection's is freed by the closed callback,
 // which libnats calls last; each subscription's by its completion callback.
@@ -63,9 +71,9 @@ struct SubscriptionClosure {
 };
 
 std::string LastError(natsConnection* connection, natsStatus status) {
-  std::string text = natsStatus_GetText(status);
+  std::string text = Nats().natsStatus_GetText(status);
   const char* detail = nullptr;
-  if (connection != nullptr) natsConnection_GetLastError(connection, &detail);
+  if (connection != nullptr) Nats().natsConnection_GetLastError(connection, &detail);
   if (detail != nullptr && *detail != '\0') text += std::string(": ") + detail;
   return text;
 }
@@ -75,19 +83,19 @@ void OnMessage(natsConnection*, natsSubscription*, natsMsg* message, void* closu
   if (std::shared_ptr<Shared> shared = subscription->shared.lock()) {
     Shared::Arrival arrival;
     arrival.id = subscription->id;
-    arrival.subject = natsMsg_GetSubject(message);
-    arrival.payload.assign(natsMsg_GetData(message),
-                           static_cast<std::size_t>(natsMsg_GetDataLength(message)));
-    const char* reply = natsMsg_GetReply(message);
+    arrival.subject = Nats().natsMsg_GetSubject(message);
+    arrival.payload.assign(Nats().natsMsg_GetData(message),
+                           static_cast<std::size_t>(Nats().natsMsg_GetDataLength(message)));
+    const char* reply = Nats().natsMsg_GetReply(message);
     if (reply != nullptr) arrival.reply = reply;
-    arrival.noResponders = natsMsg_IsNoResponders(message);
+    arrival.noResponders = Nats().natsMsg_IsNoResponders(message);
     {
       std::lock_guard lock(shared->mutex);
       shared->arrivals.push_back(std::move(arrival));
     }
     shared->Wake();
   }
-  natsMsg_Destroy(message);
+  Nats().natsMsg_Destroy(message);
 }
 
 void OnSubscriptionComplete(void* closure) {
@@ -182,8 +190,14 @@ void NatsTransport::Open() {
     shared_->closed = false;
   }
   shared_->state = everConnected_ ? ConnectionState::Reconnecting : ConnectionState::Connecting;
+  std::string missing;
+  if (NatsLibrary::Get(missing) == nullptr) {
+    shared_->state = ConnectionState::Closed;
+    shared_->Error(missing);
+    return;
+  }
   natsOptions* opts = nullptr;
-  if (natsOptions_Create(&opts) != NATS_OK) {
+  if (Nats().natsOptions_Create(&opts) != NATS_OK) {
     shared_->state = ConnectionState::Closed;
     shared_->Error("libnats cannot make its options");
     return;
@@ -191,29 +205,29 @@ void NatsTransport::Open() {
   std::vector<const char*> servers;
   for (const std::string& server : options_.servers) servers.push_back(server.c_str());
   auto* closure = new ConnectionClosure{shared_};
-  natsOptions_SetServers(opts, servers.data(), static_cast<int>(servers.size()));
-  if (!options_.name.empty()) natsOptions_SetName(opts, options_.name.c_str());
+  Nats().natsOptions_SetServers(opts, servers.data(), static_cast<int>(servers.size()));
+  if (!options_.name.empty()) Nats().natsOptions_SetName(opts, options_.name.c_str());
   if (!options_.inboxPrefix.empty()) {
-    natsOptions_SetCustomInboxPrefix(opts, options_.inboxPrefix.c_str());
+    Nats().natsOptions_SetCustomInboxPrefix(opts, options_.inboxPrefix.c_str());
   }
-  natsOptions_SetTimeout(opts, Milliseconds(options_.connectTimeoutSeconds));
+  Nats().natsOptions_SetTimeout(opts, Milliseconds(options_.connectTimeoutSeconds));
   // Each message is written at once rather than by the library's flusher thread a moment
   // later: rooms send a message at a time and wait on its answer.
-  natsOptions_SetSendAsap(opts, true);
-  natsOptions_SetAllowReconnect(opts, true);
-  natsOptions_SetMaxReconnect(opts, -1);
-  natsOptions_SetReconnectWait(opts, Milliseconds(options_.reconnectWaitSeconds));
-  natsOptions_SetReconnectJitter(opts, Milliseconds(options_.reconnectWaitSeconds), 0);
-  natsOptions_SetRetryOnFailedConnect(opts, true, OnConnected, closure);
-  natsOptions_SetDisconnectedCB(opts, OnDisconnected, closure);
-  natsOptions_SetReconnectedCB(opts, OnReconnected, closure);
-  natsOptions_SetClosedCB(opts, OnClosed, closure);
-  natsOptions_SetErrorHandler(opts, OnError, closure);
+  Nats().natsOptions_SetSendAsap(opts, true);
+  Nats().natsOptions_SetAllowReconnect(opts, true);
+  Nats().natsOptions_SetMaxReconnect(opts, -1);
+  Nats().natsOptions_SetReconnectWait(opts, Milliseconds(options_.reconnectWaitSeconds));
+  Nats().natsOptions_SetReconnectJitter(opts, Milliseconds(options_.reconnectWaitSeconds), 0);
+  Nats().natsOptions_SetRetryOnFailedConnect(opts, true, OnConnected, closure);
+  Nats().natsOptions_SetDisconnectedCB(opts, OnDisconnected, closure);
+  Nats().natsOptions_SetReconnectedCB(opts, OnReconnected, closure);
+  Nats().natsOptions_SetClosedCB(opts, OnClosed, closure);
+  Nats().natsOptions_SetErrorHandler(opts, OnError, closure);
   if (!options_.jwt.empty()) {
-    natsOptions_SetUserCredentialsCallbacks(opts, OnJwt, closure, OnSign, closure);
+    Nats().natsOptions_SetUserCredentialsCallbacks(opts, OnJwt, closure, OnSign, closure);
   }
-  const natsStatus status = natsConnection_Connect(&connection_, opts);
-  natsOptions_Destroy(opts);
+  const natsStatus status = Nats().natsConnection_Connect(&connection_, opts);
+  Nats().natsOptions_Destroy(opts);
   if (status == NATS_OK) {
     shared_->state = ConnectionState::Connected;
   } else if (status != NATS_NOT_YET_CONNECTED) {
@@ -227,19 +241,19 @@ void NatsTransport::Open() {
 void NatsTransport::Drop() {
   for (auto& [id, subscription] : subscriptions_) {
     if (subscription.handle == nullptr) continue;
-    natsSubscription_Unsubscribe(subscription.handle);
-    natsSubscription_Destroy(subscription.handle);
+    Nats().natsSubscription_Unsubscribe(subscription.handle);
+    Nats().natsSubscription_Destroy(subscription.handle);
     subscription.handle = nullptr;
   }
   if (connection_ == nullptr) return;
-  natsConnection_Close(connection_);
+  Nats().natsConnection_Close(connection_);
   {
     // The closed callback is the last the connection makes; wait for it, briefly.
     std::unique_lock lock(shared_->mutex);
     shared_->closedChanged.wait_for(lock, std::chrono::seconds(2),
                                     [this] { return shared_->closed; });
   }
-  natsConnection_Destroy(connection_);
+  Nats().natsConnection_Destroy(connection_);
   connection_ = nullptr;
 }
 
@@ -252,30 +266,30 @@ bool NatsTransport::WaitConnected(double seconds) {
   while (Clock::now() < end) {
     if (State() == ConnectionState::Connected) return true;
     KeepOpen();
-    nats_Sleep(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return State() == ConnectionState::Connected;
 }
 
 bool NatsTransport::Flush(double seconds) {
   return connection_ != nullptr &&
-         natsConnection_FlushTimeout(connection_, Milliseconds(seconds)) == NATS_OK;
+         Nats().natsConnection_FlushTimeout(connection_, Milliseconds(seconds)) == NATS_OK;
 }
 
 void NatsTransport::Publish(std::string_view subject, std::string_view payload) {
   if (connection_ == nullptr) return;
   const std::string target(subject);
-  const natsStatus status = natsConnection_Publish(connection_, target.c_str(), payload.data(),
-                                                   static_cast<int>(payload.size()));
+  const natsStatus status = Nats().natsConnection_Publish(
+      connection_, target.c_str(), payload.data(), static_cast<int>(payload.size()));
   if (status != NATS_OK) shared_->Error(LastError(connection_, status));
 }
 
 void NatsTransport::EnsureInbox() {
   if (inboxSubscription_ != 0) return;
   natsInbox* unique = nullptr;
-  natsInbox_Create(&unique);
+  Nats().natsInbox_Create(&unique);
   std::string token = unique != nullptr ? std::string(unique) : std::string("x");
-  natsInbox_Destroy(unique);
+  Nats().natsInbox_Destroy(unique);
   token = token.substr(token.rfind('.') + 1);
   inbox_ =
       (options_.inboxPrefix.empty() ? std::string("_INBOX") : options_.inboxPrefix) + "." + token;
@@ -292,7 +306,7 @@ void NatsTransport::Request(std::string_view subject, std::string_view payload,
   EnsureInbox();
   const std::string target(subject);
   const std::string reply = inbox_ + "." + std::to_string(number);
-  const natsStatus status = natsConnection_PublishRequest(
+  const natsStatus status = Nats().natsConnection_PublishRequest(
       connection_, target.c_str(), reply.c_str(), payload.data(), static_cast<int>(payload.size()));
   if (status != NATS_OK) {
     shared_->Error(LastError(connection_, status));
@@ -326,16 +340,16 @@ void NatsTransport::Attach(SubscriptionId id, Subscription& subscription) {
   natsSubscription* handle = nullptr;
   const natsStatus status =
       subscription.queue.empty()
-          ? natsConnection_Subscribe(&handle, connection_, subscription.subject.c_str(), OnMessage,
-                                     closure)
-          : natsConnection_QueueSubscribe(&handle, connection_, subscription.subject.c_str(),
-                                          subscription.queue.c_str(), OnMessage, closure);
+          ? Nats().natsConnection_Subscribe(&handle, connection_, subscription.subject.c_str(),
+                                            OnMessage, closure)
+          : Nats().natsConnection_QueueSubscribe(&handle, connection_, subscription.subject.c_str(),
+                                                 subscription.queue.c_str(), OnMessage, closure);
   if (status != NATS_OK) {
     delete closure;
     shared_->Error(LastError(connection_, status));
     return;
   }
-  natsSubscription_SetOnCompleteCB(handle, OnSubscriptionComplete, closure);
+  Nats().natsSubscription_SetOnCompleteCB(handle, OnSubscriptionComplete, closure);
   subscription.handle = handle;
 }
 
@@ -354,8 +368,8 @@ void NatsTransport::Unsubscribe(SubscriptionId id) {
   const auto it = subscriptions_.find(id);
   if (it == subscriptions_.end()) return;
   if (it->second.handle != nullptr) {
-    natsSubscription_Unsubscribe(it->second.handle);
-    natsSubscription_Destroy(it->second.handle);
+    Nats().natsSubscription_Unsubscribe(it->second.handle);
+    Nats().natsSubscription_Destroy(it->second.handle);
   }
   subscriptions_.erase(it);
 }
@@ -384,8 +398,8 @@ void NatsTransport::Poll() {
   // up, the connection's last error tells why.
   if (connection_ != nullptr && State() != ConnectionState::Connected) {
     const char* text = nullptr;
-    const natsStatus status = natsConnection_GetLastError(connection_, &text);
-    std::string why = status == NATS_OK ? std::string() : natsStatus_GetText(status);
+    const natsStatus status = Nats().natsConnection_GetLastError(connection_, &text);
+    std::string why = status == NATS_OK ? std::string() : Nats().natsStatus_GetText(status);
     if (text != nullptr && *text != '\0') why += std::string(": ") + text;
     if (!why.empty() && why != lastConnectError_) errors.push_back(why);
     lastConnectError_ = why;

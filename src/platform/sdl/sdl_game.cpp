@@ -57,24 +57,35 @@ SdlGame::SdlGame(GameOptions options)
                 listed ? SpriteSources::LoadListed(sprites) : SpriteSources::Load(sprites),
                 {},
                 nullptr};
-            files.fonts = FindFontFiles();
+            files.fonts = std::make_unique<Fonts>(FindFontFiles());
             // A page's canvas has no icon of its own.
             if (!inPage) files.icon = RasteriseWindowIcon(kWindowIconPixels);
             return files;
           })),
       resources_(options_.assets),
       audio_(resources_, WriteLogLine, /*musicAfterFrames=*/true),
-      prefs_(OpenGamePreferences(WriteLogLine)),
-      engine_(
-          StartEngine(EngineSetup{resources_, *prefs_.store, language_, audio_, trace_,
-                                  WriteLogLine, FreshSeed(), WriteDebugLogLine, options_.inPage},
-                      options_)),
+      startEngine_(std::async(
+          kCanStartThreads ? std::launch::async | std::launch::deferred : std::launch::deferred,
+          [this] {
+            if (options_.checkFirst) {
+              if (std::optional<std::string> problem = options_.checkFirst()) {
+                throw StartupError(*problem);
+              }
+            }
+            StartedEngine started{OpenGamePreferences(WriteLogLine), nullptr};
+            started.engine = StartEngine(
+                EngineSetup{resources_, *started.prefs.store, language_, audio_, trace_,
+                            WriteLogLine, FreshSeed(), WriteDebugLogLine, options_.inPage},
+                options_);
+            return started;
+          })),
+      started_(startEngine_.get()),
       files_(startFiles_.get()),
       fonts_(std::move(files_.fonts)),
       window_(std::move(files_.icon), options_.inPage),
-      input_(*engine_, window_, [this](char32_t c) { return fonts_.CanDraw(c); }),
+      input_(*started_.engine, window_, [this](char32_t c) { return fonts_->CanDraw(c); }),
       rasterStore_(SpriteCacheFolder()),
-      renderer_(window_.Renderer(), files_.sprites, fonts_, WriteLogLine, &rasterStore_),
+      renderer_(window_.Renderer(), files_.sprites, *fonts_, WriteLogLine, &rasterStore_),
       pacer_(window_.RefreshRate()),
       framePeriod_(1.0 / window_.RefreshRate()),
       lastFrame_(SDL_GetPerformanceCounter()) {}
@@ -103,20 +114,20 @@ bool SdlGame::Step() {
   slept_ = false;
 
   // The music the last frame asked for opens only now that its picture is shown (a page shows
-  // it once the frame's turn is over): a screen's first picture does not wait for the stream,
-  // nor does the game's very first one, whose screen the start loaded before any was shown.
-  if (shown_) audio_.StartWaitingMusic();
+  // it once the frame's turn is over): a screen's first picture does not wait for the stream.
+  // The first screen asks for its music before any frame, so it waits for the first picture.
+  if (shownOnce_) audio_.StartWaitingMusic();
   input_.BeginEvents();
   if (wakingEvent_) Handle(*std::exchange(wakingEvent_, std::nullopt));
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Handle(event);
-  engine_->Frame(frame, idle);
+  started_.engine->Frame(frame, idle);
   input_.AfterFrame();
-  if (input_.CloseRequested()) engine_->ApplicationClosing();
+  if (input_.CloseRequested()) started_.engine->ApplicationClosing();
 
-  const bool over = engine_->QuitRequested() || input_.CloseRequested() ||
+  const bool over = started_.engine->QuitRequested() || input_.CloseRequested() ||
                     (options_.frames > 0 && framesDone_ >= options_.frames);
-  const bool pictureChanged = engine_->Changes().TakePictureChanged();
+  const bool pictureChanged = started_.engine->Changes().TakePictureChanged();
   const EditingField editing = input_.Editing();
   const PointerLook pointer = input_.Look(pictureChanged);
   const bool lastFrameWanted = over && (options_.screenshot || options_.drawList);
@@ -129,7 +140,6 @@ bool SdlGame::Step() {
     Draw();
     if (lastFrameWanted) WriteLastFrame();
     Present();
-    shown_ = true;
   }
   return !over;
 }
@@ -138,6 +148,7 @@ void SdlGame::Present() {
   const bool whole = renderer_.DrewWhole();
   // A frame whose ops all came out as before changed no pixel: there is nothing to show.
   if (!whole && renderer_.ChangedRects().empty()) return;
+  shownOnce_ = true;
   if (!window_.Present(whole, renderer_.ChangedRects())) {
     WriteDebugLogLine(std::string("cannot show the changed part of the frame: ") + SDL_GetError());
     windowChanged_ = true;
@@ -160,7 +171,7 @@ void SdlGame::Handle(const SDL_Event& event) {
 }
 
 void SdlGame::Draw() {
-  walk_.Collect(engine_->ScreenRoots(), engine_->Survivors(), items_);
+  walk_.Collect(started_.engine->ScreenRoots(), started_.engine->Survivors(), items_);
   renderer_.Draw(items_, window_.View(), drawnEditing_, drawnPointer_);
 }
 
@@ -187,9 +198,9 @@ std::optional<double> SdlGame::SecondsToNextChange(Motion motion) const {
   auto earliest = [&wait](std::optional<double> seconds) {
     if (seconds && (!wait || *seconds < *wait)) wait = std::max(0.0, *seconds);
   };
-  if (audio_.MusicWaiting()) earliest(0.0);
+  if (audio_.MusicWaiting() && shownOnce_) earliest(0.0);
   if (motion == Motion::Looping) earliest(std::max(kLoopingPeriod, framePeriod_) - sinceFrame);
-  if (std::optional<double> deadline = engine_->SecondsToNextDeadline()) {
+  if (std::optional<double> deadline = started_.engine->SecondsToNextDeadline()) {
     earliest(*deadline - sinceFrame);
   }
   earliest(input_.SecondsToCaretBlink());
@@ -210,7 +221,7 @@ void SdlGame::WaitForChange(Motion motion) {
 }
 
 void SdlGame::WaitForNextFrame() {
-  const Motion motion = engine_->Changes().Outlook();
+  const Motion motion = started_.engine->Changes().Outlook();
   if (motion == Motion::Moving) {
     pacer_.Wait();
     return;
@@ -221,7 +232,7 @@ void SdlGame::WaitForNextFrame() {
 
 int SdlGame::Run() {
   while (Step()) WaitForNextFrame();
-  if (!SavedEverything(*prefs_.store)) status_ = 1;
+  if (!SavedEverything(*started_.prefs.store)) status_ = 1;
   return status_;
 }
 

@@ -30,6 +30,9 @@ namespace homeward {
 struct GameOptions {
   std::filesystem::path assets;
   std::function<void(BehaviourRegistry&)> registerBehaviours;
+  // Checked first on the thread that starts the engine beside the display's start: a problem it
+  // names stops the start, as a StartupError.
+  std::function<std::optional<std::string>()> checkFirst;
   // Developer options: stop after this many frames of the display's rate, drawn or not (0: when
   // the game quits); write the last frame to this PNG file, and where it copied each texture
   // (x y width height in drawable pixels, a line each) to this text file; write a line with the
@@ -83,7 +86,7 @@ class SdlGame {
   void FramesPaused(bool counted) { slept_ = counted; }
 
   // For the tests and benchmarks that drive the real game.
-  [[nodiscard]] Engine& engine() { return *engine_; }
+  [[nodiscard]] Engine& engine() { return *started_.engine; }
   // Whether a clip or the music plays.
   [[nodiscard]] bool Sounding() const { return !audio_.Silent(); }
 
@@ -98,29 +101,39 @@ class SdlGame {
   void WaitForChange(Motion motion);
   [[nodiscard]] double SecondsSinceFrameStart() const;
 
-  // What is read from files before the window opens, and needs nothing else of the start.
+  // What is read from files before the window opens, and needs nothing else of the start: the
+  // fonts come open.
   struct StartFiles {
     SpriteSources sprites;
-    FontFiles fonts;
+    std::unique_ptr<Fonts> fonts;
     SurfacePtr icon;
+  };
+  // The store and the engine on it, with the content checked and the first screen built; the
+  // engine goes first.
+  struct StartedEngine {
+    GamePreferences prefs;
+    std::unique_ptr<Engine> engine;
   };
 
   GameOptions options_;
   // fontconfig reads its configuration and caches for tens of milliseconds, every sprite is
-  // read and parsed to be checked, and the window's icon is rasterised: all of it runs beside the
+  // read and parsed to be checked, the fonts are opened and checked and the window's icon is
+  // rasterised: all of it runs beside the
   // rest of the start, which spends most of its time waiting for the display, on one thread, and
   // is waited for just before the window opens.
   std::future<StartFiles> startFiles_;
   Resources resources_;
   SdlLibrary sdl_;
-  VideoSubsystem video_;
   MixerAudio audio_;
-  GamePreferences prefs_;
   SdlSystemLanguage language_;
   NullTrace trace_;
-  std::unique_ptr<Engine> engine_;
+  // The store is opened, the content checked and the first screen built on a thread of their
+  // own while this one waits for the display to answer, and waited for once it has.
+  std::future<StartedEngine> startEngine_;
+  VideoSubsystem video_;
+  StartedEngine started_;
   StartFiles files_;
-  Fonts fonts_;
+  std::unique_ptr<Fonts> fonts_;
   GameWindow window_;
   InputRouter input_;
   RasterStore rasterStore_;
@@ -134,9 +147,9 @@ class SdlGame {
   // The event that ended a sleep, for the next frame to handle.
   std::optional<SDL_Event> wakingEvent_;
   bool slept_ = false;
+  // Whether a frame has been shown since the start.
+  bool shownOnce_ = false;
   bool windowChanged_ = true;
-  // A frame has been drawn: the music the start asked for waits for it.
-  bool shown_ = false;
   EditingField drawnEditing_;
   PointerLook drawnPointer_;
   int status_ = 0;
