@@ -57,7 +57,8 @@ const CachedTexture* TextCache::Get(const std::string& text, const TextStyle& st
   TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  return &textures_.Put(key_, std::move(texture), surface->w, surface->h);
+  // Letters have soft edges: a text is never wholly opaque.
+  return &textures_.Put(key_, std::move(texture), surface->w, surface->h, false);
 }
 
 TTF_Font* TextCache::RunFace(const Run& run, bool bold, int pixelSize) {
