@@ -85,7 +85,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprite
     : renderer_(&renderer),
       sources_(&sprites),
       sprites_(renderer, sprites, std::move(log), firstFrameStore),
-      texts_(renderer, fonts),
+      texts_(renderer, fonts, firstFrameStore),
       software_(DrawsOnTheProcessor(renderer)) {
   // Room for as many rectangles as a changed area ever gives, so that no frame grows the list.
   changed_.reserve(ChangedArea::kMostRects);
@@ -163,6 +163,7 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& v
   SDL_RenderSetClipRect(renderer_, nullptr);
   std::swap(ops_, drawnOps_);
   drawnAll_ = true;
+  texts_.FirstFrameDrawn();
 }
 
 void SceneRenderer::Replay(const SDL_Rect* area) {

@@ -47,7 +47,8 @@ struct PointerLook {
 // belong to the renderer it was given and die with it.
 class SceneRenderer {
  public:
-  // The first frame's pictures are looked for in `firstFrameStore` (may be nullptr) first.
+  // The first frame's pictures and texts are looked for in `firstFrameStore` (may be nullptr)
+  // first.
   SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprites, Fonts& fonts,
                 std::function<void(std::string_view)> log,
                 const RasterStore* firstFrameStore = nullptr);
