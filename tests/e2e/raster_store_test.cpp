@@ -322,7 +322,8 @@ TEST(RasterStore, TheFirstFramesTextsInTheGamesTypefaceComeFromTheStore) {
   int green = 0;
   for (size_t i = 0; i < std::size(cases); ++i) {
     const std::vector<Uint32> now = shown(next, cases[i]);
-    if (now == std::vector<Uint32>(now.size(), 0x00ff00U)) {
+    if (!now.empty() &&
+        std::all_of(now.begin(), now.end(), [](Uint32 pixel) { return pixel == 0x00ff00U; })) {
       ++green;
     } else {
       EXPECT_EQ(now, made[i]) << cases[i].text << ", from the store";
