@@ -21,7 +21,7 @@ cmake --preset bench >/dev/null
 # (scripts/test.sh).
 cmake --build --preset bench --target homeward homeward-headless homeward-referee engine_bench \
   save_resume_bench preference_store_bench rules_bench computer_bench bare_sdl match_frame_bench \
-  alloc_census online_bench
+  whole_frame_bench alloc_census online_bench
 build=build/bench
 out=bench/RESULTS.md
 work=$(mktemp -d)
@@ -29,7 +29,8 @@ trap 'rm -rf "$work"' EXIT
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 commands=()
 
-for bench in engine_bench save_resume_bench preference_store_bench rules_bench computer_bench; do
+for bench in engine_bench save_resume_bench preference_store_bench whole_frame_bench rules_bench \
+  computer_bench; do
   command="$build/bench/$bench --benchmark_format=json --benchmark_min_time=0.5"
   $command >"$work/$bench.json" 2>/dev/null
   commands+=("$bench=$command")

@@ -6,8 +6,8 @@ reason for each, and the absolute figures; every figure under the command that p
 usage: write_results.py WORK OUT NAME=COMMAND...
 
 The commands are given by name, as run_all.sh ran them: process, allocations, web, engine_bench,
-save_resume_bench, preference_store_bench, rules_bench, computer_bench, soak, levels,
-match_length, alternating, online.
+save_resume_bench, preference_store_bench, whole_frame_bench, rules_bench, computer_bench, soak,
+levels, match_length, alternating, online.
 """
 
 import datetime
@@ -36,7 +36,7 @@ def main():
             extra = ", ".join(f"{k} {v:.3g}" for k, v in b.items()
                               if k in ("allocs/frame", "items_per_second", "throws/match",
                                        "slowest_us", "wins", "reference", "ratio", "positions",
-                                       "slowest_ms", "mean_ms", "ended"))
+                                       "slowest_ms", "mean_ms", "ended", "overwrites"))
             lines.append(f"| {b['name']} | {b['real_time']:.4g} {b['time_unit']} | "
                          f"{b['cpu_time']:.4g} {b['time_unit']} | {extra} |")
         return lines
@@ -215,11 +215,17 @@ def main():
              "or growing one): its software renderer stretches into a surface it makes and frees "
              "on every such copy. In a steady frame the others are X's, answering the present; in the "
              "frames that run game code they are also SQLite's, saving.", "",
-             "### Engine, store, save and resume (Google Benchmark)", ""]
-    for name in ("engine_bench", "save_resume_bench", "preference_store_bench"):
+             "### Engine, store, save and resume, whole frames (Google Benchmark)", ""]
+    engine_benches = ("engine_bench", "save_resume_bench", "preference_store_bench",
+                      "whole_frame_bench")
+    for name in engine_benches:
         text.append(f"    {commands[name]}")
-    text += ["", "| benchmark | time | CPU | notes |", "|---|---|---|---|"]
-    for name in ("engine_bench", "save_resume_bench", "preference_store_bench"):
+    text += ["", "`BM_WholeFrame` draws a whole frame of the real menu and match on SDL's software "
+             "renderer, as a first frame, a new screen or a resized window is: wholly opaque "
+             "pictures copied over what is there (`overwrites`: how many copies of the frame), "
+             "against every copy blended.", "",
+             "| benchmark | time | CPU | notes |", "|---|---|---|---|"]
+    for name in engine_benches:
         text += gbench_rows(name)
     text += ["", "### The rules core (Google Benchmark, `rules_bench`)", "",
              f"    {commands['rules_bench']}", "",

@@ -1,6 +1,7 @@
 // The store of rasterised sprites: a picture comes back as it was kept, a damaged or foreign file
 // is not taken for one, the folder stays under its size, and the sprite cache takes the first
-// frame's pictures from it, making again only what changed.
+// frame's pictures from it, making again only what changed; the text cache takes the first frame's
+// texts from it in the same way.
 
 #include "platform/sdl/raster_store.h"
 
@@ -8,9 +9,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "platform/sdl/scene_walk.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/sprite_sources.h"
+#include "platform/sdl/text_cache.h"
 #include "support/test_session.h"
 
 namespace homeward {
@@ -239,6 +244,107 @@ TEST(RasterStore, TheMenusFirstFrameFromTheStoreIsTheFrameMadeAfresh) {
   EXPECT_EQ(frame(&store), fresh) << "filling the store";
   EXPECT_GT(folder.Files("").size(), 5U);
   EXPECT_EQ(frame(&store), fresh) << "from the store";
+}
+
+// Where a text's texture is drawn, white over black, to be looked at: the renderer that made it.
+class TextOutput {
+ public:
+  [[nodiscard]] SDL_Renderer& Renderer() { return *renderer_; }
+  [[nodiscard]] std::vector<Uint32> Shown(const CachedTexture& text) {
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    const SDL_Rect place{0, 0, text.width, text.height};
+    EXPECT_EQ(SDL_RenderCopy(renderer_.get(), text.texture, nullptr, &place), 0) << SDL_GetError();
+    SDL_RenderPresent(renderer_.get());
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < text.height; ++y) {
+      const auto* row = static_cast<const Uint32*>(surface_->pixels) + y * surface_->pitch / 4;
+      for (int x = 0; x < text.width; ++x) pixels.push_back(row[x] & 0xffffffU);
+    }
+    return pixels;
+  }
+
+ private:
+  SurfacePtr surface_{SDL_CreateRGBSurfaceWithFormat(0, 600, 300, 32, SDL_PIXELFORMAT_RGB888)};
+  RendererPtr renderer_{SDL_CreateSoftwareRenderer(surface_.get())};
+};
+
+// A text set afresh, one kept in the store by the first frame, and that one taken from the store
+// by the next start: the same to the pixel. A text with a character of another font, and any
+// text after the first frame, is not kept.
+TEST(RasterStore, TheFirstFramesTextsInTheGamesTypefaceComeFromTheStore) {
+  Folder folder;
+  const RasterStore store(folder.Path());
+  Fonts fonts(FindFontFiles());
+  TextOutput output;
+  SDL_Renderer& renderer = output.Renderer();
+  struct Case {
+    const char* text;
+    TextStyle style;
+  };
+  const Case cases[] = {
+      {"Weiterspielen", {24, 0, false, TextAlign::Center, false}},
+      {"Настройки", {30, 120, true, TextAlign::Left, true}},
+      {"A longer text that wraps over lines", {18, 90, false, TextAlign::Right, false}},
+  };
+  auto shown = [&](TextCache& cache, const Case& c) {
+    const CachedTexture* texture = cache.Get(c.text, c.style);
+    EXPECT_NE(texture, nullptr) << c.text;
+    return texture == nullptr ? std::vector<Uint32>{} : output.Shown(*texture);
+  };
+  TextCache fresh(renderer, fonts);
+  TextCache filling(renderer, fonts, &store);
+  std::vector<std::vector<Uint32>> made;
+  for (const Case& c : cases) {
+    made.push_back(shown(fresh, c));
+    EXPECT_GT(made.back().size() - std::count(made.back().begin(), made.back().end(), 0U), 0U)
+        << c.text << " shows";
+    EXPECT_EQ(shown(filling, c), made.back()) << c.text << ", filling the store";
+  }
+  ASSERT_EQ(folder.Files("").size(), std::size(cases));
+  EXPECT_NE(filling.Get("名前 Anna", {24, 0, false, TextAlign::Center, true}), nullptr);
+  EXPECT_EQ(folder.Files("").size(), std::size(cases)) << "a character of another font";
+  filling.FirstFrameDrawn();
+  EXPECT_NE(filling.Get("Later", {24, 0, false, TextAlign::Center, false}), nullptr);
+  EXPECT_EQ(folder.Files("").size(), std::size(cases)) << "after the first frame";
+
+  // The next start sets none of them: it shows what the store holds, which here is green for
+  // one text, and a damaged file is set afresh.
+  const std::vector<fs::path> files = folder.Files("");
+  const std::uint64_t replaced = std::stoull(files[0].stem().string(), nullptr, 16);
+  const std::optional<RasterStore::Found> kept = store.Find(replaced);
+  ASSERT_TRUE(kept.has_value());
+  ASSERT_TRUE(store.Save(replaced, *Filled(kept->Width(), kept->Height(), 0xff00ff00U)));
+  std::fstream(files[1], std::ios::in | std::ios::out | std::ios::binary)
+      .seekp(-1, std::ios::end)
+      .put('\x7f');
+  TextCache next(renderer, fonts, &store);
+  int green = 0;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::vector<Uint32> now = shown(next, cases[i]);
+    if (!now.empty() &&
+        std::all_of(now.begin(), now.end(), [](Uint32 pixel) { return pixel == 0x00ff00U; })) {
+      ++green;
+    } else {
+      EXPECT_EQ(now, made[i]) << cases[i].text << ", from the store";
+    }
+  }
+  EXPECT_EQ(green, 1) << "the texts come from the store";
+}
+
+// The typeface's files name its texts in the store: the same file elsewhere or written anew is
+// another typeface as far as the store knows.
+TEST(RasterStore, ATypefaceFileMovedOrWrittenAgainNamesItsTextsAnew) {
+  Folder folder;
+  const FontFiles installed = FindFontFiles();
+  const fs::path copy = folder.Path() / installed.regular.filename();
+  fs::copy_file(installed.regular, copy);
+  const std::uint64_t original = Fonts(installed).Identity();
+  EXPECT_EQ(Fonts(installed).Identity(), original);
+  const std::uint64_t moved = Fonts(FontFiles{copy, installed.bold}).Identity();
+  EXPECT_NE(moved, original);
+  fs::last_write_time(copy, fs::last_write_time(copy) + std::chrono::seconds(5));
+  EXPECT_NE(Fonts(FontFiles{copy, installed.bold}).Identity(), moved);
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
 
+#include "platform/sdl/raster_store.h"
 #include "platform/sdl/startup_error.h"
+#include "platform/utf8.h"
 
 namespace homeward {
 
@@ -64,6 +67,36 @@ std::optional<std::string> StructureProblem(const std::filesystem::path& file) {
   return std::nullopt;
 }
 
+void AddFile(Digest& digest, const std::filesystem::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  const auto written = std::filesystem::last_write_time(file, error).time_since_epoch().count();
+  digest.Add(file.string())
+      .Add(static_cast<std::uint64_t>(size))
+      .Add(static_cast<std::uint64_t>(written));
+}
+
+std::uint64_t PackedVersion(int major, int minor, int patch) {
+  return static_cast<std::uint64_t>(major) << 32U | static_cast<std::uint64_t>(minor) << 16U |
+         static_cast<std::uint64_t>(patch);
+}
+
+std::uint64_t IdentityOf(const FontFiles& files) {
+  Digest digest;
+  const SDL_version* ttf = TTF_Linked_Version();
+  int major = 0;
+  int minor = 0;
+  int patch = 0;
+  digest.Add(PackedVersion(ttf->major, ttf->minor, ttf->patch));
+  TTF_GetFreeTypeVersion(&major, &minor, &patch);
+  digest.Add(PackedVersion(major, minor, patch));
+  TTF_GetHarfBuzzVersion(&major, &minor, &patch);
+  digest.Add(PackedVersion(major, minor, patch));
+  AddFile(digest, files.regular);
+  if (files.bold) AddFile(digest, *files.bold);
+  return digest.Value();
+}
+
 }  // namespace
 
 TTF_Font* Fonts::Open(const std::filesystem::path& file) {
@@ -86,6 +119,7 @@ Fonts::Fonts(const FontFiles& files) {
   try {
     regular_ = {Open(files.regular), kOpeningSize};
     if (files.bold) bold_ = {Open(*files.bold), kOpeningSize};
+    identity_ = IdentityOf(files);
   } catch (...) {
     if (regular_.font != nullptr) TTF_CloseFont(regular_.font);
     TTF_Quit();
@@ -125,6 +159,14 @@ TTF_Font* Fonts::FaceFor(char32_t character, bool bold, int pixelSize) {
 bool Fonts::CanDraw(char32_t character) {
   return TTF_GlyphIsProvided32(regular_.font, character) != 0 ||
          fallbacks_->For(character, regular_.size) != nullptr || fallbacks_->HostDraws(character);
+}
+
+bool Fonts::OwnFaceHasAll(std::string_view text, bool bold) {
+  TTF_Font* own = bold && bold_.font != nullptr ? bold_.font : regular_.font;
+  for (size_t at = 0; at < text.size();) {
+    if (TTF_GlyphIsProvided32(own, NextCodePoint(text, at)) == 0) return false;
+  }
+  return true;
 }
 
 }  // namespace homeward

@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -33,6 +34,12 @@ class Fonts {
   // Whether some installed font, or the host's own text engine, draws `character`, so that a
   // name field may take it.
   [[nodiscard]] bool CanDraw(char32_t character);
+  // Whether the game's own face of that weight has every character of the UTF-8 `text`, which
+  // is then drawn from the typeface's files alone.
+  [[nodiscard]] bool OwnFaceHasAll(std::string_view text, bool bold);
+  // Names the typeface's files as they are (where, how long, when written) and the libraries
+  // that draw them: a text drawn from them looks the same while this stays the same.
+  [[nodiscard]] std::uint64_t Identity() const { return identity_; }
   // What no font file draws may be drawn by the host itself (a browser): see FallbackFonts.
   [[nodiscard]] bool HostDraws(char32_t character) { return fallbacks_->HostDraws(character); }
   [[nodiscard]] int HostWidth(std::string_view text, int pixelSize, bool bold) {
@@ -51,6 +58,7 @@ class Fonts {
 
   SizedFace regular_;
   SizedFace bold_;
+  std::uint64_t identity_ = 0;
   // Closed before SDL_ttf stops, in the destructor.
   std::unique_ptr<FallbackFonts> fallbacks_ = std::make_unique<FallbackFonts>();
 };

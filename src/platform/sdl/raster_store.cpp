@@ -80,23 +80,36 @@ fs::path RasterStore::FileOf(std::uint64_t key) const {
 
 std::optional<RasterStore::Found> RasterStore::Find(std::uint64_t key, int width,
                                                     int height) const {
-  if (!folder_ || width <= 0 || height <= 0) return std::nullopt;
+  if (width <= 0 || height <= 0) return std::nullopt;
+  return Open(key, SDL_Point{width, height});
+}
+
+std::optional<RasterStore::Found> RasterStore::Find(std::uint64_t key) const {
+  return Open(key, std::nullopt);
+}
+
+std::optional<RasterStore::Found> RasterStore::Open(std::uint64_t key,
+                                                    std::optional<SDL_Point> size) const {
+  if (!folder_) return std::nullopt;
   const fs::path file = FileOf(key);
   std::error_code error;
-  if (fs::file_size(file, error) != sizeof(Header) + PictureBytes(width, height) || error) {
+  const std::uintmax_t bytes = fs::file_size(file, error);
+  if (error || (size && bytes != sizeof(Header) + PictureBytes(size->x, size->y))) {
     return std::nullopt;
   }
   Found found;
   found.in_.open(file, std::ios::binary);
   Header header;
   if (!found.in_.read(reinterpret_cast<char*>(&header), sizeof header) || header.magic != kMagic ||
-      header.version != kFormatVersion || header.key != key || header.width != width ||
-      header.height != height || SDL_BITSPERPIXEL(header.format) != 32) {
+      header.version != kFormatVersion || header.key != key || header.width <= 0 ||
+      header.height <= 0 || (size && (header.width != size->x || header.height != size->y)) ||
+      bytes != sizeof(Header) + PictureBytes(header.width, header.height) ||
+      SDL_BITSPERPIXEL(header.format) != 32) {
     return std::nullopt;
   }
   found.format_ = header.format;
-  found.width_ = width;
-  found.height_ = height;
+  found.width_ = header.width;
+  found.height_ = header.height;
   found.checksum_ = header.checksum;
   return found;
 }
@@ -114,12 +127,20 @@ bool RasterStore::Found::ReadInto(void* pixels, int pitch) {
   return Checksum(pixels, width_, height_, pitch) == checksum_;
 }
 
-SurfacePtr RasterStore::Load(std::uint64_t key, int width, int height) const {
-  std::optional<Found> found = Find(key, width, height);
+SurfacePtr RasterStore::ReadWhole(std::optional<Found> found) {
   if (!found) return nullptr;
-  SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, found->Format()));
+  SurfacePtr picture(
+      SDL_CreateRGBSurfaceWithFormat(0, found->Width(), found->Height(), 32, found->Format()));
   if (!picture || !found->ReadInto(picture->pixels, picture->pitch)) return nullptr;
   return picture;
+}
+
+SurfacePtr RasterStore::Load(std::uint64_t key, int width, int height) const {
+  return ReadWhole(Find(key, width, height));
+}
+
+SurfacePtr RasterStore::Load(std::uint64_t key) const {
+  return ReadWhole(Find(key));
 }
 
 bool RasterStore::Save(std::uint64_t key, const SDL_Surface& picture) const {

@@ -40,6 +40,8 @@ class RasterStore {
   class Found {
    public:
     [[nodiscard]] Uint32 Format() const { return format_; }
+    [[nodiscard]] int Width() const { return width_; }
+    [[nodiscard]] int Height() const { return height_; }
     // Reads its rows into `pixels`, `pitch` bytes apart, as 32-bit pixels of Format(); false
     // when the file turns out damaged, and what was read must then not be shown.
     [[nodiscard]] bool ReadInto(void* pixels, int pitch);
@@ -56,8 +58,12 @@ class RasterStore {
   // The picture kept under `key` at that size, checked so far as its name, size and header go;
   // nothing when there is none.
   [[nodiscard]] std::optional<Found> Find(std::uint64_t key, int width, int height) const;
+  // The picture kept under `key` at whatever size it was kept, checked in the same way.
+  [[nodiscard]] std::optional<Found> Find(std::uint64_t key) const;
   // The picture kept under `key` at that size, read whole; nullptr when there is none that is.
   [[nodiscard]] SurfacePtr Load(std::uint64_t key, int width, int height) const;
+  // The picture kept under `key` at whatever size, read whole; nullptr when there is none.
+  [[nodiscard]] SurfacePtr Load(std::uint64_t key) const;
   // Keeps a 32-bit picture under `key`, replacing any; false when it cannot.
   bool Save(std::uint64_t key, const SDL_Surface& picture) const;
   // Drops the oldest pictures while the folder holds more than `bytes`.
@@ -65,6 +71,9 @@ class RasterStore {
 
  private:
   [[nodiscard]] std::filesystem::path FileOf(std::uint64_t key) const;
+  // The picture kept under `key`, at that size when one is given.
+  [[nodiscard]] std::optional<Found> Open(std::uint64_t key, std::optional<SDL_Point> size) const;
+  [[nodiscard]] static SurfacePtr ReadWhole(std::optional<Found> found);
 
   std::optional<std::filesystem::path> folder_;
 };

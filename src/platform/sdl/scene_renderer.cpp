@@ -85,7 +85,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprite
     : renderer_(&renderer),
       sources_(&sprites),
       sprites_(renderer, sprites, std::move(log), firstFrameStore),
-      texts_(renderer, fonts),
+      texts_(renderer, fonts, firstFrameStore),
       software_(DrawsOnTheProcessor(renderer)) {
   // Room for as many rectangles as a changed area ever gives, so that no frame grows the list.
   changed_.reserve(ChangedArea::kMostRects);
@@ -95,6 +95,7 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& v
                          EditingField editing, PointerLook pointer) {
   copies_.clear();
   ops_.clear();
+  overwrites_ = 0;
   // An item copies at most its picture twice (lit under the mouse), its label and its field's
   // text, and fills a field's selection or caret. Made room for up front, the lists do not grow
   // in the frame where pictures fading in from nothing begin to be copied, which a steady frame
@@ -162,6 +163,7 @@ void SceneRenderer::Draw(const std::vector<DrawItem>& items, const CanvasView& v
   SDL_RenderSetClipRect(renderer_, nullptr);
   std::swap(ops_, drawnOps_);
   drawnAll_ = true;
+  texts_.FirstFrameDrawn();
 }
 
 void SceneRenderer::Replay(const SDL_Rect* area) {
@@ -245,7 +247,12 @@ void SceneRenderer::Blit(const CachedTexture& texture, float x, float y, float s
   op.g = Channel(tint.g);
   op.b = Channel(tint.b);
   op.a = Channel(tint.a);
-  op.blend = mode;
+  // A resampled copy stays blended: SDL's software renderer stretches a blended copy and an
+  // overwriting one along different paths, which need not round alike.
+  const bool overwrites = overwriteOpaque_ && mode == SDL_BLENDMODE_BLEND && texture.opaque &&
+                          ownSize && op.a == SDL_ALPHA_OPAQUE;
+  op.blend = overwrites ? SDL_BLENDMODE_NONE : mode;
+  if (overwrites) ++overwrites_;
   op.scaled = !ownSize;
   op.clip = clip_;
   ops_.push_back(op);

@@ -47,7 +47,8 @@ struct PointerLook {
 // belong to the renderer it was given and die with it.
 class SceneRenderer {
  public:
-  // The first frame's pictures are looked for in `firstFrameStore` (may be nullptr) first.
+  // The first frame's pictures and texts are looked for in `firstFrameStore` (may be nullptr)
+  // first.
   SceneRenderer(SDL_Renderer& renderer, const SpriteSources& sprites, Fonts& fonts,
                 std::function<void(std::string_view)> log,
                 const RasterStore* firstFrameStore = nullptr);
@@ -57,6 +58,9 @@ class SceneRenderer {
   // The next Draw draws the whole output: what was drawn before is gone or was never shown (a
   // new window surface, an exposed window).
   void Invalidate() { drawnAll_ = false; }
+  // Blends every copy, even of a wholly opaque picture at full alpha, which is otherwise copied
+  // over what is there to the same pixels: the way the overwriting is checked against.
+  void BlendEveryCopy() { overwriteOpaque_ = false; }
   // Whether the last Draw drew the whole output; if not, it drew only ChangedRects().
   [[nodiscard]] bool DrewWhole() const { return drewWhole_; }
   // The rectangles of the output the last Draw drew when it did not draw it whole, in drawable
@@ -65,6 +69,8 @@ class SceneRenderer {
   // Where the last Draw copied a texture, in drawable pixels, in the order it did, whether it
   // drew there or the picture stayed as it was.
   [[nodiscard]] const std::vector<SDL_FRect>& LastCopies() const { return copies_; }
+  // How many of the last Draw's copies overwrote what was there instead of blending into it.
+  [[nodiscard]] int LastOverwrites() const { return overwrites_; }
 
  private:
   struct PixelRect {
@@ -92,7 +98,9 @@ class SceneRenderer {
   void DrawField(const DrawItem& item, const PixelRect& rect, const CanvasView& view,
                  const EditingField& editing);
   // Writes down a copy of a texture with its top left at (x, y), scaled, tinted and faded; or
-  // added onto what is there, to light it.
+  // added onto what is there, to light it. A wholly opaque texture at its own size and full
+  // alpha is copied over what is there, not blended into it: the same pixels, and on SDL's
+  // software renderer a plain copy of rows instead of a blend of every pixel.
   void Blit(const CachedTexture& texture, float x, float y, float scaleX, float scaleY, Color tint,
             SDL_BlendMode mode = SDL_BLENDMODE_BLEND);
   // Writes down a rectangle filled with a colour, blended.
@@ -109,6 +117,8 @@ class SceneRenderer {
   TextCache texts_;
   // The output keeps its pixels from one frame to the next: SDL's software renderer.
   bool software_;
+  bool overwriteOpaque_ = true;
+  int overwrites_ = 0;
   SDL_Rect output_{};
   SDL_Rect canvasClip_{};
   // Where the ops being written down are clipped to.

@@ -50,6 +50,40 @@ SurfacePtr StretchedTo(SurfacePtr surface, SDL_Point size) {
   return stretched;
 }
 
+// Whether every pixel of these rows is wholly opaque. A picture without an alpha channel is.
+bool WhollyOpaque(const void* pixels, int pitch, int width, int height, Uint32 format) {
+  int bits = 0;
+  Uint32 red = 0;
+  Uint32 green = 0;
+  Uint32 blue = 0;
+  Uint32 alpha = 0;
+  if (SDL_PixelFormatEnumToMasks(format, &bits, &red, &green, &blue, &alpha) == SDL_FALSE ||
+      bits != 32) {
+    return false;
+  }
+  if (alpha == 0) return true;
+  for (int y = 0; y < height; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(pixels) +
+                                        static_cast<size_t>(y) * static_cast<size_t>(pitch));
+    // All of a row at once, which the compiler makes a few wide ands: most pictures with any
+    // transparency show it in their first rows, and a background is read in a fraction of a
+    // millisecond.
+    Uint32 all = alpha;
+    for (int x = 0; x < width; ++x) all &= row[x];
+    if (all != alpha) return false;
+  }
+  return true;
+}
+
+bool WhollyOpaque(SDL_Surface& surface) {
+  if (SDL_LockSurface(&surface) != 0) return false;
+  const bool opaque =
+      WhollyOpaque(surface.pixels, surface.pitch, surface.w, surface.h, surface.format->format);
+  SDL_UnlockSurface(&surface);
+  return opaque;
+}
+
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer& renderer, const SpriteSources& sources,
@@ -100,7 +134,7 @@ const CachedTexture* SpriteCache::Keep(const std::string& key, const std::string
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  return &textures_.Put(key, std::move(texture), surface->w, surface->h);
+  return &textures_.Put(key, std::move(texture), surface->w, surface->h, WhollyOpaque(*surface));
 }
 
 void SpriteCache::RasteriseAll() {
@@ -223,10 +257,11 @@ bool SpriteCache::KeepStored(const Missing& missing, RasterStore::Found& found, 
   int pitch = 0;
   if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return false;
   const bool whole = found.ReadInto(pixels, pitch);
+  const bool opaque = whole && WhollyOpaque(pixels, pitch, size.x, size.y, found.Format());
   SDL_UnlockTexture(texture.get());
   if (!whole) return false;
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  textures_.Put(missing.key, std::move(texture), size.x, size.y);
+  textures_.Put(missing.key, std::move(texture), size.x, size.y, opaque);
   return true;
 }
 

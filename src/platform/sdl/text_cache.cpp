@@ -26,8 +26,17 @@ int WrappedAlign(TextAlign align) {
 
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer& renderer, Fonts& fonts)
-    : renderer_(&renderer), fonts_(&fonts), textures_(kCapacity) {}
+TextCache::TextCache(SDL_Renderer& renderer, Fonts& fonts, const RasterStore* firstFrameStore)
+    : renderer_(&renderer), fonts_(&fonts), store_(firstFrameStore), textures_(kCapacity) {}
+
+const CachedTexture* TextCache::TakeStored(std::uint64_t name) {
+  SurfacePtr picture = store_->Load(name);
+  if (!picture) return nullptr;
+  TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, picture.get()));
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  return &textures_.Put(key_, std::move(texture), picture->w, picture->h, false);
+}
 
 const CachedTexture* TextCache::Get(const std::string& text, const TextStyle& style) {
   if (text.empty()) return nullptr;
@@ -43,6 +52,13 @@ const CachedTexture* TextCache::Get(const std::string& text, const TextStyle& st
   key_ += '|';
   key_ += text;
   if (const CachedTexture* cached = textures_.Find(key_)) return cached;
+  // A text with a character from another font looks as that font does, which the name does
+  // not follow.
+  std::uint64_t stored = 0;
+  if (store_ != nullptr && fonts_->OwnFaceHasAll(text, style.bold)) {
+    stored = Digest().Add("text").Add(fonts_->Identity()).Add(key_).Value();
+    if (const CachedTexture* found = TakeStored(stored)) return found;
+  }
 
   SurfacePtr surface;
   if (style.oneLine || wrap == 0) {
@@ -54,10 +70,12 @@ const CachedTexture* TextCache::Get(const std::string& text, const TextStyle& st
         TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), kWhite, static_cast<Uint32>(wrap)));
   }
   if (!surface) return nullptr;
+  if (stored != 0) store_->Save(stored, *surface);
   TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  return &textures_.Put(key_, std::move(texture), surface->w, surface->h);
+  // Letters have soft edges: a text is never wholly opaque.
+  return &textures_.Put(key_, std::move(texture), surface->w, surface->h, false);
 }
 
 TTF_Font* TextCache::RunFace(const Run& run, bool bold, int pixelSize) {

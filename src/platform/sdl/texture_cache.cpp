@@ -19,14 +19,14 @@ const CachedTexture* TextureCache::Find(const std::string& key) {
 }
 
 const CachedTexture& TextureCache::Put(const std::string& key, TexturePtr texture, int width,
-                                       int height) {
+                                       int height, bool opaque) {
   if (auto found = byKey_.find(key); found != byKey_.end()) {
     entries_.erase(found->second);
     byKey_.erase(found);
     ++dropped_;
   }
   SDL_Texture* raw = texture.get();
-  entries_.push_front({key, std::move(texture), {raw, width, height}});
+  entries_.push_front({key, std::move(texture), {raw, width, height, opaque}});
   byKey_[key] = entries_.begin();
   while (entries_.size() > capacity_) {
     byKey_.erase(entries_.back().key);

@@ -19,6 +19,8 @@ struct CachedTexture {
   SDL_Texture* texture = nullptr;
   int width = 0;
   int height = 0;
+  // Every pixel of it is wholly opaque, so a copy at full alpha may overwrite instead of blend.
+  bool opaque = false;
 };
 
 // Textures made from content, kept by key and dropped least recently used first once more than
@@ -34,7 +36,8 @@ class TextureCache {
   // Marks the entry as just used. Nothing when the key is not held.
   [[nodiscard]] const CachedTexture* Find(const std::string& key);
   // Takes ownership of `texture` under `key`, replacing what was there, and makes room.
-  const CachedTexture& Put(const std::string& key, TexturePtr texture, int width, int height);
+  const CachedTexture& Put(const std::string& key, TexturePtr texture, int width, int height,
+                           bool opaque);
   // How many textures it has destroyed so far, replaced or dropped to make room: a drawing that
   // knows textures by address is stale once this moves.
   [[nodiscard]] size_t Dropped() const { return dropped_; }
