@@ -17,9 +17,10 @@ set(ENV{PKG_CONFIG_LIBDIR} "${HOMEWARD_WEB_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
 # The page is downloaded before it plays: the game's own code is compiled for size and optimised
-# across its libraries as it is linked, which makes the program 50 KB smaller with gzip, while
-# the libraries' code (SVG, SQLite, fonts) keeps the speed of -O3. (An -Oz at the link would take
-# another 20 KB off and double the time the SVG rasteriser takes.)
+# across its libraries as it is linked, which makes the program 50 KB smaller with gzip. The
+# libraries are compiled for size as well (tools/web/build-libs.sh says why); the link itself
+# keeps -O3, as an -Oz there would take another 20 KB off and double the time the SVG rasteriser
+# takes.
 if(HOMEWARD_SDL)
   add_compile_options(-Oz -flto)
   add_link_options(-flto)
