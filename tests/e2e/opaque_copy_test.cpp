@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "e2e/software_output.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/scene_renderer.h"
@@ -27,12 +28,6 @@ using testing::MatchSession;
 // Wider than the canvas, so that the background spreads into the bars.
 constexpr int kWidth = 700;
 constexpr int kHeight = 960;
-
-struct Output {
-  SurfacePtr surface{
-      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888)};
-  RendererPtr renderer{SDL_CreateSoftwareRenderer(surface.get())};
-};
 
 class BothWays {
  public:
@@ -77,31 +72,18 @@ class BothWays {
   // Compares what shows: a window's pixels have a fourth byte that is never shown, which a blend
   // leaves as it was and a copy overwrites.
   void ExpectSame(const std::string& when) {
-    const SDL_Surface& a = *gameOutput_.surface;
-    const SDL_Surface& b = *blendedOutput_.surface;
-    const Uint32 shown = a.format->Rmask | a.format->Gmask | a.format->Bmask;
-    int differing = 0;
-    int firstX = -1;
-    int firstY = -1;
-    for (int y = 0; y < kHeight; ++y) {
-      const auto* rowA = static_cast<const Uint32*>(a.pixels) + y * (a.pitch / 4);
-      const auto* rowB = static_cast<const Uint32*>(b.pixels) + y * (b.pitch / 4);
-      for (int x = 0; x < kWidth; ++x) {
-        if (((rowA[x] ^ rowB[x]) & shown) == 0) continue;
-        if (differing++ == 0) {
-          firstX = x;
-          firstY = y;
-        }
-      }
-    }
-    EXPECT_EQ(differing, 0) << when << ": first at " << firstX << "," << firstY;
+    const SDL_PixelFormat& format = *gameOutput_.surface->format;
+    const PixelDifference difference = ComparePixels(*gameOutput_.surface, *blendedOutput_.surface,
+                                                     format.Rmask | format.Gmask | format.Bmask);
+    EXPECT_EQ(difference.count, 0)
+        << when << ": first at " << difference.firstX << "," << difference.firstY;
   }
 
   MatchSession* match_;
   SpriteSources sprites_;
   Fonts fonts_;
-  Output gameOutput_;
-  Output blendedOutput_;
+  SoftwareOutput gameOutput_{kWidth, kHeight};
+  SoftwareOutput blendedOutput_{kWidth, kHeight};
   SceneRenderer game_;
   SceneRenderer blended_;
   std::vector<DrawItem> items_;

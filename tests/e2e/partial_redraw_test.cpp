@@ -5,13 +5,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/core.h"
+#include "e2e/software_output.h"
 #include "platform/sdl/changed_area.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/fonts.h"
@@ -30,13 +30,6 @@ using testing::MatchSession;
 // that the pictures are made at a size of their own.
 constexpr int kWidth = 700;
 constexpr int kHeight = 960;
-
-// A renderer of the game drawing into a surface laid out as a window's is.
-struct Output {
-  SurfacePtr surface{
-      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888)};
-  RendererPtr renderer{SDL_CreateSoftwareRenderer(surface.get())};
-};
 
 // The same frames drawn twice, whole and changes only, and compared after every frame.
 class TwoWays {
@@ -93,32 +86,17 @@ class TwoWays {
   static void Complain(std::string_view line) { ADD_FAILURE() << line; }
 
   void ExpectSame(const std::string& when) {
-    const SDL_Surface& a = *wholeOutput_.surface;
-    const SDL_Surface& b = *changesOutput_.surface;
-    int differing = 0;
-    int firstX = -1;
-    int firstY = -1;
-    for (int y = 0; y < kHeight; ++y) {
-      const auto* rowA = static_cast<const Uint32*>(a.pixels) + y * (a.pitch / 4);
-      const auto* rowB = static_cast<const Uint32*>(b.pixels) + y * (b.pitch / 4);
-      if (std::memcmp(rowA, rowB, sizeof(Uint32) * kWidth) == 0) continue;
-      for (int x = 0; x < kWidth; ++x) {
-        if (rowA[x] == rowB[x]) continue;
-        if (differing++ == 0) {
-          firstX = x;
-          firstY = y;
-        }
-      }
-    }
-    EXPECT_EQ(differing, 0) << when << ", frame " << frames_ << ": first at " << firstX << ","
-                            << firstY;
+    const PixelDifference difference =
+        ComparePixels(*wholeOutput_.surface, *changesOutput_.surface);
+    EXPECT_EQ(difference.count, 0) << when << ", frame " << frames_ << ": first at "
+                                   << difference.firstX << "," << difference.firstY;
   }
 
   MatchSession* match_;
   SpriteSources sprites_;
   Fonts fonts_;
-  Output wholeOutput_;
-  Output changesOutput_;
+  SoftwareOutput wholeOutput_{kWidth, kHeight};
+  SoftwareOutput changesOutput_{kWidth, kHeight};
   SceneRenderer whole_;
   SceneRenderer changes_;
   std::vector<DrawItem> items_;
