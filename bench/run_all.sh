@@ -21,7 +21,7 @@ cmake --preset bench >/dev/null
 # (scripts/test.sh).
 cmake --build --preset bench --target homeward homeward-headless homeward-referee engine_bench \
   save_resume_bench preference_store_bench rules_bench computer_bench bare_sdl match_frame_bench \
-  whole_frame_bench alloc_census online_bench
+  whole_frame_bench alloc_census online_bench measured_run
 build=build/bench
 out=bench/RESULTS.md
 work=$(mktemp -d)
