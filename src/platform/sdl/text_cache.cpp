@@ -29,13 +29,12 @@ int WrappedAlign(TextAlign align) {
 TextCache::TextCache(SDL_Renderer& renderer, Fonts& fonts, const RasterStore* firstFrameStore)
     : renderer_(&renderer), fonts_(&fonts), store_(firstFrameStore), textures_(kCapacity) {}
 
-const CachedTexture* TextCache::TakeStored(std::uint64_t name) {
-  SurfacePtr picture = store_->Load(name);
-  if (!picture) return nullptr;
-  TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, picture.get()));
+const CachedTexture* TextCache::Keep(SDL_Surface& picture) {
+  TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, &picture));
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  return &textures_.Put(key_, std::move(texture), picture->w, picture->h, false);
+  // Letters have soft edges: a text is never wholly opaque.
+  return &textures_.Put(key_, std::move(texture), picture.w, picture.h, false);
 }
 
 const CachedTexture* TextCache::Get(const std::string& text, const TextStyle& style) {
@@ -57,7 +56,7 @@ const CachedTexture* TextCache::Get(const std::string& text, const TextStyle& st
   std::uint64_t stored = 0;
   if (store_ != nullptr && fonts_->OwnFaceHasAll(text, style.bold)) {
     stored = Digest().Add("text").Add(fonts_->Identity()).Add(key_).Value();
-    if (const CachedTexture* found = TakeStored(stored)) return found;
+    if (SurfacePtr picture = store_->Load(stored)) return Keep(*picture);
   }
 
   SurfacePtr surface;
@@ -71,11 +70,7 @@ const CachedTexture* TextCache::Get(const std::string& text, const TextStyle& st
   }
   if (!surface) return nullptr;
   if (stored != 0) store_->Save(stored, *surface);
-  TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
-  if (!texture) return nullptr;
-  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  // Letters have soft edges: a text is never wholly opaque.
-  return &textures_.Put(key_, std::move(texture), surface->w, surface->h, false);
+  return Keep(*surface);
 }
 
 TTF_Font* TextCache::RunFace(const Run& run, bool bold, int pixelSize) {

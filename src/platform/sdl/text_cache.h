@@ -60,8 +60,9 @@ class TextCache {
   [[nodiscard]] SurfacePtr RenderRun(const Run& run, bool bold, int pixelSize, int& ascent);
   [[nodiscard]] int LineWidth(bool bold, int pixelSize);
 
-  // The texture of the text under key_ made from the store's picture; nullptr when it has none.
-  const CachedTexture* TakeStored(std::uint64_t name);
+  // The texture of the text under key_, made from its picture and kept; nullptr when the
+  // renderer cannot make it.
+  const CachedTexture* Keep(SDL_Surface& picture);
 
   SDL_Renderer* renderer_;
   Fonts* fonts_;
