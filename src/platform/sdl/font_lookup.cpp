@@ -2,11 +2,14 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "platform/file_stamp.h"
 #include "platform/sdl/startup_error.h"
 
 namespace homeward {
@@ -89,9 +92,35 @@ void RefuseDamaged(FcConfig& config, std::string_view fileName) {
   }
 }
 
-}  // namespace
+// What the memo of the faces found says: fontconfig's setup as the environment chooses it, and a
+// stamp of each face's file. Only a lookup that found both faces is remembered, so that a bold
+// face installed later is not missed.
+std::string MemoOf(const std::filesystem::path& regular, const std::filesystem::path& bold) {
+  std::string memo = "homeward font files 1\n";
+  for (const char* setting : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"}) {
+    const char* value = std::getenv(setting);
+    memo += std::string(setting) + '=' + (value != nullptr ? value : "") + '\n';
+  }
+  return memo + "regular " + FileStamp(regular) + "\nbold " + FileStamp(bold) + '\n';
+}
 
-FontFiles FindFontFiles() {
+std::optional<FontFiles> Remembered(const std::filesystem::path& memo) {
+  const std::optional<std::string> text = ReadMemo(memo);
+  if (!text) return std::nullopt;
+  std::istringstream lines(*text);
+  std::string line;
+  std::optional<std::filesystem::path> regular;
+  std::optional<std::filesystem::path> bold;
+  while (std::getline(lines, line)) {
+    const std::string_view seen = line;
+    if (seen.starts_with("regular ")) regular = StampedPath(seen.substr(8));
+    if (seen.starts_with("bold ")) bold = StampedPath(seen.substr(5));
+  }
+  if (!regular || !bold || MemoOf(*regular, *bold) != *text) return std::nullopt;
+  return FontFiles{*regular, *bold};
+}
+
+FontFiles LookUp() {
   std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
   if (!config) throw StartupError("fontconfig cannot be set up, so the font cannot be found");
   std::optional<std::filesystem::path> regular = Find(*config, FC_WEIGHT_REGULAR);
@@ -104,6 +133,17 @@ FontFiles FindFontFiles() {
   // Without its bold face the game emboldens the regular one, but not in place of a broken file.
   if (!bold) RefuseDamaged(*config, kBoldFile);
   return FontFiles{*regular, bold};
+}
+
+}  // namespace
+
+FontFiles FindFontFiles(const std::optional<std::filesystem::path>& memo) {
+  if (memo) {
+    if (std::optional<FontFiles> remembered = Remembered(*memo)) return *remembered;
+  }
+  FontFiles found = LookUp();
+  if (memo && found.bold) WriteMemo(*memo, MemoOf(found.regular, *found.bold));
+  return found;
 }
 
 }  // namespace homeward

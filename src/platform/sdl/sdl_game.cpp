@@ -12,6 +12,7 @@
 #include "platform/content_check.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/sdl_log.h"
+#include "platform/sdl/start_memos.h"
 #include "platform/sdl/startup_error.h"
 #include "platform/sdl/thread_support.h"
 #include "platform/store/preference_file.h"
@@ -57,7 +58,7 @@ SdlGame::SdlGame(GameOptions options)
                 listed ? SpriteSources::LoadListed(sprites) : SpriteSources::Load(sprites),
                 {},
                 nullptr};
-            files.fonts = std::make_unique<Fonts>(FindFontFiles());
+            files.fonts = std::make_unique<Fonts>(FindFontFiles(StartMemo("fonts")));
             // A page's canvas has no icon of its own.
             if (!inPage) files.icon = RasteriseWindowIcon(kWindowIconPixels);
             return files;
