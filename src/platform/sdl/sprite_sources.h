@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/svg_sizing.h"
@@ -21,6 +22,12 @@ class SpriteSources {
   // Reads every .svg file of `folder`; throws StartupError naming the first file, and the line,
   // that is not well-formed or whose root is not an <svg> element with a size.
   [[nodiscard]] static SpriteSources Load(const std::filesystem::path& folder);
+  // The same, but the sizes come from the `memo` file while every file of `folder` is as it was
+  // when an earlier start of this very build wrote them there (see file_stamp.h): only the first
+  // start after a change reads and parses every sprite, and writes the memo again. The sprites'
+  // texts are read when they are first drawn.
+  [[nodiscard]] static SpriteSources Load(const std::filesystem::path& folder,
+                                          const std::optional<std::filesystem::path>& memo);
   // The sprites of `folder` as List wrote them into its file kListFile when the content was
   // packed, the files themselves trusted unread; throws StartupError when the list is missing or
   // not such a list.
@@ -46,6 +53,12 @@ class SpriteSources {
   [[nodiscard]] static SurfacePtr RasteriseText(const std::string& text, std::string& error);
 
  private:
+  // The sprites of a list as List writes it; throws StartupError naming `file` and the line
+  // when it is not such a list.
+  [[nodiscard]] static SpriteSources FromList(const std::filesystem::path& folder,
+                                              std::string_view list,
+                                              const std::filesystem::path& file);
+
   std::filesystem::path folder_;
   struct Declared {
     SvgSize size;
