@@ -11,6 +11,7 @@ target_include_directories(homeward_sdl PRIVATE ${CMAKE_BINARY_DIR}/generated)
 add_executable(homeward src/app/game_main.cpp)
 target_link_libraries(homeward PRIVATE homeward_sdl homeward_screens homeward_net_nats_transport)
 target_compile_definitions(homeward PRIVATE HOMEWARD_DEFAULT_ASSETS="${HOMEWARD_ASSETS_DIR}")
+homeward_first_frame_order(homeward)
 
 # The binary looks for its content in ../share/homeward/assets, so these folders are fixed; a
 # game's binary goes to games/, as Debian keeps them.
