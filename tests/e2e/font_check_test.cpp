@@ -155,7 +155,9 @@ TEST(FontCheck, AFaceFileDamagedAfterItWasListedIsNamedAsDamagedWhenOpened) {
   }
 }
 
-TEST(FontMemo, FacesFoundOnceAreTakenWithoutFontconfigWhileTheirFilesStayTheSame) {
+// fontconfig writes its cache of the folder when it looks, so a cache that stays gone says that
+// it did not.
+TEST(FontMemo, FacesFoundOnceAreTakenWithoutFontconfigWhileTheirFilesAndItsSetupStayTheSame) {
   FontFolder folder;
   const fs::path regular = folder.Put("DejaVuSans.ttf");
   const fs::path bold = folder.Put("DejaVuSans-Bold.ttf");
@@ -163,17 +165,22 @@ TEST(FontMemo, FacesFoundOnceAreTakenWithoutFontconfigWhileTheirFilesStayTheSame
   EXPECT_EQ(found.regular, regular);
   EXPECT_EQ(found.bold, bold);
   ASSERT_TRUE(fs::exists(folder.Memo()));
-  // With its setup gone, fontconfig would find nothing: the memo answers.
-  fs::remove(folder.Root() / "fonts.conf");
+  ASSERT_TRUE(fs::exists(folder.Root() / "cache"));
+  fs::remove_all(folder.Root() / "cache");
   const FontFiles remembered = FindFontFiles(folder.Memo());
   EXPECT_EQ(remembered.regular, regular);
   EXPECT_EQ(remembered.bold, bold);
+  EXPECT_FALSE(fs::exists(folder.Root() / "cache"));
+  // A setup changed since has fontconfig look again.
+  std::ofstream(folder.Root() / "fonts.conf", std::ios::app) << "<!-- changed -->\n";
+  EXPECT_EQ(FindFontFiles(folder.Memo()).regular, regular);
+  EXPECT_TRUE(fs::exists(folder.Root() / "cache"));
   // Another setup of fontconfig does not take this one's memo.
+  fs::remove_all(folder.Root() / "cache");
+  std::ofstream(folder.Root() / "other.conf") << Read(folder.Root() / "fonts.conf");
   setenv("FONTCONFIG_FILE", (folder.Root() / "other.conf").c_str(), 1);
-  FontFiles elsewhere;
-  const std::optional<std::string> said =
-      Refusal([&] { elsewhere = FindFontFiles(folder.Memo()); });
-  EXPECT_TRUE(said || elsewhere.regular != regular);
+  EXPECT_EQ(FindFontFiles(folder.Memo()).regular, regular);
+  EXPECT_TRUE(fs::exists(folder.Root() / "cache"));
 }
 
 struct MemoChange {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/file_stamp.h"
 #include "platform/sdl/desktop_fontconfig.h"
@@ -96,15 +97,39 @@ void RefuseDamaged(const Fontconfig& fc, FcConfig& config, std::string_view file
   }
 }
 
-// What the memo of the faces found says: fontconfig's setup as the environment chooses it, and a
-// stamp of each face's file. Only a lookup that found both faces is remembered, so that a bold
-// face installed later is not missed.
-std::string MemoOf(const std::filesystem::path& regular, const std::filesystem::path& bold) {
-  std::string memo = "homeward font files 1\n";
-  for (const char* setting : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"}) {
-    const char* value = std::getenv(setting);
-    memo += std::string(setting) + '=' + (value != nullptr ? value : "") + '\n';
+std::string Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The files of fontconfig's setup that a player or a package changes to have other fonts chosen:
+// the system's and the user's main file and folder of further files.
+std::vector<std::filesystem::path> SetupFiles() {
+  const std::string file = Setting("FONTCONFIG_FILE");
+  std::vector<std::filesystem::path> files{file.empty() ? "/etc/fonts/fonts.conf" : file,
+                                           "/etc/fonts/conf.d"};
+  const std::string config = Setting("XDG_CONFIG_HOME");
+  const std::string home = Setting("HOME");
+  const std::filesystem::path user = !config.empty() ? std::filesystem::path(config)
+                                     : !home.empty() ? std::filesystem::path(home) / ".config"
+                                                     : std::filesystem::path();
+  if (!user.empty()) {
+    files.push_back(user / "fontconfig" / "fonts.conf");
+    files.push_back(user / "fontconfig" / "conf.d");
   }
+  if (!home.empty()) files.push_back(std::filesystem::path(home) / ".fonts.conf");
+  return files;
+}
+
+// What the memo of the faces found says: fontconfig's setup as the environment and its files
+// choose it, and a stamp of each face's file. Only a lookup that found both faces is remembered,
+// so that a bold face installed later is not missed.
+std::string MemoOf(const std::filesystem::path& regular, const std::filesystem::path& bold) {
+  std::string memo = "homeward font files 2\n";
+  for (const char* setting : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"}) {
+    memo += std::string(setting) + '=' + Setting(setting) + '\n';
+  }
+  for (const std::filesystem::path& file : SetupFiles()) memo += "setup " + FileStamp(file) + '\n';
   return memo + "regular " + FileStamp(regular) + "\nbold " + FileStamp(bold) + '\n';
 }
 
