@@ -36,7 +36,9 @@ with open(calls, errors="replace") as lines:
             if re.fullmatch(r"[A-Za-z_][\w.$]*", name) and name not in seen:
                 seen.add(name)
                 names.append(name)
+# In name order, so that a new list differs from the old by what the start runs; within the
+# start's code, the order matters little.
 with open(out, "w") as listing:
-    listing.write("\n".join(names) + "\n")
+    listing.write("\n".join(sorted(names)) + "\n")
 print(f"{len(names)} functions written to {out}")
 PY
