@@ -13,10 +13,11 @@ namespace homeward {
 
 // Every sprite of the content folder, checked once before the window opens by parsing it and
 // reading the size its root declares, so that a broken picture stops the game with its file name
-// instead of leaving a hole on some screen later. Nothing is rasterised then: the sprite cache
-// asks for each sprite at the size it is drawn, when it is first drawn. Content packed for a
-// page is checked when it is packed, and the sizes found then come with it as a list. Owned by
-// the game for the run.
+// instead of leaving a hole on some screen later; a desktop start whose sprites are unchanged
+// since an earlier start takes the sizes found then from its memo. Nothing is rasterised then:
+// the sprite cache asks for each sprite at the size it is drawn, when it is first drawn, and its
+// text is read only then. Content packed for a page is checked when it is packed, and the sizes
+// found then come with it as a list. Owned by the game for the run.
 class SpriteSources {
  public:
   // Reads every .svg file of `folder`; throws StartupError naming the first file, and the line,
