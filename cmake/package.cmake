@@ -55,10 +55,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${HOMEWARD_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries come from the binary itself; the typeface is read at run time, and libnats is
-# loaded when the game first goes online, so they are named.
+# The libraries come from the binary itself; the typeface is read at run time, libnats is
+# loaded when the game first goes online and fontconfig when it first looks for a font, so they
+# are named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libnats${HOMEWARD_NATS_ABI}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libfontconfig1, libnats${HOMEWARD_NATS_ABI}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dice race board game for two to four players")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Each player brings four tokens out of the yard on a six, races them round a

@@ -7,7 +7,7 @@ set -euo pipefail
 
 purpose=${1:-game}
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpugixml-dev libsqlite3-dev nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core
   libnats-dev libsodium-dev nats-server
@@ -17,7 +17,7 @@ if [[ $purpose == test ]]; then
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool imagemagick sox libsox-fmt-all python3
-    fonts-dejavu-extra openbox
+    fonts-dejavu-extra openbox valgrind
   )
 fi
 if [[ $purpose == web ]]; then

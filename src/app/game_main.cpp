@@ -1,5 +1,9 @@
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +103,12 @@ std::optional<homeward::OnlineSettings> ReadOnlineConfigFile(const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // glibc gives each thread that allocates a heap of its own, which it keeps once the thread is
+  // gone: the start's short-lived threads would leave megabytes held for the whole run. The game
+  // allocates little once started, so one heap shared by every thread costs it nothing.
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 1);
+#endif
   homeward::OpenClosedStandardStreams();
   homeward::GameOptions options;
   homeward::net::SodiumDeviceKeys keys;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/file_stamp.h"
 #include "platform/layout_loader.h"
 #include "platform/ogg_pages.h"
 
@@ -71,6 +72,17 @@ std::optional<std::string> CheckContent(Engine& engine) {
     return texts->check(engine.Assets(), textIds);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> CheckContentRemembered(Engine& engine, const std::filesystem::path& memo,
+                                                  const std::string& build) {
+  // Stamped before the check, so that a file changed while it runs is not remembered as checked.
+  const std::string passed =
+      "homeward content check 1\n" + build + '\n' + FolderStamp(engine.Assets().Root());
+  if (ReadMemo(memo) == passed) return std::nullopt;
+  std::optional<std::string> problem = CheckContent(engine);
+  if (!problem) WriteMemo(memo, passed);
+  return problem;
 }
 
 }  // namespace homeward

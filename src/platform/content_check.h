@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -19,5 +20,13 @@ class Engine;
 // is wrong; nothing when the content is sound. The engine must have its behaviour types
 // registered.
 [[nodiscard]] std::optional<std::string> CheckContent(Engine& engine);
+
+// The same check, run only when the `memo` file does not say that it passed on this very content
+// (every file of the content folder, by its stamp: see file_stamp.h) with this very `build` of
+// the program; the memo is written when it passes. A file changed, added or removed since has it
+// run again, with the same answers.
+[[nodiscard]] std::optional<std::string> CheckContentRemembered(Engine& engine,
+                                                                const std::filesystem::path& memo,
+                                                                const std::string& build);
 
 }  // namespace homeward

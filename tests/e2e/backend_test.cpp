@@ -13,10 +13,12 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/file_stamp.h"
 #include "platform/game_object.h"
 #include "platform/headless/headless_session.h"
 #include "platform/resources.h"
@@ -39,6 +41,11 @@ namespace homeward {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // A content folder of its own per test: a screen table naming test.xml, a few plain sprites
 // and an animation that doubles, lifts and half-fades what it plays on.
@@ -420,6 +427,83 @@ TEST(SpriteSources, ABrokenSpriteStopsTheGameNamingItsFile) {
                 std::string::npos)
           << error.what();
     }
+  }
+}
+
+TEST(SpriteSources, SizesRememberedAreTakenWhileNoSpriteChanged) {
+  TempAssets assets;
+  const fs::path memo = assets.Root() / "memo" / "sprite_sizes";
+  const std::string listed = SpriteSources::Load(assets.Root() / "sprites").List();
+  EXPECT_EQ(SpriteSources::Load(assets.Root() / "sprites", memo).List(), listed);
+  ASSERT_TRUE(fs::exists(memo));
+  // Rewritten only after the sprites were read: the same file means they were not.
+  const std::string written = FileStamp(memo);
+  EXPECT_EQ(SpriteSources::Load(assets.Root() / "sprites", memo).List(), listed);
+  EXPECT_EQ(FileStamp(memo), written);
+  // A memo damaged after its stamps is read past: the sprites are read again.
+  std::string damaged = Read(memo);
+  damaged.replace(damaged.find("square "), 7, "square x");
+  std::ofstream(memo, std::ios::binary | std::ios::trunc) << damaged;
+  EXPECT_EQ(SpriteSources::Load(assets.Root() / "sprites", memo).List(), listed);
+}
+
+// After the sizes are remembered, each change is seen as on a start without the memo.
+TEST(SpriteSources, ASpriteChangedAddedOrRemovedSinceItsSizeWasRememberedIsReadAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(TempAssets&)> change;
+    std::function<void(const TempAssets&, const std::optional<std::string>&, const std::string&)>
+        then;
+  };
+  const Case cases[] = {
+      {"a sprite resized, its file's size kept",
+       [](TempAssets& assets) {
+         std::string text = Read(assets.Root() / "sprites" / "square.svg");
+         text.replace(text.find("0 0 10 10"), 9, "0 0 20 10");
+         assets.Write("sprites/square.svg", text);
+       },
+       [](const TempAssets&, const std::optional<std::string>& refused, const std::string& list) {
+         EXPECT_EQ(refused, std::nullopt);
+         EXPECT_NE(list.find("square 20 10 1\n"), std::string::npos) << list;
+       }},
+      {"a sprite broken",
+       [](TempAssets& assets) { assets.Write("sprites/square.svg", "<svg width=\"2\""); },
+       [](const TempAssets& assets, const std::optional<std::string>& refused, const std::string&) {
+         ASSERT_TRUE(refused);
+         EXPECT_NE(refused->find((assets.Root() / "sprites" / "square.svg").string()),
+                   std::string::npos)
+             << *refused;
+       }},
+      {"a broken sprite added",
+       [](TempAssets& assets) { assets.Write("sprites/added.svg", "<html/>"); },
+       [](const TempAssets& assets, const std::optional<std::string>& refused, const std::string&) {
+         ASSERT_TRUE(refused);
+         EXPECT_NE(refused->find((assets.Root() / "sprites" / "added.svg").string()),
+                   std::string::npos)
+             << *refused;
+       }},
+      {"a sprite removed",
+       [](TempAssets& assets) { fs::remove(assets.Root() / "sprites" / "soft.svg"); },
+       [](const TempAssets&, const std::optional<std::string>& refused, const std::string& list) {
+         EXPECT_EQ(refused, std::nullopt);
+         EXPECT_EQ(list.find("soft "), std::string::npos) << list;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempAssets assets;
+    const fs::path memo = assets.Root() / "memo" / "sprite_sizes";
+    (void)SpriteSources::Load(assets.Root() / "sprites", memo);
+    c.change(assets);
+    std::optional<std::string> refused;
+    std::string list;
+    try {
+      list = SpriteSources::Load(assets.Root() / "sprites", memo).List();
+      EXPECT_EQ(list, SpriteSources::Load(assets.Root() / "sprites").List());
+    } catch (const StartupError& error) {
+      refused = error.what();
+    }
+    c.then(assets, refused, list);
   }
 }
 

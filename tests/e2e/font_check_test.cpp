@@ -1,5 +1,6 @@
 // The game's typeface is opened before the window: a face that is not installed is said to be
-// missing, one whose file is installed but damaged is named as damaged, with its path.
+// missing, one whose file is installed but damaged is named as damaged, with its path. The faces
+// an earlier start found are remembered only while their files stay as they were.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,9 @@ class FontFolder {
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
+
+  [[nodiscard]] fs::path Root() const { return root_; }
+  [[nodiscard]] fs::path Memo() const { return root_ / "memo" / "fonts"; }
 
   // Puts the installed file there, as it is or changed.
   fs::path Put(const std::string& name,
@@ -148,6 +152,93 @@ TEST(FontCheck, AFaceFileDamagedAfterItWasListedIsNamedAsDamagedWhenOpened) {
     ASSERT_TRUE(said) << c.what;
     EXPECT_EQ(said->find("the font " + file.string() + " " + c.said), 0U)
         << c.what << ": " << *said;
+  }
+}
+
+// fontconfig writes its cache of the folder when it looks, so a cache that stays gone says that
+// it did not.
+TEST(FontMemo, FacesFoundOnceAreTakenWithoutFontconfigWhileTheirFilesAndItsSetupStayTheSame) {
+  FontFolder folder;
+  const fs::path regular = folder.Put("DejaVuSans.ttf");
+  const fs::path bold = folder.Put("DejaVuSans-Bold.ttf");
+  const FontFiles found = FindFontFiles(folder.Memo());
+  EXPECT_EQ(found.regular, regular);
+  EXPECT_EQ(found.bold, bold);
+  ASSERT_TRUE(fs::exists(folder.Memo()));
+  ASSERT_TRUE(fs::exists(folder.Root() / "cache"));
+  fs::remove_all(folder.Root() / "cache");
+  const FontFiles remembered = FindFontFiles(folder.Memo());
+  EXPECT_EQ(remembered.regular, regular);
+  EXPECT_EQ(remembered.bold, bold);
+  EXPECT_FALSE(fs::exists(folder.Root() / "cache"));
+  // A setup changed since has fontconfig look again.
+  std::ofstream(folder.Root() / "fonts.conf", std::ios::app) << "<!-- changed -->\n";
+  EXPECT_EQ(FindFontFiles(folder.Memo()).regular, regular);
+  EXPECT_TRUE(fs::exists(folder.Root() / "cache"));
+  // Another setup of fontconfig does not take this one's memo.
+  fs::remove_all(folder.Root() / "cache");
+  std::ofstream(folder.Root() / "other.conf") << Read(folder.Root() / "fonts.conf");
+  setenv("FONTCONFIG_FILE", (folder.Root() / "other.conf").c_str(), 1);
+  EXPECT_EQ(FindFontFiles(folder.Memo()).regular, regular);
+  EXPECT_TRUE(fs::exists(folder.Root() / "cache"));
+}
+
+struct MemoChange {
+  std::string what;
+  std::function<void(FontFolder&)> change;
+  std::function<void(const FontFolder&, const std::optional<std::string>&, const FontFiles&)> then;
+};
+
+// Each change to a remembered file has the faces looked up again; a file damaged since is still
+// named, by the lookup or by the opening.
+TEST(FontMemo, ARememberedFileChangedOrGoneIsLookedUpAgain) {
+  const MemoChange cases[] = {
+      {"the bold face removed",
+       [](FontFolder& folder) { fs::remove(folder.Root() / "fonts" / "DejaVuSans-Bold.ttf"); },
+       [](const FontFolder&, const std::optional<std::string>& said, const FontFiles& files) {
+         EXPECT_EQ(said, std::nullopt);
+         EXPECT_EQ(files.bold, std::nullopt);
+       }},
+      {"the regular face removed",
+       [](FontFolder& folder) { fs::remove(folder.Root() / "fonts" / "DejaVuSans.ttf"); },
+       [](const FontFolder&, const std::optional<std::string>& said, const FontFiles&) {
+         EXPECT_EQ(said, "font not found: DejaVu Sans (install the package fonts-dejavu-core)");
+       }},
+      {"the regular face damaged in place",
+       [](FontFolder& folder) {
+         folder.Put("DejaVuSans.ttf", [](std::string bytes) { return Cut(bytes, 5000); });
+       },
+       [](const FontFolder& folder, const std::optional<std::string>& said, const FontFiles&) {
+         ASSERT_TRUE(said);
+         EXPECT_EQ(said->find("the font " + (folder.Root() / "fonts" / "DejaVuSans.ttf").string() +
+                              " is damaged: "),
+                   0U)
+             << *said;
+       }},
+      {"the bold face replaced by the regular one's copy",
+       [](FontFolder& folder) {
+         const fs::path bold = folder.Root() / "fonts" / "DejaVuSans-Bold.ttf";
+         fs::remove(bold);
+         fs::copy_file(kInstalled / "DejaVuSans.ttf", bold);
+       },
+       [](const FontFolder&, const std::optional<std::string>& said, const FontFiles& files) {
+         EXPECT_EQ(said, std::nullopt);
+         EXPECT_EQ(files.bold, std::nullopt);
+       }},
+  };
+  for (const MemoChange& c : cases) {
+    SCOPED_TRACE(c.what);
+    FontFolder folder;
+    folder.Put("DejaVuSans.ttf");
+    folder.Put("DejaVuSans-Bold.ttf");
+    (void)FindFontFiles(folder.Memo());
+    c.change(folder);
+    FontFiles files;
+    const std::optional<std::string> said = Refusal([&] {
+      files = FindFontFiles(folder.Memo());
+      Fonts fonts(files);
+    });
+    c.then(folder, said, files);
   }
 }
 

@@ -33,9 +33,10 @@ for path in "${expected[@]}"; do
 done
 metainfo=$(grep -x '\./usr/share/metainfo/.*\.metainfo\.xml' <<<"$contents") ||
   fail "the package has no AppStream metadata"
-# The libraries are worked out from the binary, so SDL is there without being named anywhere.
+# The libraries are worked out from the binary, so SDL is there without being named anywhere;
+# fontconfig, which the game loads only when it first looks for a font, is named.
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libsdl2-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 fonts-dejavu-core; do
+for library in libsdl2-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 fonts-dejavu-core libfontconfig1; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 # libnats is loaded only when the game first goes online, so it is named rather than found.

@@ -1,7 +1,8 @@
 // The check the game runs on its content before its window opens: every text ID the screens
 // show, from their layouts and from their code, in each of the seven languages, and every clip
 // whole to its last byte. Each problem names the file, and the text ID and the language or what
-// happened to the clip.
+// happened to the clip. A check remembered as passed is skipped only while no file of the content
+// has changed, come or gone since.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/content_check.h"
+#include "platform/file_stamp.h"
 #include "platform/headless/headless_session.h"
 #include "screens/game_behaviours.h"
 #include "screens/shown_text_ids.h"
@@ -70,6 +72,31 @@ std::optional<std::string> CheckOf(const fs::path& assets) {
   options.registerBehaviours = RegisterGameBehaviours;
   HeadlessSession session(std::move(options));
   return CheckContent(session.engine());
+}
+
+// A memo file of the test's own, outside the content it speaks of.
+class MemoFile {
+ public:
+  MemoFile() : folder_(UniqueTempPath("homeward-content-memo")) {}
+  MemoFile(const MemoFile&) = delete;
+  MemoFile& operator=(const MemoFile&) = delete;
+  ~MemoFile() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  [[nodiscard]] fs::path File() const { return folder_ / "content_check"; }
+
+ private:
+  fs::path folder_;
+};
+
+std::optional<std::string> RememberedCheckOf(const fs::path& assets, const fs::path& memo,
+                                             const std::string& build = "this build") {
+  HeadlessOptions options;
+  options.assets = assets;
+  options.registerBehaviours = RegisterGameBehaviours;
+  HeadlessSession session(std::move(options));
+  return CheckContentRemembered(session.engine(), memo, build);
 }
 
 // The text of the entry of `id`, from its opening tag to its closing one.
@@ -198,6 +225,69 @@ TEST(StartCheck, AClipThatIsNotWholeStopsTheStartNamingItsPath) {
     EXPECT_NE(problem->find((content.Root() / "audio" / "menu_music.ogg").string() + ": " + c.said),
               std::string::npos)
         << c.what << ": " << *problem;
+  }
+}
+
+TEST(StartCheckMemo, ACheckPassedOnTheSameContentAndBuildIsNotRunAgain) {
+  ChangedContent content("audio/menu_music.ogg", [](std::string bytes) { return bytes; });
+  const MemoFile file;
+  const fs::path memo = file.File();
+  ASSERT_EQ(RememberedCheckOf(content.Root(), memo), std::nullopt);
+  ASSERT_TRUE(fs::exists(memo));
+  // Rewritten only after a check that ran: the same file means none did.
+  const std::string before = FileStamp(memo);
+  EXPECT_EQ(RememberedCheckOf(content.Root(), memo), std::nullopt);
+  EXPECT_EQ(FileStamp(memo), before);
+  // Another build of the program checks again.
+  EXPECT_EQ(RememberedCheckOf(content.Root(), memo, "another build"), std::nullopt);
+  EXPECT_NE(FileStamp(memo), before);
+}
+
+struct MemoCase {
+  std::string what;
+  std::function<void(const fs::path& root)> change;
+  std::string said;
+};
+
+// After a passed check is remembered, a broken change of each kind is found as without the memo.
+TEST(StartCheckMemo, AFileEditedAddedOrRemovedSinceTheCheckPassedIsCheckedAgain) {
+  const MemoCase cases[] = {
+      {"a clip edited in place, its size and write time kept",
+       [](const fs::path& root) {
+         const fs::path clip = root / "audio" / "menu_music.ogg";
+         const fs::file_time_type written = fs::last_write_time(clip);
+         std::string bytes = Read(clip);
+         bytes.replace(90'000, 1, 1, static_cast<char>(bytes.at(90'000) ^ 0x10));
+         std::ofstream(clip, std::ios::binary | std::ios::trunc) << bytes;
+         fs::last_write_time(clip, written);
+       },
+       "audio/menu_music.ogg: damaged: page"},
+      {"a broken clip added",
+       [](const fs::path& root) {
+         std::ofstream(root / "audio" / "added.ogg", std::ios::binary) << "not a clip";
+       },
+       "audio/added.ogg: not an Ogg clip"},
+      {"a sprite a layout names removed",
+       [](const fs::path& root) { fs::remove(root / "sprites" / "background_match.svg"); },
+       "missing sprite 'background_match'"},
+  };
+  for (const MemoCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Both folders copied, so that the change stays inside this content.
+    ChangedContent content("audio/menu_music.ogg", [](std::string bytes) { return bytes; });
+    fs::remove(content.Root() / "sprites");
+    fs::copy(fs::path(HOMEWARD_ASSETS) / "sprites", content.Root() / "sprites",
+             fs::copy_options::recursive);
+    const MemoFile file;
+    const fs::path memo = file.File();
+    ASSERT_EQ(RememberedCheckOf(content.Root(), memo), std::nullopt);
+    c.change(content.Root());
+    const std::optional<std::string> problem = RememberedCheckOf(content.Root(), memo);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem, CheckOf(content.Root()));
+    EXPECT_NE(problem->find(c.said), std::string::npos) << *problem;
+    // A failed check leaves nothing remembered as passed.
+    EXPECT_EQ(RememberedCheckOf(content.Root(), memo), problem);
   }
 }
 

@@ -1,8 +1,9 @@
 #include "platform/sdl/fallback_fonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
+#include <string>
+
+#include "platform/sdl/desktop_fontconfig.h"
 
 namespace homeward {
 
@@ -12,30 +13,38 @@ namespace {
 constexpr int kOpeningSize = 32;
 
 struct PatternDeleter {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+  const Fontconfig* fc;
+  void operator()(FcPattern* pattern) const { fc->FcPatternDestroy(pattern); }
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 struct CharSetDeleter {
-  void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
+  const Fontconfig* fc;
+  void operator()(FcCharSet* set) const { fc->FcCharSetDestroy(set); }
 };
 
-bool HoldsAndSuits(const FcPattern& font, char32_t character) {
+bool HoldsAndSuits(const Fontconfig& fc, const FcPattern& font, char32_t character) {
   FcCharSet* characters = nullptr;
-  if (FcPatternGetCharSet(&font, FC_CHARSET, 0, &characters) != FcResultMatch ||
-      FcCharSetHasChar(characters, character) == FcFalse) {
+  if (fc.FcPatternGetCharSet(&font, FC_CHARSET, 0, &characters) != FcResultMatch ||
+      fc.FcCharSetHasChar(characters, character) == FcFalse) {
     return false;
   }
   FcBool flag = FcFalse;
-  if (FcPatternGetBool(&font, FC_SCALABLE, 0, &flag) == FcResultMatch && flag == FcFalse) {
+  if (fc.FcPatternGetBool(&font, FC_SCALABLE, 0, &flag) == FcResultMatch && flag == FcFalse) {
     return false;
   }
-  return !(FcPatternGetBool(&font, FC_COLOR, 0, &flag) == FcResultMatch && flag == FcTrue);
+  return !(fc.FcPatternGetBool(&font, FC_COLOR, 0, &flag) == FcResultMatch && flag == FcTrue);
+}
+
+// Once a configuration is held, the library is loaded.
+const Fontconfig& Loaded() {
+  std::string ignored;
+  return *Fontconfig::Get(ignored);
 }
 
 }  // namespace
 
 void FallbackFonts::ConfigDeleter::operator()(FcConfig* config) const {
-  FcConfigDestroy(config);
+  Loaded().FcConfigDestroy(config);
 }
 
 FallbackFonts::FallbackFonts() = default;
@@ -59,30 +68,35 @@ TTF_Font* FallbackFonts::For(char32_t character, int pixelSize) {
 int FallbackFonts::Find(char32_t character) {
   if (!configTried_) {
     configTried_ = true;
-    config_.reset(FcInitLoadConfigAndFonts());
+    // Without fontconfig no other font is found; the game's typeface still draws what it has.
+    std::string unloaded;
+    if (const Fontconfig* fc = Fontconfig::Get(unloaded)) {
+      config_.reset(fc->FcInitLoadConfigAndFonts());
+    }
   }
   if (!config_) return -1;
-  PatternPtr pattern(FcPatternCreate());
-  std::unique_ptr<FcCharSet, CharSetDeleter> wanted(FcCharSetCreate());
+  const Fontconfig& fc = Loaded();
+  PatternPtr pattern(fc.FcPatternCreate(), PatternDeleter{&fc});
+  std::unique_ptr<FcCharSet, CharSetDeleter> wanted(fc.FcCharSetCreate(), CharSetDeleter{&fc});
   if (!pattern || !wanted) return -1;
-  FcCharSetAddChar(wanted.get(), character);
-  FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
-  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config_.get(), pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
+  fc.FcCharSetAddChar(wanted.get(), character);
+  fc.FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+  fc.FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  fc.FcConfigSubstitute(config_.get(), pattern.get(), FcMatchPattern);
+  fc.FcDefaultSubstitute(pattern.get());
   // The fonts best first; fontconfig ranks coverage but lists fonts without the character too.
   FcResult result = FcResultNoMatch;
-  FcFontSet* sorted = FcFontSort(config_.get(), pattern.get(), FcFalse, nullptr, &result);
+  FcFontSet* sorted = fc.FcFontSort(config_.get(), pattern.get(), FcFalse, nullptr, &result);
   if (sorted == nullptr) return -1;
   std::filesystem::path file;
   for (int i = 0; i < sorted->nfont && file.empty(); ++i) {
     FcChar8* name = nullptr;
-    if (HoldsAndSuits(*sorted->fonts[i], character) &&
-        FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &name) == FcResultMatch) {
+    if (HoldsAndSuits(fc, *sorted->fonts[i], character) &&
+        fc.FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &name) == FcResultMatch) {
       file = reinterpret_cast<const char*>(name);
     }
   }
-  FcFontSetDestroy(sorted);
+  fc.FcFontSetDestroy(sorted);
   if (file.empty()) return -1;
   auto open = std::find_if(faces_.begin(), faces_.end(),
                            [&file](const Face& face) { return face.file == file; });

@@ -14,7 +14,11 @@ struct FontFiles {
 };
 
 // Throws StartupError when the regular face is not installed, or when either face's file is
-// installed but so damaged that fontconfig cannot read it.
-[[nodiscard]] FontFiles FindFontFiles();
+// installed but so damaged that fontconfig cannot read it. With a `memo` file, the faces found
+// there by an earlier start are taken without fontconfig while both files are as they were then
+// (and fontconfig is set up as it was); otherwise they are looked up again and the memo rewritten.
+// The files taken are still opened and checked by Fonts.
+[[nodiscard]] FontFiles FindFontFiles(
+    const std::optional<std::filesystem::path>& memo = std::nullopt);
 
 }  // namespace homeward

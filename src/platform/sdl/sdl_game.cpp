@@ -12,6 +12,7 @@
 #include "platform/content_check.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/sdl_log.h"
+#include "platform/sdl/start_memos.h"
 #include "platform/sdl/startup_error.h"
 #include "platform/sdl/thread_support.h"
 #include "platform/store/preference_file.h"
@@ -38,7 +39,11 @@ std::unique_ptr<Engine> StartEngine(EngineSetup setup, const GameOptions& option
   auto engine = std::make_unique<Engine>(std::move(setup));
   if (options.registerBehaviours) options.registerBehaviours(engine->Registry());
   if (!options.contentChecked) {
-    if (std::optional<std::string> problem = CheckContent(*engine)) throw StartupError(*problem);
+    const std::optional<std::filesystem::path> memo = StartMemo("content_check");
+    const std::optional<std::string> build = ProgramStamp();
+    std::optional<std::string> problem =
+        memo && build ? CheckContentRemembered(*engine, *memo, *build) : CheckContent(*engine);
+    if (problem) throw StartupError(*problem);
   }
   engine->LoadScreenNow(0);
   return engine;
@@ -53,11 +58,11 @@ SdlGame::SdlGame(GameOptions options)
           kCanStartThreads ? std::launch::async | std::launch::deferred : std::launch::deferred,
           [sprites = options_.assets / "sprites", listed = options_.contentChecked,
            inPage = options_.inPage] {
-            StartFiles files{
-                listed ? SpriteSources::LoadListed(sprites) : SpriteSources::Load(sprites),
-                {},
-                nullptr};
-            files.fonts = std::make_unique<Fonts>(FindFontFiles());
+            StartFiles files{listed ? SpriteSources::LoadListed(sprites)
+                                    : SpriteSources::Load(sprites, StartMemo("sprite_sizes")),
+                             {},
+                             nullptr};
+            files.fonts = std::make_unique<Fonts>(FindFontFiles(StartMemo("fonts")));
             // A page's canvas has no icon of its own.
             if (!inPage) files.icon = RasteriseWindowIcon(kWindowIconPixels);
             return files;

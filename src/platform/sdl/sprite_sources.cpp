@@ -9,7 +9,9 @@
 #include <pugixml.hpp>
 #include <system_error>
 
+#include "platform/file_stamp.h"
 #include "platform/resources.h"
+#include "platform/sdl/start_memos.h"
 #include "platform/sdl/startup_error.h"
 #include "platform/xml_errors.h"
 
@@ -51,13 +53,38 @@ SpriteSources SpriteSources::Load(const std::filesystem::path& folder) {
   return sources;
 }
 
+SpriteSources SpriteSources::Load(const std::filesystem::path& folder,
+                                  const std::optional<std::filesystem::path>& memo) {
+  // What the sizes are read with is part of the program: another build reads them afresh.
+  const std::optional<std::string> build = ProgramStamp();
+  if (!memo || !build) return Load(folder);
+  const std::string stamp =
+      "homeward sprite sizes 1\n" + *build + '\n' + FolderStamp(folder) + '\n';
+  if (std::optional<std::string> remembered = ReadMemo(*memo);
+      remembered && remembered->starts_with(stamp)) {
+    try {
+      return FromList(folder, std::string_view(*remembered).substr(stamp.size()), *memo);
+    } catch (const StartupError&) {
+      // A memo damaged since it was written only costs this start the reading of every sprite.
+    }
+  }
+  SpriteSources sources = Load(folder);
+  WriteMemo(*memo, stamp + sources.List());
+  return sources;
+}
+
 SpriteSources SpriteSources::LoadListed(const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / kListFile;
   std::optional<std::string> list = ReadFileBytes(file);
   if (!list) throw StartupError("the list of sprites is missing: " + file.string());
+  return FromList(folder, *list, file);
+}
+
+SpriteSources SpriteSources::FromList(const std::filesystem::path& folder, std::string_view list,
+                                      const std::filesystem::path& file) {
   SpriteSources sources;
   sources.folder_ = folder;
-  std::string_view rest = *list;
+  std::string_view rest = list;
   for (int line = 1; !rest.empty(); ++line) {
     const size_t end = rest.find('\n');
     std::string_view text = rest.substr(0, end);

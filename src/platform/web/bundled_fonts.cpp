@@ -6,9 +6,10 @@
 namespace homeward {
 
 // A browser has no fontconfig and no fonts to lend: the page's data file carries the game's
-// typeface, cut down at build time to the letters the game can show.
+// typeface, cut down at build time to the letters the game can show, and they are found at once,
+// with nothing to remember.
 
-FontFiles FindFontFiles() {
+FontFiles FindFontFiles(const std::optional<std::filesystem::path>& /*memo*/) {
   const std::filesystem::path regular = "/fonts/DejaVuSans.ttf";
   const std::filesystem::path bold = "/fonts/DejaVuSans-Bold.ttf";
   std::error_code ec;
