@@ -17,7 +17,7 @@ if [[ $purpose == test ]]; then
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool imagemagick sox libsox-fmt-all python3
-    fonts-dejavu-extra openbox valgrind
+    fonts-dejavu-extra openbox
   )
 fi
 if [[ $purpose == web ]]; then

@@ -11,6 +11,11 @@ binary=$(realpath "${1:-$here/build/bench/homeward}")
 out=$here/cmake/first_frame_symbols.txt
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A maintainer's tool, not the tests': valgrind is not among the packages they install.
+if ! command -v valgrind >/dev/null; then
+  echo "first_frame_symbols.sh needs valgrind (apt-get install valgrind)" >&2
+  exit 1
+fi
 
 run=(env HOME="$work" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24")
 # The first start fills the caches; the second is the one measured.
