@@ -293,13 +293,18 @@ TEST_F(Online, ServerRefusesAnotherRoomAnotherSeatAnonymousAndExpiredCredentials
                              {rights.publish, rights.subscribe}, now, now + 5),
                 user.Seed(), net::RoomInboxPrefix(room, "d1"));
   ASSERT_TRUE(brief.transport->WaitConnected(10)) << "accepted while it is good";
+  // Once they run out the server drops the connection and refuses it again. Its words for the
+  // drop ("User Authentication Expired") reach the client library, but libnats hands its error
+  // callback only the connection's last error, which its reconnect clears when the callback
+  // runs late: the server's log is the witness that does not race.
   brief.RunUntil(
       [&] {
-        return brief.transport->State() != net::ConnectionState::Connected && brief.Saw("xpired");
+        return brief.transport->State() != net::ConnectionState::Connected &&
+               RefusedByTheServer(servers, "brief");
       },
       30);
   EXPECT_NE(brief.transport->State(), net::ConnectionState::Connected);
-  EXPECT_TRUE(brief.Saw("xpired")) << ::testing::PrintToString(brief.errors);
+  EXPECT_TRUE(RefusedByTheServer(servers, "brief")) << ::testing::PrintToString(brief.errors);
   Watcher stale(servers, "stale",
                 net::UserJwt(signing, AccountKey(servers), user.PublicKey(), "stale",
                              {rights.publish, rights.subscribe}, now - 60, now - 10),
