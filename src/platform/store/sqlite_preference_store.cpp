@@ -510,6 +510,51 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
   return store(std::move(attempt.connection), attempt.readOnly);
 }
 
+std::optional<std::vector<PreferenceStore::Entry>> SqlitePreferenceStore::EntriesOf(
+    std::string bytes) {
+  constexpr size_t kHeaderBytes = 100;
+  if (bytes.size() < kHeaderBytes) return std::nullopt;
+  // A file kept with a write-ahead log says so in its header, and a database in memory keeps no
+  // log: with nothing in a log to read, the same pages read as a file with a rollback journal.
+  for (const size_t version : {size_t{18}, size_t{19}}) {
+    if (bytes[version] == 2) bytes[version] = 1;
+  }
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+  const Database db(raw);
+  if (opened != SQLITE_OK) return std::nullopt;
+  const auto size = static_cast<sqlite3_int64>(bytes.size());
+  if (sqlite3_deserialize(raw, "main", reinterpret_cast<unsigned char*>(bytes.data()), size, size,
+                          SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+    return std::nullopt;
+  }
+  Stamp stamp;
+  if (!ReadStamp(raw, stamp) || stamp.applicationId != kApplicationId ||
+      stamp.schemaVersion != kSchemaVersion) {
+    return std::nullopt;
+  }
+  std::vector<std::string> check;
+  if (!QueryColumn(raw, "PRAGMA quick_check", check)) return std::nullopt;
+  for (const std::string& line : check) {
+    if (line != "ok" && !line.starts_with(kRowBreaksCheck)) return std::nullopt;
+  }
+  sqlite3_stmt* query = nullptr;
+  if (sqlite3_prepare_v2(raw, "SELECT key, int_value, text_value FROM prefs ORDER BY key", -1,
+                         &query, nullptr) != SQLITE_OK) {
+    return std::nullopt;
+  }
+  const Statement statement(query);
+  std::vector<Entry> entries;
+  int result = SQLITE_ROW;
+  while ((result = sqlite3_step(query)) == SQLITE_ROW) {
+    std::string damage;
+    std::optional<Value> value = ColumnValue(query, 1, damage);
+    if (value) entries.push_back({ColumnText(query, 0), std::move(*value)});
+  }
+  if (result != SQLITE_DONE) return std::nullopt;
+  return entries;
+}
+
 SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, std::unique_ptr<Connection> connection,
                                              LogFunction log, ClaimFunction claim, bool readOnly)
     : file_(std::move(file)),

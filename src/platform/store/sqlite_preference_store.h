@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/store/preference_store.h"
 
@@ -53,6 +54,12 @@ class SqlitePreferenceStore final : public PreferenceStore {
   [[nodiscard]] static std::unique_ptr<SqlitePreferenceStore> Open(
       const std::filesystem::path& file, const LogFunction& log, StoreNotice* refusal = nullptr,
       ClaimFunction claim = {});
+
+  // The entries of a store file, read from its bytes alone (a file of ours with no write-ahead
+  // log or journal beside it that holds anything): what a store opened on those bytes would read,
+  // a damaged row missing as it reads. Nothing when the bytes are not one of our stores of this
+  // version, or are damaged.
+  [[nodiscard]] static std::optional<std::vector<Entry>> EntriesOf(std::string bytes);
 
   // Commits a group left open, tries once more what has not landed and says what is lost.
   ~SqlitePreferenceStore() override;
