@@ -174,10 +174,9 @@ std::optional<StoreCopy> DecodeStoreCopy(std::string_view bytes) {
 std::optional<std::vector<PreferenceStore::Entry>> MatchingStoreCopy(const fs::path& file) {
   if (CompanionsHoldAnything(file)) return std::nullopt;
   std::error_code error;
-  if (!fs::exists(fs::symlink_status(file, error))) {
-    if (error) return std::nullopt;
-    return std::vector<PreferenceStore::Entry>{};
-  }
+  const fs::file_status status = fs::symlink_status(file, error);
+  if (status.type() == fs::file_type::not_found) return std::vector<PreferenceStore::Entry>{};
+  if (!fs::exists(status)) return std::nullopt;
   const std::optional<std::string> store = ReadWhole(file);
   const std::optional<std::string> bytes = ReadWhole(StoreCopyPath(file));
   if (!store || !bytes) return std::nullopt;
