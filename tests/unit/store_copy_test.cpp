@@ -307,15 +307,37 @@ TEST(DeferredStore, ReadsComeFromTheCopyAndTheFirstWriteOrGroupOpensTheStoreFirs
 }
 
 TEST(DeferredStore, OnceOpenTheStoreAnswersAndAStoreUnlikeItsCopyIsSaidAndUsed) {
-  Opening opening;
-  opening.entries = {{"language", 5}};
-  DeferredPreferenceStore store(CopyOf({{"language", 3}}), opening.Opener(), opening.log.Sink());
-  EXPECT_EQ(store.GetInt("language"), 3);
-  EXPECT_TRUE(store.Open());
-  EXPECT_EQ(store.GetInt("language"), 5);
-  EXPECT_EQ(ListOf(store.All()), opening.entries);
-  ASSERT_EQ(opening.log.lines.size(), 1U);
-  EXPECT_NE(opening.log.lines[0].find("other entries than the copy"), std::string::npos);
+  struct Case {
+    Listing copy;
+    Listing kept;
+    const char* parting;  // the key the log names; nothing when they agree
+  };
+  const Case cases[] = {
+      {{{"language", 3}}, {{"language", 3}}, nullptr},
+      {{}, {}, nullptr},
+      {{{"language", 3}}, {{"language", 5}}, "language"},
+      {{{"language", 3}}, {{"language", std::string("3")}}, "language"},
+      {{{"a", 1}, {"language", 3}}, {{"language", 3}}, "a"},
+      {{{"language", 3}}, {{"a", 1}, {"language", 3}}, "a"},
+      {{{"language", 3}}, {{"language", 3}, {"z", 1}}, "z"},
+      {{{"language", 3}, {"z", 1}}, {{"language", 3}}, "z"},
+  };
+  for (const Case& c : cases) {
+    Opening opening;
+    opening.entries = c.kept;
+    DeferredPreferenceStore store(CopyOf(c.copy), opening.Opener(), opening.log.Sink());
+    EXPECT_EQ(ListOf(store.All()), c.copy);
+    EXPECT_EQ(store.Open(), c.parting != nullptr);
+    EXPECT_EQ(ListOf(store.All()), c.kept) << "the store answers once open";
+    if (c.parting == nullptr) {
+      EXPECT_TRUE(opening.log.lines.empty());
+      continue;
+    }
+    ASSERT_EQ(opening.log.lines.size(), 1U);
+    EXPECT_NE(opening.log.lines[0].find("the first at \"" + std::string(c.parting) + "\""),
+              std::string::npos)
+        << opening.log.lines[0];
+  }
 }
 
 TEST(DeferredStore, HeldWritesAreReadBackAndLandInTheStoreAsOneGroupWhenItOpens) {

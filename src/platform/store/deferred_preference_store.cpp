@@ -21,15 +21,24 @@ bool DeferredPreferenceStore::Open() {
   if (real_) return false;
   real_ = open_();
   const std::vector<Entry> kept = real_->All();
-  bool differs = kept.size() != copy_.size();
+  // The first key at which the store and the copy part, if they do.
+  std::optional<std::string> parting;
   auto copied = copy_.begin();
-  for (auto found = kept.begin(); !differs && found != kept.end(); ++found, ++copied) {
-    differs = found->key != copied->first || found->value != copied->second;
+  for (auto found = kept.begin(); !parting && (found != kept.end() || copied != copy_.end());) {
+    if (found == kept.end() || (copied != copy_.end() && copied->first < found->key)) {
+      parting = copied->first;
+    } else if (copied == copy_.end() || found->key != copied->first ||
+               found->value != copied->second) {
+      parting = found->key;
+    } else {
+      ++found;
+      ++copied;
+    }
   }
-  if (differs) {
-    log_("preferences: the store holds other entries than the copy the start read (" +
-         std::to_string(kept.size()) + " against " + std::to_string(copy_.size()) +
-         "); what the store holds is used");
+  if (parting) {
+    log_(
+        "preferences: the store holds other entries than the copy the start read, the first at \"" +
+        *parting + "\"; what the store holds is used");
   }
   copy_.clear();
   if (!held_.empty() || inGroup_) {
@@ -47,7 +56,7 @@ bool DeferredPreferenceStore::Open() {
     // A group still open goes on in the store and commits with its own CommitGroup.
     if (!inGroup_) real_->CommitGroup();
   }
-  return differs;
+  return parting.has_value();
 }
 
 PreferenceStore& DeferredPreferenceStore::Real() {
