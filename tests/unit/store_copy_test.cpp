@@ -362,7 +362,6 @@ TEST(DeferredStore, HeldWritesAreReadBackAndLandInTheStoreAsOneGroupWhenItOpens)
     PreferenceWriteGroup group(*store);
     store->SetString("P2_Name", "Bea");
   }
-  EXPECT_TRUE(SavedEverything(*store)) << "an empty group opens nothing";
   EXPECT_EQ(opened, 0);
   EXPECT_TRUE(store->Holding());
   EXPECT_EQ(store->GetInt("language"), 2);
@@ -379,16 +378,26 @@ TEST(DeferredStore, HeldWritesAreReadBackAndLandInTheStoreAsOneGroupWhenItOpens)
   EXPECT_EQ(testing::ValueInFile(file, "music"), std::nullopt);
 }
 
-TEST(DeferredStore, AStoreThatGoesWithoutOpeningOpensOnlyToLandWhatItHolds) {
-  for (const bool wrote : {false, true}) {
-    Opening opening;
-    {
-      DeferredPreferenceStore store({}, opening.Opener(), opening.log.Sink());
-      store.HoldWrites();
-      store.BeginGroup();
-      if (wrote) store.SetInt("language", 1);
+TEST(DeferredStore, AStoreThatGoesOrIsAskedToSaveOpensOnlyToLandWhatItHolds) {
+  for (const bool saved : {false, true}) {
+    for (const bool wrote : {false, true}) {
+      SCOPED_TRACE(std::string(saved ? "saved" : "gone") + (wrote ? ", wrote" : ""));
+      Opening opening;
+      {
+        DeferredPreferenceStore store({}, opening.Opener(), opening.log.Sink());
+        store.HoldWrites();
+        store.BeginGroup();
+        if (wrote) store.SetInt("language", 1);
+        store.CommitGroup();
+        EXPECT_EQ(opening.opened, 0) << "a group that wrote is held with the rest";
+        if (saved) {
+          EXPECT_TRUE(SavedEverything(store));
+          EXPECT_EQ(opening.opened, wrote ? 1 : 0);
+          EXPECT_EQ(store.GetInt("language"), wrote ? 1 : 0);
+        }
+      }
+      EXPECT_EQ(opening.opened, wrote ? 1 : 0);
     }
-    EXPECT_EQ(opening.opened, wrote ? 1 : 0);
   }
 }
 

@@ -246,10 +246,6 @@ void SdlGame::WaitForNextFrame() {
 
 int SdlGame::Run() {
   while (Step()) WaitForNextFrame();
-  // A run that ended before its store opened leaves it as it was, unless its start wrote.
-  if (started_.prefs.deferred != nullptr && started_.prefs.deferred->Holding()) {
-    OpenDeferredStore();
-  }
   if (!SavedEverything(*started_.prefs.store)) status_ = 1;
   return status_;
 }

@@ -91,6 +91,7 @@ std::string DeferredPreferenceStore::GetString(std::string_view key) const {
 
 void DeferredPreferenceStore::Write(std::string_view key, std::optional<Value> value) {
   held_.insert_or_assign(std::string(key), std::move(value));
+  groupWrote_ = true;
 }
 
 void DeferredPreferenceStore::SetInt(std::string_view key, int value) {
@@ -120,14 +121,21 @@ void DeferredPreferenceStore::DeleteKey(std::string_view key) {
 void DeferredPreferenceStore::BeginGroup() {
   if (real_ || !holding_) {
     Real().BeginGroup();
-  } else {
+  } else if (!inGroup_) {
     inGroup_ = true;
+    groupWrote_ = false;
   }
 }
 
 void DeferredPreferenceStore::CommitGroup() {
+  const bool empty = inGroup_ && !groupWrote_;
   inGroup_ = false;
-  if (real_) real_->CommitGroup();
+  if (real_) {
+    real_->CommitGroup();
+  } else if (empty && !held_.empty()) {
+    // An empty group asks for what is held to be saved, as the end of a run does.
+    Open();
+  }
 }
 
 std::vector<PreferenceStore::Entry> DeferredPreferenceStore::All() const {

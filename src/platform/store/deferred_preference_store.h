@@ -17,8 +17,9 @@ namespace homeward {
 // after that frame), or first, synchronously, for a write or a group. From then on the real store
 // answers everything. A host may have it hold the writes of its start instead, up to the opening,
 // so that a start that writes (the language of a first start) opens nothing before its frame
-// either; they land there as one group, and when it goes without having opened, it opens to land
-// them. Owned by the host in place of the store it opens.
+// either; they land there as one group. An empty group (a host's last save) lands them at once,
+// and a store that goes without having opened opens to land them. Owned by the host in place of
+// the store it opens.
 class DeferredPreferenceStore final : public PreferenceStore {
  public:
   using Opener = std::function<std::unique_ptr<PreferenceStore>()>;
@@ -65,6 +66,8 @@ class DeferredPreferenceStore final : public PreferenceStore {
   bool holding_ = false;
   // A group begun before the store opened, committed once it has.
   bool inGroup_ = false;
+  // Whether the group held a write.
+  bool groupWrote_ = false;
 };
 
 }  // namespace homeward
