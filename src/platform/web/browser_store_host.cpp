@@ -20,10 +20,14 @@ std::optional<std::string> HostRefusesStore() {
 std::unique_ptr<PreferenceStore> KeptByHost(std::unique_ptr<PreferenceStore> store,
                                             const std::filesystem::path& file,
                                             const std::function<void(std::string_view)>& log) {
-  return std::make_unique<FlushingPreferenceStore>(std::move(store), [file, log] {
+  auto keep = [file, log] {
     KeepStoreCopy(file, log);
     page::FlushStore();
-  });
+  };
+  // A store that had no copy of its own yet (one kept by an earlier build, or changed since) gets
+  // one now, rather than with its next save, which may be visits away.
+  keep();
+  return std::make_unique<FlushingPreferenceStore>(std::move(store), keep);
 }
 
 }  // namespace homeward
