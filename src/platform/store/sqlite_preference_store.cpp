@@ -511,23 +511,14 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
 }
 
 std::optional<std::vector<PreferenceStore::Entry>> SqlitePreferenceStore::EntriesOf(
-    std::string bytes) {
-  constexpr size_t kHeaderBytes = 100;
-  if (bytes.size() < kHeaderBytes) return std::nullopt;
-  // A file kept with a write-ahead log says so in its header, and a database in memory keeps no
-  // log: with nothing in a log to read, the same pages read as a file with a rollback journal.
-  for (const size_t version : {size_t{18}, size_t{19}}) {
-    if (bytes[version] == 2) bytes[version] = 1;
-  }
+    const fs::path& file) {
+  // Read as a file that cannot change: no lock is taken, nothing is written beside it, and a log
+  // or journal there is not looked at (the caller has seen that none holds anything).
   sqlite3* raw = nullptr;
-  const int opened = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+  const int opened = sqlite3_open_v2(ImmutableUri(file).c_str(), &raw,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   const Database db(raw);
   if (opened != SQLITE_OK) return std::nullopt;
-  const auto size = static_cast<sqlite3_int64>(bytes.size());
-  if (sqlite3_deserialize(raw, "main", reinterpret_cast<unsigned char*>(bytes.data()), size, size,
-                          SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
-    return std::nullopt;
-  }
   Stamp stamp;
   if (!ReadStamp(raw, stamp) || stamp.applicationId != kApplicationId ||
       stamp.schemaVersion != kSchemaVersion) {

@@ -55,11 +55,12 @@ class SqlitePreferenceStore final : public PreferenceStore {
       const std::filesystem::path& file, const LogFunction& log, StoreNotice* refusal = nullptr,
       ClaimFunction claim = {});
 
-  // The entries of a store file, read from its bytes alone (a file of ours with no write-ahead
-  // log or journal beside it that holds anything): what a store opened on those bytes would read,
-  // a damaged row missing as it reads. Nothing when the bytes are not one of our stores of this
-  // version, or are damaged.
-  [[nodiscard]] static std::optional<std::vector<Entry>> EntriesOf(std::string bytes);
+  // The entries of the store file at `file` as the file alone holds them (with no write-ahead
+  // log or journal beside it that holds anything): what a store opened on it would read, a
+  // damaged row missing as it reads. Nothing when it is not one of our stores of this version, or
+  // is damaged.
+  [[nodiscard]] static std::optional<std::vector<Entry>> EntriesOf(
+      const std::filesystem::path& file);
 
   // Commits a group left open, tries once more what has not landed and says what is lost.
   ~SqlitePreferenceStore() override;

@@ -189,7 +189,7 @@ std::optional<std::vector<PreferenceStore::Entry>> MatchingStoreCopy(const fs::p
 
 void KeepStoreCopy(const fs::path& file, const std::function<void(std::string_view)>& log) {
   if (CompanionsHoldAnything(file)) return;
-  std::optional<std::string> store = ReadWhole(file);
+  const std::optional<std::string> store = ReadWhole(file);
   if (!store) return;
   const StoreFingerprint fingerprint = StoreFingerprint::Of(*store);
   const fs::path path = StoreCopyPath(file);
@@ -198,8 +198,10 @@ void KeepStoreCopy(const fs::path& file, const std::function<void(std::string_vi
     if (copy && copy->store == fingerprint) return;
   }
   std::optional<std::vector<PreferenceStore::Entry>> entries =
-      SqlitePreferenceStore::EntriesOf(std::move(*store));
-  if (!entries) return;
+      SqlitePreferenceStore::EntriesOf(file);
+  // The entries are those of the bytes named only if the file did not change while it was read.
+  const std::optional<std::string> after = ReadWhole(file);
+  if (!entries || !after || !(StoreFingerprint::Of(*after) == fingerprint)) return;
   const std::string bytes = EncodeStoreCopy({fingerprint, std::move(*entries)});
   // Written aside and then renamed over the old copy, so that no start ever reads half of one.
   const fs::path fresh = WithSuffix(path, ".new");
