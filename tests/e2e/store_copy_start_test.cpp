@@ -121,6 +121,25 @@ TEST(StoreCopyStart, ASecondStartShowsItsFirstFrameFromTheCopyAndThenOpensTheSam
   EXPECT_EQ(ReadBytes(home.file()), before) << "a run that wrote nothing leaves the file alone";
 }
 
+TEST(StoreCopyStart, ARunOfOneFrameOnTheCopyEndsWellAndLeavesTheStoreAndTheCopyAsTheyWere) {
+  const StoredHome home;
+  StartGame().reset();
+  const std::string store = ReadBytes(home.file());
+  const std::string copy = ReadBytes(StoreCopyPath(home.file()));
+  GameOptions options;
+  options.assets = HOMEWARD_ASSETS;
+  options.registerBehaviours = RegisterGameBehaviours;
+  options.frames = 1;
+  SdlGame game(options);
+  EXPECT_EQ(game.Run(), 0);
+  EXPECT_FALSE(game.StoreOpened());
+  EXPECT_EQ(ReadBytes(home.file()), store);
+  EXPECT_EQ(ReadBytes(StoreCopyPath(home.file())), copy);
+  for (const char* companion : {"-wal", "-shm", "-journal"}) {
+    EXPECT_FALSE(fs::exists(home.file().string() + companion)) << companion;
+  }
+}
+
 TEST(StoreCopyStart, AStoreChangedBehindTheCopysBackIsWhatTheGameShows) {
   const StoredHome home;
   StartGame().reset();
