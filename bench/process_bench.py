@@ -7,6 +7,9 @@
   starts SDL_image, SDL_ttf and SDL_mixer, and against the bare program drawing textures where
   the game's first frame copies its own. The game's starts find the pictures the first of them
   kept in its cache folder, as every start after the first does; "game, first start" finds none.
+  They also find the store and the copy of its entries that the first start left in their home,
+  as every start after a clean end does, and show their first frame before the store opens (the
+  report says whether they called SQLite at all).
 - Idle: CPU share of one core over a stretch of seconds on the main menu, the settings screen, a
   match waiting for a person's throw and a paused match, against the floor sleeping in an event
   wait and against the bare program redrawing every frame what the waiting match draws.
@@ -147,6 +150,18 @@ def start_up(measured_run, argv, environment):
     if first is None or status != 0 or b"exec" not in marks or b"peak" not in marks:
         raise RuntimeError(f"{argv[0]} did not present a frame and exit cleanly")
     return (first - marks[b"exec"] / 1e9) * 1000, marks[b"peak"] / 1024
+
+
+def calls_no_sqlite(homeward, environment):
+    """Whether a start of the game with --frames 1 shows its frame and ends without calling into
+    SQLite: the dynamic linker names each function of another library as the program first calls
+    it."""
+    done = subprocess.run([homeward, "--frames", "1"], env=dict(environment, LD_DEBUG="bindings"),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+    binary = f"binding file {os.path.realpath(homeward)} "
+    called = [line for line in done.stderr.decode(errors="replace").splitlines()
+              if binary in line and "libsqlite3" in line]
+    return done.returncode == 0 and not called
 
 
 class Census:
@@ -391,6 +406,8 @@ def main():
                 argv, extra = starts[name]
                 startup[name].append(start_up(measured_run, argv,
                                               dict(home.environment, **extra)))
+        on_copy = (calls_no_sqlite(options.homeward, home.environment) if "game" in starts
+                   else None)
         idle = {name: [] for name in states}
         for _ in range(options.rounds):
             for name, measure in states.items():
@@ -420,6 +437,7 @@ def main():
         "software": bool(GAME_RENDERER),
         "startup": {name: {"ms": median(runs, 0), "mib": median(runs, 1)}
                     for name, runs in startup.items()},
+        "startupCallsNoSqlite": on_copy,
         "states": {name: {"cpu": median(runs, 0), "presents": median(runs, 1),
                           "allocations": median_allocations(runs), "peakMib": median(runs, 3)}
                    for name, runs in idle.items()},
@@ -430,6 +448,9 @@ def main():
     for name, start in result["startup"].items():
         print(f"start-up {name:30} {start['ms']:7.1f} ms to the first present, "
               f"peak {start['mib']:6.1f} MiB")
+    if on_copy is not None:
+        print("the game's starts show their first frame from the copy of the store's entries "
+              "and call no SQLite: " + ("yes" if on_copy else "NO"))
     for name, state in result["states"].items():
         per_frame = (f", {state['cpuPerFrameMs']:.3f} ms CPU per frame"
                      if state["cpuPerFrameMs"] else "")

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/store/deferred_preference_store.h"
 #include "platform/store/memory_preference_store.h"
 #include "platform/store/sqlite_preference_store.h"
 #include "support/processes.h"
@@ -64,6 +65,18 @@ struct SqliteStoreMaker {
   }
 };
 
+// A start's store that holds its writes for a store opened later: it reads back the same.
+struct DeferredStoreMaker {
+  static std::unique_ptr<PreferenceStore> Make(const fs::path& folder) {
+    auto store = std::make_unique<DeferredPreferenceStore>(
+        std::vector<PreferenceStore::Entry>{},
+        [folder] { return SqlitePreferenceStore::Open(folder / "prefs.db", {}); },
+        [](std::string_view) {});
+    store->HoldWrites();
+    return store;
+  }
+};
+
 template <typename Maker>
 class PreferenceStoreTest : public ::testing::Test {
  protected:
@@ -71,7 +84,7 @@ class PreferenceStoreTest : public ::testing::Test {
   std::unique_ptr<PreferenceStore> store_ = Maker::Make(folder_.path());
 };
 
-using Makers = ::testing::Types<MemoryStoreMaker, SqliteStoreMaker>;
+using Makers = ::testing::Types<MemoryStoreMaker, SqliteStoreMaker, DeferredStoreMaker>;
 TYPED_TEST_SUITE(PreferenceStoreTest, Makers);
 
 TYPED_TEST(PreferenceStoreTest, MissingKeyReadsAsZeroAndEmpty) {

@@ -404,7 +404,7 @@ async function checkReloadRightAfterSave(context, url) {
 
 // A player's store kept by a build that used a write-ahead log, with every commit still in the
 // log, opens with all its data; the reload after that leaves IndexedDB holding the store's file
-// alone, with everything in it.
+// with everything in it, and the copy of its entries, but no log or index.
 async function checkOldLayoutStore(context, url) {
   const game = await GamePage.open(context, url, {width: 540, height: 960});
   await game.firstFrame();
@@ -420,7 +420,7 @@ async function checkOldLayoutStore(context, url) {
     }
   }
   const kept = await storeInIndexedDB(game.page);
-  if (Object.keys(kept).join() !== 'prefs.sqlite3') {
+  if (Object.keys(kept).sort().join() !== 'prefs.sqlite3,prefs.sqlite3.copy') {
     throw new Error(`IndexedDB holds ${Object.keys(kept).join(', ')}`);
   }
   const lost = differences(held, storeHolds(kept));

@@ -77,7 +77,11 @@ export async function storeInIndexedDB(page) {
         const name = entry.key.slice(entry.key.lastIndexOf('/') + 1);
         if (entry.key.startsWith(`${folder}/`) && entry.value.contents) {
           let text = '';
-          for (const byte of entry.value.contents) text += String.fromCharCode(byte);
+          // The file system keeps a file written whole at once in the typed array it was written
+          // from, signed or not: its bytes are read unsigned.
+          const contents = entry.value.contents;
+          const bytes = new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength);
+          for (const byte of bytes) text += String.fromCharCode(byte);
           files[name] = btoa(text);
         }
         entry.continue();

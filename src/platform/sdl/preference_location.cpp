@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/sdl/sdl_log.h"
 #include "platform/sdl/store_host.h"
 #include "platform/store/memory_preference_store.h"
 #include "platform/store/preference_file.h"
+#include "platform/store/store_copy.h"
 
 namespace homeward {
 
@@ -83,7 +87,7 @@ std::optional<fs::path> UserDataFolder(std::string& problem) {
 GamePreferences OpenGamePreferences(const std::function<void(std::string_view)>& log) {
   if (std::optional<std::string> refused = HostRefusesStore()) {
     log("preferences: " + *refused + std::string(kNotKeptAfterClosing));
-    return {{}, std::make_unique<MemoryPreferenceStore>(StoreNotice::kRefusedByHost)};
+    return {{}, std::make_unique<MemoryPreferenceStore>(StoreNotice::kRefusedByHost), nullptr};
   }
   std::string problem;
   std::optional<fs::path> folder = UserDataFolder(problem);
@@ -93,7 +97,7 @@ GamePreferences OpenGamePreferences(const std::function<void(std::string_view)>&
   if (!folder) {
     log("preferences: no folder for user data (" + problem + ")" +
         std::string(kNotKeptAfterClosing));
-    return {{}, std::make_unique<MemoryPreferenceStore>(StoreNotice::kNoDataFolder)};
+    return {{}, std::make_unique<MemoryPreferenceStore>(StoreNotice::kNoDataFolder), nullptr};
   }
   auto lock = std::make_shared<InstanceLock>(InstanceLock::Acquire(*folder, log));
   auto claim = [lock, folder = *folder, log] {
@@ -105,7 +109,17 @@ GamePreferences OpenGamePreferences(const std::function<void(std::string_view)>&
 #endif
     return lock->Renew(folder, log);
   };
-  return {lock, KeptByHost(OpenPreferenceFile(*folder / "prefs.sqlite3", log, claim))};
+  const fs::path file = *folder / "prefs.sqlite3";
+  auto open = [file, log, claim] {
+    return KeptByHost(OpenPreferenceFile(file, log, claim), file, log);
+  };
+  std::optional<std::vector<PreferenceStore::Entry>> copy = MatchingStoreCopy(file);
+  if (!copy) return {lock, open(), nullptr};
+  WriteDebugLogLine("preferences: the start reads the copy of " + file.string() +
+                    " and opens the store after its first frame");
+  auto deferred = std::make_unique<DeferredPreferenceStore>(std::move(*copy), open, log);
+  DeferredPreferenceStore* answering = deferred.get();
+  return {lock, std::move(deferred), answering};
 }
 
 }  // namespace homeward

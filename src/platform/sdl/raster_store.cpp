@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::array<char, 8> kMagic{'H', 'W', 'R', 'A', 'S', 'T', 'E', 'R'};
 constexpr std::uint32_t kFormatVersion = 1;
-constexpr std::uint64_t kPrime = 0x100000001b3ULL;
+constexpr std::uint64_t kPrime = Digest::kPrime;
 
 // What precedes the pixels in a file, all in this machine's byte order: a file moved to another
 // machine is simply not recognised.
@@ -33,7 +33,7 @@ struct Header {
 
 // Of the pixels, a word at a time: it only has to tell a damaged file from a whole one.
 std::uint64_t Checksum(const void* pixels, int width, int height, int pitch) {
-  std::uint64_t sum = 0xcbf29ce484222325ULL;
+  std::uint64_t sum = Digest::kOffset;
   const size_t rowBytes = static_cast<size_t>(width) * 4;
   for (int y = 0; y < height; ++y) {
     const auto* row = static_cast<const unsigned char*>(pixels) +
@@ -54,18 +54,6 @@ std::uintmax_t PictureBytes(int width, int height) {
 }
 
 }  // namespace
-
-Digest& Digest::Add(std::string_view bytes) {
-  for (const char c : bytes) value_ = (value_ ^ static_cast<unsigned char>(c)) * kPrime;
-  return Add(static_cast<std::uint64_t>(bytes.size()));
-}
-
-Digest& Digest::Add(std::uint64_t number) {
-  for (int shift = 0; shift < 64; shift += 8) {
-    value_ = (value_ ^ ((number >> static_cast<unsigned>(shift)) & 0xffU)) * kPrime;
-  }
-  return *this;
-}
 
 RasterStore::RasterStore(std::optional<fs::path> folder) : folder_(std::move(folder)) {}
 

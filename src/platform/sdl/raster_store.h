@@ -6,22 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <string_view>
 
+#include "platform/digest.h"
 #include "platform/sdl/sdl_handles.h"
 
 namespace homeward {
-
-// A 64-bit digest of bytes, for naming what a picture was made from.
-class Digest {
- public:
-  Digest& Add(std::string_view bytes);
-  Digest& Add(std::uint64_t number);
-  [[nodiscard]] std::uint64_t Value() const { return value_; }
-
- private:
-  std::uint64_t value_ = 0xcbf29ce484222325ULL;
-};
 
 // Pictures rasterised on an earlier start, kept in the user's cache folder, so that the first
 // frame shows its sprites without rasterising them again: reading a picture costs a fraction of

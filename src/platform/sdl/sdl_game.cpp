@@ -78,6 +78,8 @@ SdlGame::SdlGame(GameOptions options)
               }
             }
             StartedEngine started{OpenGamePreferences(WriteLogLine), nullptr};
+            // What the start writes (a first start's language) waits with the store.
+            if (started.prefs.deferred != nullptr) started.prefs.deferred->HoldWrites();
             started.engine = StartEngine(
                 EngineSetup{resources_, *started.prefs.store, language_, audio_, trace_,
                             WriteLogLine, FreshSeed(), WriteDebugLogLine, options_.inPage},
@@ -122,6 +124,7 @@ bool SdlGame::Step() {
   // it once the frame's turn is over): a screen's first picture does not wait for the stream.
   // The first screen asks for its music before any frame, so it waits for the first picture.
   if (shownOnce_) audio_.StartWaitingMusic();
+  if (stepped_) OpenDeferredStore();
   input_.BeginEvents();
   if (wakingEvent_) Handle(*std::exchange(wakingEvent_, std::nullopt));
   SDL_Event event;
@@ -146,7 +149,16 @@ bool SdlGame::Step() {
     if (lastFrameWanted) WriteLastFrame();
     Present();
   }
+  stepped_ = true;
   return !over;
+}
+
+void SdlGame::OpenDeferredStore() {
+  DeferredPreferenceStore* deferred = std::exchange(started_.prefs.deferred, nullptr);
+  if (deferred == nullptr) return;
+  // Whatever the first screen showed came from the copy: one that turns out not to be what the
+  // store keeps is shown again from the store, before the player's input can act on it.
+  if (deferred->Open()) started_.engine->LoadScreenNow(0);
 }
 
 void SdlGame::Present() {
@@ -204,6 +216,8 @@ std::optional<double> SdlGame::SecondsToNextChange(Motion motion) const {
     if (seconds && (!wait || *seconds < *wait)) wait = std::max(0.0, *seconds);
   };
   if (audio_.MusicWaiting() && shownOnce_) earliest(0.0);
+  // The store opens in the frame after the first.
+  if (started_.prefs.deferred != nullptr) earliest(0.0);
   if (motion == Motion::Looping) earliest(std::max(kLoopingPeriod, framePeriod_) - sinceFrame);
   if (std::optional<double> deadline = started_.engine->SecondsToNextDeadline()) {
     earliest(*deadline - sinceFrame);

@@ -87,11 +87,15 @@ class SdlGame {
 
   // For the tests and benchmarks that drive the real game.
   [[nodiscard]] Engine& engine() { return *started_.engine; }
+  // Whether the store is open, rather than answering from the copy of the last run's entries.
+  [[nodiscard]] bool StoreOpened() const { return started_.prefs.deferred == nullptr; }
   // Whether a clip or the music plays.
   [[nodiscard]] bool Sounding() const { return !audio_.Silent(); }
 
  private:
   void Handle(const SDL_Event& event);
+  // Opens the store that answered the first frame from the copy of its entries.
+  void OpenDeferredStore();
   void Draw();
   // Shows the frame drawn: whole, or the rectangles that changed; nothing when none did.
   void Present();
@@ -149,6 +153,8 @@ class SdlGame {
   bool slept_ = false;
   // Whether a frame has been shown since the start.
   bool shownOnce_ = false;
+  // Whether the first frame has been stepped.
+  bool stepped_ = false;
   bool windowChanged_ = true;
   EditingField drawnEditing_;
   PointerLook drawnPointer_;

@@ -510,6 +510,42 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
   return store(std::move(attempt.connection), attempt.readOnly);
 }
 
+std::optional<std::vector<PreferenceStore::Entry>> SqlitePreferenceStore::EntriesOf(
+    const fs::path& file) {
+  // Read as a file that cannot change: no lock is taken, nothing is written beside it, and a log
+  // or journal there is not looked at (the caller has seen that none holds anything).
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(ImmutableUri(file).c_str(), &raw,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  const Database db(raw);
+  if (opened != SQLITE_OK) return std::nullopt;
+  Stamp stamp;
+  if (!ReadStamp(raw, stamp) || stamp.applicationId != kApplicationId ||
+      stamp.schemaVersion != kSchemaVersion) {
+    return std::nullopt;
+  }
+  std::vector<std::string> check;
+  if (!QueryColumn(raw, "PRAGMA quick_check", check)) return std::nullopt;
+  for (const std::string& line : check) {
+    if (line != "ok" && !line.starts_with(kRowBreaksCheck)) return std::nullopt;
+  }
+  sqlite3_stmt* query = nullptr;
+  if (sqlite3_prepare_v2(raw, "SELECT key, int_value, text_value FROM prefs ORDER BY key", -1,
+                         &query, nullptr) != SQLITE_OK) {
+    return std::nullopt;
+  }
+  const Statement statement(query);
+  std::vector<Entry> entries;
+  int result = SQLITE_ROW;
+  while ((result = sqlite3_step(query)) == SQLITE_ROW) {
+    std::string damage;
+    std::optional<Value> value = ColumnValue(query, 1, damage);
+    if (value) entries.push_back({ColumnText(query, 0), std::move(*value)});
+  }
+  if (result != SQLITE_DONE) return std::nullopt;
+  return entries;
+}
+
 SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, std::unique_ptr<Connection> connection,
                                              LogFunction log, ClaimFunction claim, bool readOnly)
     : file_(std::move(file)),

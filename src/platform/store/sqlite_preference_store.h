@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/store/preference_store.h"
 
@@ -53,6 +54,13 @@ class SqlitePreferenceStore final : public PreferenceStore {
   [[nodiscard]] static std::unique_ptr<SqlitePreferenceStore> Open(
       const std::filesystem::path& file, const LogFunction& log, StoreNotice* refusal = nullptr,
       ClaimFunction claim = {});
+
+  // The entries of the store file at `file` as the file alone holds them (with no write-ahead
+  // log or journal beside it that holds anything): what a store opened on it would read, a
+  // damaged row missing as it reads. Nothing when it is not one of our stores of this version, or
+  // is damaged.
+  [[nodiscard]] static std::optional<std::vector<Entry>> EntriesOf(
+      const std::filesystem::path& file);
 
   // Commits a group left open, tries once more what has not landed and says what is lost.
   ~SqlitePreferenceStore() override;
