@@ -8,6 +8,24 @@ if(NOT EXISTS "${HOMEWARD_WEB_PREFIX}/homeward-libs.stamp")
   message(FATAL_ERROR "The wasm libraries are not built: run "
     "tools/web/build-libs.sh ${HOMEWARD_WEB_PREFIX}")
 endif()
+# Libraries built by an older script (another way of throwing, sources patched otherwise) would
+# link into a page that fails in ways far from the cause.
+file(STRINGS "${HOMEWARD_WEB_PREFIX}/homeward-libs.stamp" HOMEWARD_WEB_STAMP REGEX "^(script|patch) ")
+file(SHA256 "${CMAKE_CURRENT_LIST_DIR}/../tools/web/build-libs.sh" HOMEWARD_WEB_SCRIPT_HASH)
+set(HOMEWARD_WEB_WANTED "script ${HOMEWARD_WEB_SCRIPT_HASH}")
+file(GLOB HOMEWARD_WEB_PATCHES "${CMAKE_CURRENT_LIST_DIR}/../tools/web/patches/*.patch")
+list(SORT HOMEWARD_WEB_PATCHES)
+foreach(patch IN LISTS HOMEWARD_WEB_PATCHES)
+  file(SHA256 "${patch}" HOMEWARD_WEB_PATCH_HASH)
+  list(APPEND HOMEWARD_WEB_WANTED "patch ${HOMEWARD_WEB_PATCH_HASH}")
+endforeach()
+if(NOT HOMEWARD_WEB_STAMP STREQUAL HOMEWARD_WEB_WANTED)
+  message(FATAL_ERROR "The wasm libraries in ${HOMEWARD_WEB_PREFIX} were built by an older "
+    "tools/web/build-libs.sh: run it again (it rebuilds them)")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  "${HOMEWARD_WEB_PREFIX}/homeward-libs.stamp" "${CMAKE_CURRENT_LIST_DIR}/../tools/web/build-libs.sh"
+  ${HOMEWARD_WEB_PATCHES})
 
 # Emscripten's sysroot has an sdl2-config.cmake that quietly switches to the downloading port:
 # the prefix is searched first.
