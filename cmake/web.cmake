@@ -47,8 +47,8 @@ endif()
 # The game throws and catches; without these a throw aborts the page. WebAssembly's own
 # exceptions, which every browser the page runs in and Node have: Emscripten's older ones, made in
 # JavaScript, send every call that a destructor or a catch stands behind out of the wasm and back
-# through a JavaScript wrapper, which took a sixth of the main thread's work before the first
-# frame. The C++ libraries are built the same way (tools/web/build-libs.sh).
+# through a JavaScript wrapper, and the program is 160 KB larger for them. The C++ libraries are
+# built the same way (tools/web/build-libs.sh).
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 if(NOT HOMEWARD_SDL)
