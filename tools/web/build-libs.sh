@@ -48,7 +48,8 @@ stamp_text() {
   echo "googletest $(dpkg-query -W -f='${Version}' googletest)"
   echo "emscripten $(dpkg-query -W -f='${Version}' emscripten)"
   echo "script $(sha256sum "$0" | cut -d' ' -f1)"
-  local patch
+  # In the byte order cmake/web.cmake lists them in when it checks the stamp.
+  local patch LC_ALL=C
   for patch in "$patches"/*.patch; do echo "patch $(sha256sum "$patch" | cut -d' ' -f1)"; done
 }
 
