@@ -8,6 +8,24 @@ if(NOT EXISTS "${HOMEWARD_WEB_PREFIX}/homeward-libs.stamp")
   message(FATAL_ERROR "The wasm libraries are not built: run "
     "tools/web/build-libs.sh ${HOMEWARD_WEB_PREFIX}")
 endif()
+# Libraries built by an older script (another way of throwing, sources patched otherwise) would
+# link into a page that fails in ways far from the cause.
+file(STRINGS "${HOMEWARD_WEB_PREFIX}/homeward-libs.stamp" HOMEWARD_WEB_STAMP REGEX "^(script|patch) ")
+file(SHA256 "${CMAKE_CURRENT_LIST_DIR}/../tools/web/build-libs.sh" HOMEWARD_WEB_SCRIPT_HASH)
+set(HOMEWARD_WEB_WANTED "script ${HOMEWARD_WEB_SCRIPT_HASH}")
+file(GLOB HOMEWARD_WEB_PATCHES "${CMAKE_CURRENT_LIST_DIR}/../tools/web/patches/*.patch")
+list(SORT HOMEWARD_WEB_PATCHES)
+foreach(patch IN LISTS HOMEWARD_WEB_PATCHES)
+  file(SHA256 "${patch}" HOMEWARD_WEB_PATCH_HASH)
+  list(APPEND HOMEWARD_WEB_WANTED "patch ${HOMEWARD_WEB_PATCH_HASH}")
+endforeach()
+if(NOT HOMEWARD_WEB_STAMP STREQUAL HOMEWARD_WEB_WANTED)
+  message(FATAL_ERROR "The wasm libraries in ${HOMEWARD_WEB_PREFIX} were built by an older "
+    "tools/web/build-libs.sh: run it again (it rebuilds them)")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  "${HOMEWARD_WEB_PREFIX}/homeward-libs.stamp" "${CMAKE_CURRENT_LIST_DIR}/../tools/web/build-libs.sh"
+  ${HOMEWARD_WEB_PATCHES})
 
 # Emscripten's sysroot has an sdl2-config.cmake that quietly switches to the downloading port:
 # the prefix is searched first.
@@ -26,9 +44,13 @@ if(HOMEWARD_SDL)
   add_link_options(-flto)
 endif()
 
-# The game throws and catches; without these a throw aborts the page.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# The game throws and catches; without these a throw aborts the page. WebAssembly's own
+# exceptions, which every browser the page runs in and Node have: Emscripten's older ones, made in
+# JavaScript, send every call that a destructor or a catch stands behind out of the wasm and back
+# through a JavaScript wrapper, and the program is 160 KB larger for them. The C++ libraries are
+# built the same way (tools/web/build-libs.sh).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 if(NOT HOMEWARD_SDL)
   # The tests and the headless driver run under node, on the machine's own files, and end with
   # the status main returns.

@@ -11,6 +11,9 @@
 # the first time, to add a deb-src entry next to the configured Debian sources.
 set -euo pipefail
 
+# Changes made to the sources before they are built, each said in its own file.
+patches=$(cd "$(dirname "$0")" && pwd)/patches
+
 if [[ $# -ne 1 ]]; then
   echo "usage: $0 PREFIX" >&2
   exit 2
@@ -45,6 +48,9 @@ stamp_text() {
   echo "googletest $(dpkg-query -W -f='${Version}' googletest)"
   echo "emscripten $(dpkg-query -W -f='${Version}' emscripten)"
   echo "script $(sha256sum "$0" | cut -d' ' -f1)"
+  # In the byte order cmake/web.cmake lists them in when it checks the stamp.
+  local patch LC_ALL=C
+  for patch in "$patches"/*.patch; do echo "patch $(sha256sum "$patch" | cut -d' ' -f1)"; done
 }
 
 as_root() {
@@ -90,7 +96,9 @@ jobs=$(nproc)
 # at its start: the browser compiles each function the first time it runs, so larger code costs
 # time there (SQLite at -O3 put the first frame 26 ms later, and the download 120 KB higher, while
 # SDL2, SDL_image and FreeType at -O3 made no difference to it).
-export CXXFLAGS="-fexceptions"
+# The C++ libraries throw and catch as the game does, with WebAssembly's own exceptions (see
+# cmake/web.cmake).
+export CXXFLAGS="-fwasm-exceptions"
 # Emscripten's sysroot has an sdl2-config.cmake that quietly switches to the downloading port:
 # every find goes to the prefix first, and the SDL2 users are pointed at its own configuration.
 cmake_build() {
@@ -144,14 +152,20 @@ build_freetype() {
 }
 
 # SVG through the bundled nanosvg is all the game reads; with PNG or JPG on, the installed CMake
-# configuration asks for libpng and libjpeg even with the stb backend.
+# configuration asks for libpng and libjpeg even with the stb backend. The page's first frame
+# waits for its sprites, and nanosvg's rasteriser spent most of that blending pixels a shape does
+# not cover, or covers wholly in an opaque paint, and walking the rows above and below a shape:
+# the patch skips that work and makes the very same pixels.
 build_sdl2_image() {
   local off=()
-  local format
+  local format src
   for format in AVIF BMP GIF JPG JXL LBM PCX PNG PNM QOI TGA TIF WEBP XCF XPM XV; do
     off+=("-DSDL2IMAGE_$format=OFF")
   done
-  cmake_build "$(source_dir libsdl2-image)" sdl2_image -DSDL2IMAGE_SVG=ON "${off[@]}" \
+  src=$(source_dir libsdl2-image)
+  patch -p1 -d "$src" <"$patches/sdl2-image-nanosvg-spans.patch" >sdl2_image-patch.log 2>&1 ||
+    { cat sdl2_image-patch.log >&2; exit 1; }
+  cmake_build "$src" sdl2_image -DSDL2IMAGE_SVG=ON "${off[@]}" \
     -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_VENDORED=OFF \
     -DSDL2IMAGE_BACKEND_STB=ON
 }

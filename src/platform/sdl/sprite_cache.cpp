@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <numeric>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -138,10 +139,23 @@ const CachedTexture* SpriteCache::Keep(const std::string& key, const std::string
 }
 
 void SpriteCache::RasteriseAll() {
+  order_.resize(bands_.size());
+  std::iota(order_.begin(), order_.end(), size_t{0});
+  if (!kCanStartThreads) {
+    // Alone (in a page), the smallest pictures come first. A browser runs a function in quickly
+    // made code until it has been busy for a while, and then, from its next call, in faster code
+    // made meanwhile: a large background rasterised after the small pictures is made in that
+    // faster code, in less than half the time it took first.
+    auto pixels = [this](size_t band) {
+      return static_cast<long>(bands_[band].rows) * missing_[bands_[band].missing].made.x;
+    };
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&pixels](size_t a, size_t b) { return pixels(a) < pixels(b); });
+  }
   std::atomic<size_t> next{0};
   auto work = [this, &next] {
-    for (size_t i = next++; i < bands_.size(); i = next++) {
-      Band& band = bands_[i];
+    for (size_t i = next++; i < order_.size(); i = next++) {
+      Band& band = bands_[order_[i]];
       const Missing& missing = missing_[band.missing];
       band.surface = band.text.empty()
                          ? sources_->Rasterise(missing.sprite, missing.made.x, missing.made.y,

@@ -101,6 +101,8 @@ class SpriteCache {
   std::string key_;
   std::vector<Missing> missing_;
   std::vector<Band> bands_;
+  // The order bands_ are rasterised in.
+  std::vector<size_t> order_;
 };
 
 }  // namespace homeward
