@@ -140,18 +140,7 @@ void DeferredPreferenceStore::CommitGroup() {
 
 std::vector<PreferenceStore::Entry> DeferredPreferenceStore::All() const {
   if (real_) return real_->All();
-  std::map<std::string, Value, std::less<>> merged = copy_;
-  for (const auto& [key, value] : held_) {
-    if (value) {
-      merged.insert_or_assign(key, *value);
-    } else {
-      merged.erase(key);
-    }
-  }
-  std::vector<Entry> entries;
-  entries.reserve(merged.size());
-  for (auto& [key, value] : merged) entries.push_back({key, std::move(value)});
-  return entries;
+  return WithChanges(copy_, held_);
 }
 
 StoreNotice DeferredPreferenceStore::Notice() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +66,12 @@ class PreferenceStore {
   // What the player should be told about this store now.
   [[nodiscard]] virtual StoreNotice Notice() const = 0;
 };
+
+// The entries of `kept` with `changes` laid over them (a change without a value takes its key
+// away), sorted by key: what All gives while changes wait to land.
+[[nodiscard]] std::vector<PreferenceStore::Entry> WithChanges(
+    std::map<std::string, PreferenceStore::Value, std::less<>> kept,
+    const std::map<std::string, std::optional<PreferenceStore::Value>, std::less<>>& changes);
 
 // The integer under the key; nothing for a missing key or one that holds text.
 [[nodiscard]] inline std::optional<int> FindInt(const PreferenceStore& store,

@@ -620,17 +620,7 @@ std::vector<PreferenceStore::Entry> SqlitePreferenceStore::All() const {
     }
     if (result != SQLITE_DONE) log_("preferences: " + Failure("listing the entries"));
   }
-  for (const auto& [key, value] : pending_) {
-    if (value) {
-      merged.insert_or_assign(key, *value);
-    } else if (auto stored = merged.find(key); stored != merged.end()) {
-      merged.erase(stored);
-    }
-  }
-  std::vector<Entry> entries;
-  entries.reserve(merged.size());
-  for (auto& [key, value] : merged) entries.push_back({key, std::move(value)});
-  return entries;
+  return WithChanges(std::move(merged), pending_);
 }
 
 StoreNotice SqlitePreferenceStore::Notice() const {
