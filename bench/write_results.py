@@ -61,6 +61,9 @@ def main():
                 f"{described}: {start[reference][key]:.{digits}f} {unit}",
                 start[game][key] / start[reference][key], aim)
 
+    on_copy = {True: "the measured starts called no SQLite",
+               False: "BUT the measured starts called SQLite",
+               None: "not checked"}[process.get("startupCallsNoSqlite")]
     renderer = ("SDL's software renderer, as the game chooses on a machine without a graphics "
                 "device" if process["software"] else "the renderer SDL chooses")
     like = []
@@ -71,7 +74,8 @@ def main():
                                 measure, key, unit, digits, "at most 1.1"))
         like.append(startup_row("game", "bare drawing the first frame",
                                 "the bare program drawing textures where the game's first frame "
-                                "copies its own", measure, key, unit, digits))
+                                "copies its own", measure, key, unit, digits,
+                                "at most 1.1 (the same pictures drawn)"))
     redraw = states["bare redraw, waiting match"]["cpu"]
     for state, aim in (("menu", "at most 1 % of a core"), ("settings", "at most 1 % of a core"),
                        ("paused match", "at most 1 % of a core"),
@@ -145,7 +149,12 @@ def main():
             "each rectangle where the game's first frame copies one of its own; redrawing, it "
             "draws the textures where a state of the game last copied its own, at every frame of "
             "the display. The game's starts find the pictures an earlier "
-            "start kept in its cache folder, as every start after the first one does. Each start "
+            "start kept in its cache folder, as every start after the first one does, and the "
+            "memos of its content check, fonts and sprite sizes; they find the store and the copy "
+            "of its entries that an earlier run left beside it, show their first frame from the "
+            "copy and open the store in the frame after it (" + on_copy + "), so the peak to the "
+            "first frame holds no SQLite: what a run holds a moment later is in the absolute "
+            "figures below, the peak of each stretch. Each start "
             "runs under `bench/measured_run.cpp`, which tells the moment of its exec and its own "
             "peak resident memory (a program started straight from the script would count the "
             "script's memory whenever its own peak is smaller). CPU shares "
