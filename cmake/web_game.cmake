@@ -111,7 +111,10 @@ set_property(TARGET homeward APPEND PROPERTY LINK_DEPENDS
   "${HOMEWARD_WEB_SOURCES}/library.js;${HOMEWARD_WEB_SOURCES}/pre.js"
   "${HOMEWARD_WEB_SOURCES}/page.js;${HOMEWARD_WEB_SOURCES}/index.html"
   "${HOMEWARD_WEB_SOURCES}/sw.js;${HOMEWARD_WEB_SOURCES}/make_dist.py")
+# SDL's renderer draws with WebGL 1's own calls and asks for no extension; Emscripten's default of
+# enabling every one the browser has, as a context is made, took 10 to 20 ms of the first frame.
 target_link_options(homeward PRIVATE
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sEXPORTED_FUNCTIONS=_main,_homeward_back,_homeward_hand_over,_homeward_wake
   -lidbfs.js
   "SHELL:--js-library ${HOMEWARD_WEB_SOURCES}/library.js"
