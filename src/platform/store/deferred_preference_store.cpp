@@ -76,17 +76,11 @@ std::optional<PreferenceStore::Value> DeferredPreferenceStore::Get(std::string_v
 }
 
 int DeferredPreferenceStore::GetInt(std::string_view key) const {
-  if (real_) return real_->GetInt(key);
-  const std::optional<Value> value = Get(key);
-  const int* number = value ? std::get_if<int>(&*value) : nullptr;
-  return number != nullptr ? *number : 0;
+  return FindInt(*this, key).value_or(0);
 }
 
 std::string DeferredPreferenceStore::GetString(std::string_view key) const {
-  if (real_) return real_->GetString(key);
-  std::optional<Value> value = Get(key);
-  std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
-  return text != nullptr ? std::move(*text) : std::string{};
+  return FindString(*this, key).value_or(std::string{});
 }
 
 void DeferredPreferenceStore::Write(std::string_view key, std::optional<Value> value) {

@@ -1,12 +1,12 @@
 #include "platform/store/store_copy.h"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 #include <variant>
 
 #include "platform/digest.h"
+#include "platform/resources.h"
 #include "platform/store/sqlite_preference_store.h"
 
 namespace homeward {
@@ -78,9 +78,8 @@ std::optional<std::string> ReadWhole(const fs::path& file) {
   if (!fs::is_regular_file(file, error)) return std::nullopt;
   const std::uintmax_t size = fs::file_size(file, error);
   if (error || size > kLargestFile) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad() || bytes.size() > kLargestFile) return std::nullopt;
+  std::optional<std::string> bytes = ReadFileBytes(file);
+  if (bytes && bytes->size() > kLargestFile) return std::nullopt;
   return bytes;
 }
 
