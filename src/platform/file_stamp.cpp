@@ -1,11 +1,9 @@
 #include "platform/file_stamp.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -65,21 +63,7 @@ std::optional<std::string> ReadMemo(const std::filesystem::path& file) {
 bool WriteMemo(const std::filesystem::path& file, std::string_view text) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
-  std::filesystem::path written = file;
-  written += "." + std::to_string(::getpid()) + ".new";
-  {
-    std::ofstream out(written, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(written, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(written, file, error);
-  if (!error) return true;
-  std::filesystem::remove(written, error);
-  return false;
+  return WriteFileBytes(file, text);
 }
 
 }  // namespace homeward

@@ -1,5 +1,7 @@
 #include "platform/resources.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -58,6 +60,27 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
   }
   if (in.bad()) return std::nullopt;
   return bytes;
+}
+
+bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, std::string* why) {
+  std::filesystem::path written = path;
+  written += "." + std::to_string(::getpid()) + ".new";
+  std::error_code error;
+  {
+    std::ofstream out(written, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      if (why != nullptr) *why = "cannot write " + written.string();
+      std::filesystem::remove(written, error);
+      return false;
+    }
+  }
+  std::filesystem::rename(written, path, error);
+  if (!error) return true;
+  if (why != nullptr) *why = error.message();
+  std::filesystem::remove(written, error);
+  return false;
 }
 
 }  // namespace homeward

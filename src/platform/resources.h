@@ -28,5 +28,11 @@ class Resources {
 // The whole file at `path`, read in large blocks (a stream copied character by character costs
 // tens of milliseconds for the content in a browser); nothing when it cannot be opened or read.
 [[nodiscard]] std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+// Keeps `bytes` in the file at `path`, whole or not at all: they are written beside it and renamed
+// over it, so that a reader at the same moment, in this game or another copy of it, finds the old
+// file or the new one, never half of one. False, with the reason in `why` when given, when they
+// cannot be kept; nothing is left beside the file then.
+bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes,
+                    std::string* why = nullptr);
 
 }  // namespace homeward

@@ -1,6 +1,5 @@
 #include "platform/store/store_copy.h"
 
-#include <fstream>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -202,24 +201,9 @@ void KeepStoreCopy(const fs::path& file, const std::function<void(std::string_vi
   const std::optional<std::string> after = ReadWhole(file);
   if (!entries || !after || !(StoreFingerprint::Of(*after) == fingerprint)) return;
   const std::string bytes = EncodeStoreCopy({fingerprint, std::move(*entries)});
-  // Written aside and then renamed over the old copy, so that no start ever reads half of one.
-  const fs::path fresh = WithSuffix(path, ".new");
-  std::error_code error;
-  {
-    std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      fs::remove(fresh, error);
-      log("preferences: cannot write " + fresh.string() +
-          "; the next start opens the store before its first frame");
-      return;
-    }
-  }
-  fs::rename(fresh, path, error);
-  if (error) {
-    const std::string why = error.message();
-    fs::remove(fresh, error);
+  // Written whole or not at all, so that no start ever reads half of one.
+  std::string why;
+  if (!WriteFileBytes(path, bytes, &why)) {
     log("preferences: cannot keep " + path.string() + " (" + why +
         "); the next start opens the store before its first frame");
   }
