@@ -4,6 +4,22 @@
 
 namespace homeward {
 
+namespace {
+
+// A write as the store takes it: no value deletes the key.
+void Put(PreferenceStore& store, std::string_view key,
+         const std::optional<PreferenceStore::Value>& value) {
+  if (!value) {
+    store.DeleteKey(key);
+  } else if (const int* number = std::get_if<int>(&*value)) {
+    store.SetInt(key, *number);
+  } else {
+    store.SetString(key, std::get<std::string>(*value));
+  }
+}
+
+}  // namespace
+
 DeferredPreferenceStore::DeferredPreferenceStore(std::vector<Entry> copy, Opener open,
                                                  LogFunction log)
     : open_(std::move(open)), log_(std::move(log)) {
@@ -43,15 +59,7 @@ bool DeferredPreferenceStore::Open() {
   copy_.clear();
   if (!held_.empty() || inGroup_) {
     real_->BeginGroup();
-    for (auto& [key, value] : held_) {
-      if (!value) {
-        real_->DeleteKey(key);
-      } else if (const int* number = std::get_if<int>(&*value)) {
-        real_->SetInt(key, *number);
-      } else {
-        real_->SetString(key, std::get<std::string>(*value));
-      }
-    }
+    for (const auto& [key, value] : held_) Put(*real_, key, value);
     held_.clear();
     // A group still open goes on in the store and commits with its own CommitGroup.
     if (!inGroup_) real_->CommitGroup();
@@ -84,32 +92,24 @@ std::string DeferredPreferenceStore::GetString(std::string_view key) const {
 }
 
 void DeferredPreferenceStore::Write(std::string_view key, std::optional<Value> value) {
+  if (real_ || !holding_) {
+    Put(Real(), key, value);
+    return;
+  }
   held_.insert_or_assign(std::string(key), std::move(value));
   groupWrote_ = true;
 }
 
 void DeferredPreferenceStore::SetInt(std::string_view key, int value) {
-  if (real_ || !holding_) {
-    Real().SetInt(key, value);
-  } else {
-    Write(key, Value(value));
-  }
+  Write(key, Value(value));
 }
 
 void DeferredPreferenceStore::SetString(std::string_view key, std::string_view value) {
-  if (real_ || !holding_) {
-    Real().SetString(key, value);
-  } else {
-    Write(key, Value(std::string(value)));
-  }
+  Write(key, Value(std::string(value)));
 }
 
 void DeferredPreferenceStore::DeleteKey(std::string_view key) {
-  if (real_ || !holding_) {
-    Real().DeleteKey(key);
-  } else {
-    Write(key, std::nullopt);
-  }
+  Write(key, std::nullopt);
 }
 
 void DeferredPreferenceStore::BeginGroup() {

@@ -55,6 +55,7 @@ class DeferredPreferenceStore final : public PreferenceStore {
  private:
   // The store opened, for a write or group that cannot wait.
   PreferenceStore& Real();
+  // A write, held or passed to the store; no value deletes the key.
   void Write(std::string_view key, std::optional<Value> value);
 
   std::map<std::string, Value, std::less<>> copy_;
